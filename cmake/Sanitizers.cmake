@@ -1,0 +1,19 @@
+# Sanitizer flags as one interface target that every target of ours links.
+add_library(pellix_sanitizers INTERFACE)
+if(PELLIX_ASAN AND PELLIX_TSAN)
+    message(FATAL_ERROR "PELLIX_ASAN and PELLIX_TSAN cannot be combined")
+endif()
+if(PELLIX_ASAN)
+    target_compile_options(pellix_sanitizers INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(pellix_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+if(PELLIX_TSAN)
+    target_compile_options(pellix_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(pellix_sanitizers INTERFACE -fsanitize=thread)
+endif()
+if(PELLIX_ASAN OR PELLIX_TSAN)
+    # JUCE's module sources are compiled into our library, so they carry the flags too.
+    add_compile_options($<$<BOOL:${PELLIX_ASAN}>:-fsanitize=address,undefined>
+                        $<$<BOOL:${PELLIX_TSAN}>:-fsanitize=thread>)
+endif()

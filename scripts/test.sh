@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite:
+# a Release build with every test and benchmark once, then the unit, host and network tests
+# under AddressSanitizer+UBSan and the thread tests under ThreadSanitizer.
+# PELLIX_SKIP_SANITIZERS=1 runs the Release pass only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+JOBS=$(nproc)
+export CCACHE_BASEDIR="$PWD"
+export PELLIX_API_URL="" PELLIX_EVENTS_URL=""
+# Everything that constructs the processor (tests, the LV2 build step, host scans) writes
+# below this folder and nowhere else.
+PELLIX_SUPPORT_DIR=$(mktemp -d /tmp/pellix-support.XXXXXX)
+export PELLIX_SUPPORT_DIR
+trap 'rm -rf "$PELLIX_SUPPORT_DIR"' EXIT
+
+run_pass() {
+    local name=$1; shift
+    local dir=build/$name
+    echo "=== $name: configure and build"
+    cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
+    cmake --build "$dir" -j "$JOBS"
+}
+
+start=$(date +%s)
+run_pass release -DCMAKE_BUILD_TYPE=Release
+echo "=== release: tests"
+ctest --test-dir build/release --output-on-failure -j "$JOBS"
+
+if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
+    run_pass asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_ASAN=ON -DPELLIX_BUILD_BENCH=OFF
+    echo "=== asan: tests"
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/asan --output-on-failure -j "$JOBS" -LE "bench|fuzz"
+    run_pass tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
+    echo "=== tsan: thread tests"
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -L threads --no-tests=ignore
+fi
+echo "=== all passes done in $(( $(date +%s) - start )) s"

@@ -1,0 +1,58 @@
+#pragma once
+
+namespace juce
+{
+class AudioProcessor;
+}
+
+class ZRTProcessorSettings;
+class ZRTActionableIssueManagerInterface;
+class ZRTAudioGraphManagerInterface;
+class ZRTGlobalInfoInterface;
+class ZRTMessageManagerInterface;
+class ZRTModulationManager;
+class ZRTParameterManagerInterface;
+class ZRTPresetManagerInterface;
+class ZRTRequestManagerInterface;
+class ZRTAnalyticsManagerInterface;
+class ZRTSessionInfo;
+class ZRTThreadPoolManagerInterface;
+class ZRTGlobalFormatManager;
+class ZRTLogger;
+class ZRTLoggerStream;
+
+/** The one access point to an instance's services. Every manager, node, job, request, issue and
+    widget reaches the others only through these getters. The getters are plain reads and may be
+    called from any thread between the end of construction and the start of destruction. */
+class ZRTProcessorInterface
+{
+public:
+    virtual ~ZRTProcessorInterface() = default;
+
+    virtual juce::AudioProcessor* getProcessor() = 0;
+    virtual ZRTProcessorSettings* getProcessorSettings() = 0;
+    virtual ZRTActionableIssueManagerInterface* getActionableIssueManager() = 0;
+    virtual ZRTAudioGraphManagerInterface* getAudioGraphManagerInterface() = 0;
+    virtual ZRTGlobalInfoInterface* getGlobalInfo() = 0;
+    virtual ZRTMessageManagerInterface* getMessageManagerInterface() = 0;
+    virtual ZRTModulationManager* getModulationManager() = 0;
+    virtual ZRTParameterManagerInterface* getParameterManagerInterface() = 0;
+    virtual ZRTPresetManagerInterface* getPresetManagerInterface() = 0;
+    virtual ZRTRequestManagerInterface* getRequestManagerInterface() = 0;
+    virtual ZRTAnalyticsManagerInterface* getAnalyticsManagerInterface() = 0;
+    virtual ZRTSessionInfo* getSessionInfo() = 0;
+    virtual ZRTThreadPoolManagerInterface* getThreadPoolManagerInterface() = 0;
+    virtual ZRTGlobalFormatManager* getGlobalFormatManager() = 0;
+    virtual ZRTLogger* getLogger() = 0;
+    virtual ZRTLoggerStream getLogStream() = 0;
+
+    virtual void fadeIn() = 0;
+    virtual void waitForFadeout() = 0;
+    virtual float getCurrentCPUUsage() = 0;
+    virtual void setCPUProfilingActive (bool shouldBeActive) = 0;
+    virtual float getLastBPM() = 0;
+    virtual bool didTimelineJustSkip() = 0;
+    virtual void performGlobalSessionStartActions() = 0;
+    virtual void setIsLimiterOn (bool shouldBeOn) = 0;
+    virtual void setShouldOutputMidiFromGraph (bool shouldOutput) = 0;
+};
