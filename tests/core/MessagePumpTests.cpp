@@ -13,3 +13,17 @@ TEST (MessagePump, DeliversCallAsyncPostedFromAnotherThread)
     poster.join();
     EXPECT_TRUE (pellix::test::pumpMessagesUntil ([&] { return delivered.load(); }));
 }
+
+#include "support/AllocationCounter.h"
+
+TEST (AllocationCounter, SeesAnAllocationOnThisThread)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers own operator new";
+#else
+    pellix::test::AllocationCounter counter;
+    int* volatile p = new int (3);
+    delete p;
+    EXPECT_EQ (counter.count(), 1u);
+#endif
+}
