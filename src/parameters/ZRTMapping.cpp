@@ -1,0 +1,38 @@
+#include "parameters/ZRTMapping.h"
+
+#include <cmath>
+
+double Mapping::snap (double mappedValue) const noexcept
+{
+    if (! std::isfinite (mappedValue))
+        mappedValue = static_cast<double> (defaultValue);
+
+    const auto snapped = range.snapToLegalValue (mappedValue);
+    // A custom snapping function may answer anything; never hand NaN on.
+    return std::isfinite (snapped) ? snapped : range.start;
+}
+
+double Mapping::toMapped (double normalisedValue) const noexcept
+{
+    if (! std::isfinite (normalisedValue))
+        return snap (static_cast<double> (defaultValue));
+
+    return snap (range.convertFrom0to1 (normalisedValue));
+}
+
+double Mapping::toNormalised (double mappedValue) const noexcept
+{
+    if (! std::isfinite (mappedValue))
+        mappedValue = static_cast<double> (defaultValue);
+
+    const auto limited = mappedValue < range.start ? range.start : juce::jmin (mappedValue, range.end);
+    const auto normalised = range.convertTo0to1 (limited);
+    if (! std::isfinite (normalised))
+        return 0.0;
+    return juce::jlimit (0.0, 1.0, normalised);
+}
+
+float Mapping::getDefaultNormalised() const noexcept
+{
+    return static_cast<float> (toNormalised (static_cast<double> (defaultValue)));
+}

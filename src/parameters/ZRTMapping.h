@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+
+/** One value mapping of a parameter: the unit, the range that turns the normalised value
+    (0..1) into a value in that unit and back, the default, and the text converters. Two
+    mappings are the same mapping when their names are equal.
+
+    A mapping is immutable once its parameter is built, so the const helpers below may be
+    called from any thread, the audio thread included (they neither allocate nor lock). */
+struct Mapping
+{
+    juce::String name;
+    float rangeStart = 0.0f;
+    float rangeEnd = 1.0f;
+    float interval = 0.0f;
+    /** The range's skew, or the curve factor of a frequency curve. */
+    float skew = 1.0f;
+    float defaultValue = 0.0f;
+    juce::NormalisableRange<double> range;
+    std::function<juce::String (float value, bool withUnit)> valueToText;
+    std::function<juce::String (float value)> unitName;
+    std::function<float (const juce::String& text)> textToValue;
+
+    /** The range's own snapping rule (snapping function, else the interval grid), then limited
+        to start..end. A non-finite value snaps to the mapping's default. */
+    double snap (double mappedValue) const noexcept;
+
+    /** Normalised value to the snapped value in this mapping's units. A non-finite input gives
+        the default. Values outside 0..1 are not limited before the conversion. */
+    double toMapped (double normalisedValue) const noexcept;
+
+    /** Value in this mapping's units to 0..1: limited to start..end, converted, limited to
+        0..1. A non-finite input gives the default's position. */
+    double toNormalised (double mappedValue) const noexcept;
+
+    /** The default converted to 0..1. */
+    float getDefaultNormalised() const noexcept;
+};

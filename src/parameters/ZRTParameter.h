@@ -1,0 +1,182 @@
+#pragma once
+
+#include "parameters/ZRTParamInfo.h"
+#include "shell/ZRTProcessorAccess.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class ZRTParameterMappingConversion;
+template <typename ListenerType>
+class ZRTSafeListenerList;
+
+/** One host-automatable parameter. The host sees a normalised value 0..1; inside, the value is
+    read through the active one of the parameter's value mappings (decibels, a fraction, hertz,
+    a tempo division), snapped to that mapping's grid.
+
+    Threads
+    - The value (`setValue`, `setValueIgnoringListener`) may be set from any thread, the audio
+      thread included: such a call only stores atomics. It never allocates, locks or posts.
+    - Listeners are called on the message thread only: at once when the value is set there,
+      otherwise by a poll of the message thread that delivers one `parameterChanged` for any
+      number of changes since the last poll.
+    - The ramp (`getNextSmoothMappedValue`, `advanceSmoothing`) belongs to the audio thread:
+      other threads publish a target (the value) and requests (`setSmoothingLength`,
+      `requestSmoothingReset`) through atomics; the audio thread picks them up at its next read.
+    - Mapping switches, listener registration and host notification run on the message thread.
+    - Destroy the parameter on the message thread (the processor does). */
+class ZRTParameter : public juce::AudioProcessorParameterWithID,
+                     public ZRTProcessorAccess
+{
+public:
+    /** Notified on the message thread; each call carries the parameter's identifier. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void parameterChanged (const juce::String& parameterID) = 0;
+        virtual void parameterMappingChanged (const juce::String& parameterID) = 0;
+        virtual void modulatorConnectionChanged (const juce::String& parameterID, int modulatorIndex) = 0;
+        virtual void lockStateChanged (const juce::String& parameterID) = 0;
+    };
+
+    /** Builds the parameter at its mapping's default. Allocates. */
+    ZRTParameter (ZRTProcessorInterface* processorInterface, int parameterIndex, ZRTParamInfo paramInfo);
+    ~ZRTParameter() override;
+
+    //==============================================================================
+    // Host side
+    /** Any thread; lock-free. */
+    float getValue() const override;
+    /** Any thread (host automation, editor, presets); never allocates or locks. */
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    juce::String getText (float normalisedValue, int maximumLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isAutomatable() const override { return true; }
+
+    using juce::AudioProcessorParameter::addListener;
+    using juce::AudioProcessorParameter::removeListener;
+
+    //==============================================================================
+    // Setting
+    /** Sets the normalised value. A non-finite value becomes the active mapping's default;
+        values outside 0..1 are limited. Every listener is notified (the argument excludes no
+        one). Any thread; never allocates or locks. */
+    void setValueIgnoringListener (float newValue, Listener* listener);
+
+    /** Sets a value in the active mapping's units (snapped), then tells the host. Message
+        thread. */
+    void setMappedValueIgnoringListenerNotifyingHost (float mappedValue, Listener* listener);
+
+    /** Switches the active mapping (index clamped) without touching the node's state tree; the
+        value is carried over as the conversion flag says and the ramp jumps. Message thread. */
+    void setCurrentMappingSkipModel (int mappingIndex);
+
+    void setConvertOnMappingSwitch (bool shouldConvert) noexcept { mConvertOnMappingSwitch.store (shouldConvert); }
+    bool getConvertOnMappingSwitch() const noexcept { return mConvertOnMappingSwitch.load(); }
+
+    //==============================================================================
+    // Listeners (message thread)
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+    /** Calls `lockStateChanged` on every listener on the message thread. */
+    void sendLockStateChangedMessage();
+    /** Calls `modulatorConnectionChanged` on every listener on the message thread and marks the
+        value changed. */
+    void sendModulatorConnectionChangedMessage (int modulatorIndex);
+
+    //==============================================================================
+    // Audio thread
+    /** Advances the ramp by `numSamples` and returns the active mapping's snapped value of the
+        ramp's position. Audio thread; never allocates or locks. */
+    float getNextSmoothMappedValue (int numSamples) noexcept;
+
+    /** Advances the ramp by `numSamples` and returns its normalised position (not limited).
+        Audio thread; never allocates or locks. */
+    float advanceSmoothing (int numSamples) noexcept;
+
+    /** Ramp length in steps; the ramp then jumps to the value at the next read. Called when the
+        owning node is prepared; any thread. */
+    void setSmoothingLength (int numSteps) noexcept;
+    int getSmoothingLength() const noexcept { return mSmoothingLength.load (std::memory_order_relaxed); }
+
+    /** The ramp jumps to the value at the next read. Any thread. */
+    void requestSmoothingReset() noexcept;
+
+    /** The recompute flag: set by every value change and modulator change, consumed by the
+        node when it refreshes the parameter. Any thread; lock-free. */
+    bool hasValueChanged() const noexcept { return mValueChanged.load (std::memory_order_acquire); }
+    bool consumeValueChanged() noexcept { return mValueChanged.exchange (false, std::memory_order_acq_rel); }
+    void markValueChanged() noexcept { mValueChanged.store (true, std::memory_order_release); }
+
+    //==============================================================================
+    // Queries (any thread unless noted; lock-free)
+    /** The active mapping's snapped value of the present normalised value. */
+    float getMappedValue() const noexcept;
+    /** A normalised value through the active mapping, snapped. */
+    float convertNormalisedToMapped (float normalisedValue) const noexcept;
+    /** A value in the active mapping's units, limited to its range, to 0..1. */
+    float convertMappedToNormalised (float mappedValue) const noexcept;
+
+    int getActiveMappingIndex() const noexcept { return mActiveMapping.load (std::memory_order_acquire); }
+    const Mapping& getActiveMapping() const noexcept;
+    const Mapping& getMapping (int mappingIndex) const noexcept;
+    int getNumMappings() const noexcept { return mParamInfo.mappings.size(); }
+
+    const ZRTParamInfo& getParamInfo() const noexcept { return mParamInfo; }
+    int getParameterIndex() const noexcept { return mParameterIndex; }
+    const juce::String& getIdentifier() const noexcept { return paramID; }
+
+    /** The conversion record of the last mapping switch. Message thread. */
+    const ZRTParameterMappingConversion& getMappingConversion() const noexcept { return *mMappingConversion; }
+
+private:
+    class PendingNotifier;
+
+    enum PendingBits : unsigned int
+    {
+        pendingValue = 1u << 0,
+        pendingMapping = 1u << 1,
+        pendingLock = 1u << 2
+    };
+
+    float sanitiseNormalised (float value) const noexcept;
+    void storeValue (float newValue) noexcept;
+    void notify (unsigned int bits);
+    void deliver (unsigned int bits);
+    void deliverPending();
+    void tellHost (float normalisedValue);
+    double getTempoForConversion() const;
+
+    const int mParameterIndex;
+    const ZRTParamInfo mParamInfo;
+    std::atomic<float> mValue { 0.0f };
+    std::atomic<int> mActiveMapping { 0 };
+    std::atomic<bool> mValueChanged { true };
+    std::atomic<bool> mConvertOnMappingSwitch { false };
+
+    // Published to the audio thread.
+    std::atomic<int> mSmoothingLength { 0 };
+    std::atomic<bool> mSmoothingResetRequested { false };
+
+    // Owned by the audio thread.
+    struct Ramp
+    {
+        float current = 0.0f;
+        float target = 0.0f;
+        float step = 0.0f;
+        int stepsLeft = 0;
+    };
+    Ramp mRamp;
+
+    std::atomic<unsigned int> mPendingNotifications { 0 };
+    std::unique_ptr<ZRTSafeListenerList<Listener>> mListeners;
+    std::unique_ptr<PendingNotifier> mPendingNotifier;
+    std::unique_ptr<ZRTParameterMappingConversion> mMappingConversion;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTParameter)
+};

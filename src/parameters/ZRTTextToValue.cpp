@@ -1,0 +1,209 @@
+#include "parameters/ZRTTextToValue.h"
+
+#include <cmath>
+
+namespace
+{
+float clampToRange (double value, const juce::NormalisableRange<double>& range)
+{
+    const auto start = static_cast<float> (range.start);
+    const auto end = static_cast<float> (range.end);
+    const auto v = static_cast<float> (value);
+    return v < start ? start : (v > end ? end : v);
+}
+
+juce::String infinitySymbol()
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
+}
+
+/** Whether the text starts (after blanks) with an optional sign and the infinity sign, the way
+    our own minus-infinity text is written. */
+bool startsWithInfinitySign (const juce::String& text, bool& isNegative)
+{
+    auto t = text.trimStart();
+    isNegative = t.startsWithChar ('-');
+    if (isNegative || t.startsWithChar ('+'))
+        t = t.substring (1);
+    return t.startsWith (infinitySymbol());
+}
+} // namespace
+
+//==============================================================================
+double ZRTTextToValueBase::readNumber (const juce::String& text)
+{
+    const auto value = text.getDoubleValue();
+    return std::isnan (value) ? 0.0 : value;
+}
+
+juce::String ZRTTextToValueBase::fixed (double value, int decimals)
+{
+    return juce::String (value, decimals);
+}
+
+juce::String ZRTTextToValueBase::whole (double value)
+{
+    return juce::String (static_cast<long long> (std::round (value)));
+}
+
+//==============================================================================
+ZRTTextToValue_Decibel::ZRTTextToValue_Decibel (juce::NormalisableRange<double> range)
+    : mRange (std::move (range))
+{
+    if (mRange.start <= -24.0)
+        minusInfinityDb = static_cast<float> (std::trunc (static_cast<float> (mRange.start)));
+}
+
+juce::String ZRTTextToValue_Decibel::operator() (float value, bool withUnit) const
+{
+    const juce::String unit (withUnit ? " dB" : "");
+
+    if (value <= minusInfinityDb)
+        return "-" + infinitySymbol() + unit;
+
+    auto text = fixed (static_cast<double> (value), 1);
+    if (text == "-0.0")
+        text = "0.0";
+    return text + unit;
+}
+
+juce::String ZRTTextToValue_Decibel::operator() (float) const
+{
+    return "Decibels";
+}
+
+float ZRTTextToValue_Decibel::operator() (const juce::String& text) const
+{
+    // Our own minus-infinity text reads back as minus infinity, so a host's text round trip
+    // keeps the level at the bottom of the range.
+    bool negative = false;
+    if (startsWithInfinitySign (text, negative))
+        return clampToRange (negative ? -HUGE_VAL : HUGE_VAL, mRange);
+
+    return clampToRange (readNumber (text), mRange);
+}
+
+//==============================================================================
+ZRTTextToValue_Percent::ZRTTextToValue_Percent (juce::NormalisableRange<double> range)
+    : mRange (std::move (range)) {}
+
+juce::String ZRTTextToValue_Percent::operator() (float value, bool withUnit) const
+{
+    return whole (static_cast<double> (value * 100.0f)) + (withUnit ? "%" : "");
+}
+
+juce::String ZRTTextToValue_Percent::operator() (float) const
+{
+    return "Percent";
+}
+
+float ZRTTextToValue_Percent::operator() (const juce::String& text) const
+{
+    return clampToRange (static_cast<double> (static_cast<float> (readNumber (text)) / 100.0f), mRange);
+}
+
+//==============================================================================
+ZRTTextToValue_PercentScaled::ZRTTextToValue_PercentScaled (juce::NormalisableRange<double> range)
+    : mRange (std::move (range)) {}
+
+juce::String ZRTTextToValue_PercentScaled::operator() (float value, bool withUnit) const
+{
+    const auto start = static_cast<float> (mRange.start);
+    const auto end = static_cast<float> (mRange.end);
+    const auto span = end - start;
+    const auto percent = span != 0.0f ? (value - start) * 100.0f / span : 0.0f;
+    return whole (static_cast<double> (percent)) + (withUnit ? "%" : "");
+}
+
+juce::String ZRTTextToValue_PercentScaled::operator() (float) const
+{
+    return "Percent";
+}
+
+float ZRTTextToValue_PercentScaled::operator() (const juce::String& text) const
+{
+    const auto start = static_cast<float> (mRange.start);
+    const auto end = static_cast<float> (mRange.end);
+    const auto number = juce::jlimit (0.0f, 100.0f, static_cast<float> (readNumber (text)));
+    return start + (end - start) * number / 100.0f;
+}
+
+//==============================================================================
+ZRTTextToValue_Hz::ZRTTextToValue_Hz (juce::NormalisableRange<double> range)
+    : mRange (std::move (range)) {}
+
+juce::String ZRTTextToValue_Hz::operator() (float value, bool withUnit) const
+{
+    if (std::abs (value) < std::numeric_limits<float>::min())
+        value = 0.0f;
+
+    const auto v = static_cast<double> (value);
+    const auto a = std::abs (value);
+
+    if (a < 10.0f)
+        return fixed (v, 2) + (withUnit ? " Hz" : "");
+    if (a < 100.0f)
+        return fixed (v, 1) + (withUnit ? " Hz" : "");
+    if (a < 1000.0f)
+        return whole (v) + (withUnit ? " Hz" : "");
+    if (a < 10000.0f)
+        return fixed (v / 1000.0, 2) + (withUnit ? " kHz" : "");
+    return fixed (v / 1000.0, 1) + (withUnit ? " kHz" : "");
+}
+
+juce::String ZRTTextToValue_Hz::operator() (float value) const
+{
+    return value < 1000.0f ? "Hertz" : "KiloHertz";
+}
+
+float ZRTTextToValue_Hz::operator() (const juce::String& text) const
+{
+    if (text.containsIgnoreCase ("k"))
+    {
+        const auto number = readNumber (text.removeCharacters ("kK"));
+        return clampToRange (number * 1000.0, mRange);
+    }
+
+    return clampToRange (readNumber (text), mRange);
+}
+
+//==============================================================================
+ZRTTextToValue_SyncRateInverted::ZRTTextToValue_SyncRateInverted (juce::NormalisableRange<double> range)
+    : mRange (std::move (range)) {}
+
+namespace
+{
+juce::String labelFor (float value)
+{
+    const auto r = std::round (static_cast<double> (value));
+    if (! (r >= 0.0 && r < static_cast<double> (ZRTTimeDivisionInvertedStrings.size())))
+        return {};
+    return ZRTTimeDivisionInvertedStrings[static_cast<int> (r)];
+}
+} // namespace
+
+juce::String ZRTTextToValue_SyncRateInverted::operator() (float value, bool withUnit) const
+{
+    const auto label = labelFor (value);
+    if (withUnit)
+        return label;
+
+    const auto barIndex = label.indexOfIgnoreCase ("Bar");
+    return barIndex >= 0 ? label.substring (0, barIndex) : label;
+}
+
+juce::String ZRTTextToValue_SyncRateInverted::operator() (float value) const
+{
+    return labelFor (value).contains ("Bar") ? "Bar" : "Note";
+}
+
+float ZRTTextToValue_SyncRateInverted::operator() (const juce::String& text) const
+{
+    const auto wanted = text.toLowerCase().removeCharacters (" ");
+
+    for (int i = 0; i < ZRTTimeDivisionInvertedStrings.size(); ++i)
+        if (ZRTTimeDivisionInvertedStrings[i].toLowerCase().removeCharacters (" ") == wanted)
+            return static_cast<float> (i);
+
+    return 0.0f;
+}
