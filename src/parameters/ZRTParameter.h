@@ -43,7 +43,7 @@ public:
     };
 
     /** Builds the parameter at its mapping's default. Allocates. */
-    ZRTParameter (ZRTProcessorInterface* processorInterface, int parameterIndex, ZRTParamInfo paramInfo);
+    ZRTParameter (ZRTProcessorInterface* processorInterface, int tableIndex, ZRTParamInfo paramInfo);
     ~ZRTParameter() override;
 
     //==============================================================================
@@ -119,7 +119,7 @@ public:
     float getMappedValue() const noexcept;
     /** A normalised value through the active mapping, snapped. */
     float convertNormalisedToMapped (float normalisedValue) const noexcept;
-    /** A value in the active mapping's units, limited to its range, to 0..1. */
+    /** A value in the active mapping's units, limited to its range, to 0..1 (not snapped). */
     float convertMappedToNormalised (float mappedValue) const noexcept;
 
     int getActiveMappingIndex() const noexcept { return mActiveMapping.load (std::memory_order_acquire); }
@@ -153,7 +153,7 @@ private:
     double getTempoForConversion() const;
 
     const int mParameterIndex;
-    const ZRTParamInfo mParamInfo;
+    ZRTParamInfo mParamInfo; // not changed after construction
     std::atomic<float> mValue { 0.0f };
     std::atomic<int> mActiveMapping { 0 };
     std::atomic<bool> mValueChanged { true };

@@ -1,5 +1,7 @@
 #include "parameters/ZRTTextToValue.h"
 
+#include "definitions/ZRTSpecialCharacters.h"
+
 #include <cmath>
 
 namespace
@@ -12,9 +14,9 @@ float clampToRange (double value, const juce::NormalisableRange<double>& range)
     return v < start ? start : (v > end ? end : v);
 }
 
-juce::String infinitySymbol()
+const juce::String& infinitySymbol()
 {
-    return juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
+    return ZRTSpecialCharacters::InfinitySymbol;
 }
 
 /** Whether the text starts (after blanks) with an optional sign and the infinity sign, the way

@@ -1,0 +1,247 @@
+#include "parameters/ZRTParameterManager.h"
+
+#include "parameters/ZRTParameter.h"
+#include "parameters/ZRTParameters.h"
+#include "parameters/ZRTSessionInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+const juce::Identifier ZRTParameterManager::unmapped_value_identifier ("unmapped_value");
+const juce::Identifier ZRTParameterManager::mapped_value_identifier ("mapped_value");
+const juce::Identifier ZRTParameterManager::parameters_tree_type ("Parameters");
+
+namespace
+{
+bool normalisedValuesDiffer (float a, float b) noexcept
+{
+    return ! juce::approximatelyEqual (a, b);
+}
+} // namespace
+
+ZRTParameterManager::ZRTParameterManager (ZRTProcessorInterface* processorInterface)
+    : ZRTProcessorAccess (processorInterface)
+{
+    mParameters.reserve (static_cast<std::size_t> (ZRTParameters::NumParameters));
+}
+
+ZRTParameterManager::~ZRTParameterManager() = default;
+
+void ZRTParameterManager::buildParameters (juce::AudioProcessor& processor)
+{
+    for (int index = 0; index < ZRTParameters::NumParameters; ++index)
+    {
+        auto parameter = std::make_unique<ZRTParameter> (mProcessorInterface, index, ZRTParameters::getParameterInfo (index));
+        parameter->setValue (parameter->getDefaultValue());
+
+        auto* raw = parameter.get();
+        processor.addParameter (parameter.release());
+        addParameter (raw, index, ZRTParameters::StringID[index]);
+    }
+}
+
+void ZRTParameterManager::addParameter (ZRTParameter* parameter, int index, const juce::String& identifier)
+{
+    if (parameter == nullptr || index < 0)
+        return;
+
+    if (static_cast<std::size_t> (index) >= mParameters.size())
+        mParameters.resize (static_cast<std::size_t> (index) + 1, nullptr);
+
+    mParameters[static_cast<std::size_t> (index)] = parameter;
+    mParametersByID[identifier] = parameter;
+}
+
+//==============================================================================
+ZRTParameter* ZRTParameterManager::getParameterForID (int index)
+{
+    if (index < 0 || static_cast<std::size_t> (index) >= mParameters.size())
+        return nullptr;
+    return mParameters[static_cast<std::size_t> (index)];
+}
+
+ZRTParameter* ZRTParameterManager::getParameterForIdString (juce::String identifier)
+{
+    const auto found = mParametersByID.find (identifier);
+    return found != mParametersByID.end() ? found->second : nullptr;
+}
+
+float ZRTParameterManager::getModulationOffset (const ZRTParameter&) const
+{
+    // Modulation never reaches the node's values in this product: the node's offsets stay 0.
+    return 0.0f;
+}
+
+float ZRTParameterManager::getLiveParameterValue (int index)
+{
+    auto* parameter = getParameterForID (index);
+    if (parameter == nullptr)
+        return 0.0f;
+
+    return juce::jlimit (0.0f, 1.0f, parameter->getValue() + getModulationOffset (*parameter));
+}
+
+float ZRTParameterManager::getLiveParameterMappedValue (int index)
+{
+    auto* parameter = getParameterForID (index);
+    if (parameter == nullptr)
+        return 0.0f;
+
+    return parameter->convertNormalisedToMapped (getLiveParameterValue (index));
+}
+
+//==============================================================================
+std::vector<ZRTParameter*> ZRTParameterManager::hostOrderParameters() const
+{
+    std::vector<ZRTParameter*> result;
+
+    if (auto* processor = mProcessorInterface != nullptr ? mProcessorInterface->getProcessor() : nullptr)
+    {
+        for (auto* hostParameter : processor->getParameters())
+            if (auto* parameter = dynamic_cast<ZRTParameter*> (hostParameter))
+                result.push_back (parameter);
+        return result;
+    }
+
+    for (auto* parameter : mParameters)
+        if (parameter != nullptr)
+            result.push_back (parameter);
+    return result;
+}
+
+std::vector<ZRTParameter*> ZRTParameterManager::parametersOfNode (int nodeID) const
+{
+    std::vector<ZRTParameter*> result;
+
+    for (auto* parameter : mParameters)
+        if (parameter != nullptr && parameter->getParamInfo().nodeID == nodeID)
+            result.push_back (parameter);
+
+    std::stable_sort (result.begin(), result.end(), [] (const ZRTParameter* a, const ZRTParameter* b)
+                      { return a->getParamInfo().nodeParameterIndex < b->getParamInfo().nodeParameterIndex; });
+    return result;
+}
+
+bool ZRTParameterManager::isLockedInSession (const juce::String& identifier) const
+{
+    auto* session = mProcessorInterface != nullptr ? mProcessorInterface->getSessionInfo() : nullptr;
+    return session != nullptr && session->isParameterLocked (identifier);
+}
+
+//==============================================================================
+juce::ValueTree ZRTParameterManager::getParameterValueTree()
+{
+    juce::ValueTree root (parameters_tree_type);
+
+    for (auto* parameter : hostOrderParameters())
+    {
+        juce::ValueTree child (parameter->getIdentifier());
+        child.setProperty (unmapped_value_identifier, static_cast<double> (parameter->getValue()), nullptr);
+        child.setProperty (mapped_value_identifier, static_cast<double> (parameter->getMappedValue()), nullptr);
+        root.appendChild (child, nullptr);
+    }
+
+    return root;
+}
+
+juce::ValueTree ZRTParameterManager::getParameterSubPresetValueTree (int nodeID)
+{
+    juce::ValueTree root (parameters_tree_type);
+
+    for (auto* parameter : parametersOfNode (nodeID))
+    {
+        if (parameter->getParamInfo().shortName.isEmpty())
+            continue;
+
+        juce::ValueTree child (parameter->getParamInfo().shortName);
+        child.setProperty (unmapped_value_identifier, static_cast<double> (parameter->getValue()), nullptr);
+        child.setProperty (mapped_value_identifier, static_cast<double> (parameter->getMappedValue()), nullptr);
+        root.appendChild (child, nullptr);
+    }
+
+    return root;
+}
+
+std::optional<double> ZRTParameterManager::readStoredNumber (const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
+        return static_cast<double> (value);
+
+    if (! value.isString())
+        return std::nullopt;
+
+    // Trees restored from XML carry every property as text; accept a text only when all of it
+    // is one number.
+    const auto text = value.toString().trim();
+    if (text.isEmpty())
+        return std::nullopt;
+
+    auto cursor = text.getCharPointer();
+    const auto number = juce::CharacterFunctions::readDoubleValue (cursor);
+    if (cursor == text.getCharPointer() || ! cursor.findEndOfWhitespace().isEmpty())
+        return std::nullopt;
+
+    return number;
+}
+
+void ZRTParameterManager::applyMappedValue (ZRTParameter& parameter, const juce::var& storedValue, bool tellHostWhenChanged)
+{
+    const auto& mapping = parameter.getActiveMapping();
+    const auto& range = mapping.range;
+
+    auto value = readStoredNumber (storedValue).value_or (static_cast<double> (mapping.defaultValue));
+    if (std::isnan (value))
+        value = static_cast<double> (mapping.defaultValue);
+
+    value = value < range.start ? range.start : juce::jmin (value, range.end);
+    const auto normalised = static_cast<float> (mapping.toNormalised (value));
+
+    const auto changed = normalisedValuesDiffer (normalised, parameter.getValue());
+    parameter.setValue (normalised);
+
+    if (tellHostWhenChanged && changed)
+        parameter.sendValueChangedMessageToListeners (normalised);
+}
+
+void ZRTParameterManager::setParameterValueTree (juce::ValueTree tree, bool ignoreLocks)
+{
+    for (const auto& child : tree)
+    {
+        const auto identifier = child.getType().toString();
+
+        if (! ignoreLocks && isLockedInSession (identifier))
+            continue;
+
+        auto* parameter = getParameterForIdString (identifier);
+        if (parameter == nullptr)
+            continue;
+
+        applyMappedValue (*parameter, child.getProperty (mapped_value_identifier), ! ignoreLocks);
+    }
+}
+
+void ZRTParameterManager::setParameterSubPresetValueTree (juce::ValueTree tree, int nodeID)
+{
+    const auto parameters = parametersOfNode (nodeID);
+
+    for (const auto& child : tree)
+    {
+        const auto shortName = child.getType().toString();
+
+        for (auto* parameter : parameters)
+        {
+            if (parameter->getParamInfo().shortName != shortName)
+                continue;
+
+            if (isLockedInSession (parameter->getIdentifier()))
+                continue;
+
+            applyMappedValue (*parameter, child.getProperty (mapped_value_identifier), true);
+        }
+    }
+}
+
+juce::ValueTree ZRTParameterManager::getNodeValueTree (int)
+{
+    return {};
+}
