@@ -1,0 +1,59 @@
+#pragma once
+
+#include "audio/dsp/ZRTPeakFollower.h"
+
+/** A per-channel gain computer: two peak followers detect the levels, a static curve in dB maps
+    each level, and the difference is applied as gain. A plain value type; audio thread. */
+class ZRTDynamicsLegacy
+{
+public:
+    enum CurveType : int { compressor = 0, limiter = 1, upwardCompressor = 2, expander = 3, upwardExpander = 4 };
+
+    ZRTDynamicsLegacy() = default;
+
+    /** One stereo frame in place. */
+    void processSample (float& left, float& right) noexcept;
+
+    /** The static curve: level in dB to output level in dB (0 dB for an unknown curve type). */
+    float calcCurve (float x) const noexcept;
+
+    /** Sets threshold, ratio, knee half-width and range; derives knee bounds and slope. */
+    void setCurve (float threshold, float ratio, float kneeHalfWidth, float range) noexcept;
+
+    /** Sets every curve field as given, for owners that need the exact stored values. */
+    void setCurveFields (float threshold, float ratio, float kneeHalfWidth, float kneeLow, float kneeHigh,
+                         float range, float slope) noexcept;
+
+    /** Level in dB of an envelope, limited below at -100. */
+    static float levelDecibels (float envelope) noexcept;
+
+    ZRTPeakFollower& getFollower (int index) noexcept { return mFollowers[index & 1]; }
+
+    void setCurveType (int type) noexcept { mCurveType = type; }
+    int getCurveType() const noexcept { return mCurveType; }
+    void setStereoLink (bool shouldLink) noexcept { mStereoLink = shouldLink; }
+
+    float getThreshold() const noexcept { return mThreshold; }
+    float getRatio() const noexcept { return mRatio; }
+    float getSlope() const noexcept { return mSlope; }
+    float getLevelLeft() const noexcept { return mLevelLeft; }
+    float getLevelRight() const noexcept { return mLevelRight; }
+    float getGainLeft() const noexcept { return mGainLeft; }
+    float getGainRight() const noexcept { return mGainRight; }
+
+private:
+    ZRTPeakFollower mFollowers[2];
+    int mCurveType = compressor;
+    bool mStereoLink = false;
+    float mThreshold = 0.0f;
+    float mRatio = 1.0f;
+    float mKneeHalfWidth = 0.0f;
+    float mKneeLow = 0.0f;
+    float mKneeHigh = 0.0f;
+    float mRange = 0.0f;
+    float mSlope = 0.0f;
+    float mLevelLeft = -100.0f;
+    float mLevelRight = -100.0f;
+    float mGainLeft = 1.0f;
+    float mGainRight = 1.0f;
+};

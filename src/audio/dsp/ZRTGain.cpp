@@ -1,0 +1,74 @@
+#include "audio/dsp/ZRTGain.h"
+
+#include <cmath>
+
+float ZRTGain::decibelsToGain (float decibels, float floorDecibels, float fadeStartDecibels) noexcept
+{
+    auto gain = std::pow (10.0f, 0.05f * decibels);
+
+    if (decibels < fadeStartDecibels)
+    {
+        // Below the floor the factor would turn negative and invert the signal: silence instead.
+        const auto factor = (decibels - floorDecibels) / (fadeStartDecibels - floorDecibels);
+        gain *= factor > 0.0f ? factor : 0.0f;
+    }
+
+    return gain;
+}
+
+void ZRTGain::setTargetDecibels (float decibels) noexcept
+{
+    auto& smoother = mSmoothers[0];
+
+    if (mSmoothingEnabled)
+        smoother.setTargetValue (decibels);
+    else
+        smoother.setCurrentAndTargetValue (decibels);
+
+    mIsRamping = smoother.isSmoothing();
+
+    // A jump without a ramp (ramp length 0 or smoothing off) must still reach the gain.
+    if (! mIsRamping && smoother.getCurrentValue() != mLastDecibels)
+    {
+        mLastDecibels = smoother.getCurrentValue();
+        mGain = decibelsToGain (mLastDecibels, mFloorDecibels, mFadeStartDecibels);
+    }
+}
+
+void ZRTGain::processBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto channels = buffer.getNumChannels();
+
+    if (channels <= 0)
+        return;
+
+    processBlock (buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr, buffer.getNumSamples());
+}
+
+void ZRTGain::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (! mIsRamping)
+    {
+        if (left != nullptr)  juce::FloatVectorOperations::multiply (left, mGain, numSamples);
+        if (right != nullptr) juce::FloatVectorOperations::multiply (right, mGain, numSamples);
+        return;
+    }
+
+    auto& smoother = mSmoothers[0];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto decibels = smoother.getNextValue();
+
+        if (decibels != mLastDecibels)
+        {
+            mLastDecibels = decibels;
+            mGain = decibelsToGain (decibels, mFloorDecibels, mFadeStartDecibels);
+        }
+
+        if (left != nullptr)  left[i] *= mGain;
+        if (right != nullptr) right[i] *= mGain;
+    }
+
+    mIsRamping = smoother.isSmoothing();
+}

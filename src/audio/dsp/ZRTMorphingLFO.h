@@ -1,0 +1,98 @@
+#pragma once
+
+#include "audio/dsp/ZRTDSPBase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+/** A unipolar (0..1) LFO with four shapes (sine, triangle, falling saw, square), a continuous
+    morph between neighbours, a per-cycle random variation, a phase offset, a depth that may
+    invert the shape, a looping, one-shot or free-running phase, and an optional linear fade.
+    It advances by any number of samples per call, so its owner chooses the control rate.
+
+    The settings are public fields written by the owner between calls, on the audio thread.
+    getNextSample never blocks or allocates: the random windows are fixed three-value arrays. */
+class ZRTMorphingLFO : public ZRTDSPBase<0>
+{
+public:
+    static constexpr int sineTableSize = 2048;
+
+    /** One period of 0.5 + 0.5 sin, filled at library load in single precision. */
+    static const std::array<float, sineTableSize>& mSineTable;
+
+    enum Shape : std::uint32_t { sine = 0, triangle = 1, saw = 2, square = 3 };
+    enum PhaseMode : int { loop = 0, oneShot = 1, freeRunning = 2 };
+
+    /** Three per-cycle random values: element 0 the previous cycle, 1 this one, 2 the next. */
+    struct RandomWindow
+    {
+        std::array<float, 3> values {};
+
+        float operator[] (std::size_t i) const noexcept { return values[i]; }
+        float& operator[] (std::size_t i) noexcept { return values[i]; }
+        float back() const noexcept { return values[2]; }
+
+        /** Drops the oldest value and appends a new one. */
+        void push (float v) noexcept
+        {
+            values[0] = values[1];
+            values[1] = values[2];
+            values[2] = v;
+        }
+    };
+
+    ZRTMorphingLFO();
+
+    /** Stores the rates and refills the random windows with 12 draws; the phase, the settings
+        and the fade are left alone. Never allocates. */
+    void prepareToPlay (float sampleRate, float blockSize) override;
+
+    /** Advances the phase by numSamples and returns the output 0..1. */
+    float getNextSample (double numSamples) noexcept;
+
+    /** The output formula for a shape value under a depth (before the fade): value x depth for
+        depth >= 0, value x depth - max(depth, -1) below. */
+    static float applyDepth (float value, float depth) noexcept;
+
+    /** The fraction of a phase value as the shapes see it in a phase mode. */
+    static float fractionOf (float v, int phaseMode) noexcept;
+
+    /** The rational sine approximation used by the random sine's warp, for a in -pi..pi. */
+    static float approximateSine (float a) noexcept;
+
+    /** Table lookup of 0.5 + 0.5 sin(2 pi p), linear interpolation, wrapping at p = 1. */
+    static float tableSine (float position) noexcept;
+
+    /** The evaluated shape alone (no phase advance, depth or fade), for a shape index. */
+    float evaluateShape (std::uint32_t shape, float v) const noexcept;
+
+    // Settings, written by the owner.
+    double mPhase = 0.0;
+    float mLastShapeValue = 0.5f;
+    double mRate = 1.0;
+    double mPhaseOffset = 0.0;
+    float mMorph = 0.0f;
+    float mRandomAmount = 0.0f;
+    float mDepth = 1.0f;
+    std::int32_t mFadeLength = 0;
+    bool mIsFading = false;
+    bool mFadeOut = false;
+    std::int32_t mFadePosition = 0;
+    float mFadeGain = 1.0f;
+    bool mUseFixedShape = false;
+    std::uint32_t mFixedShape = sine;
+    juce::Random mRandom { 1 };
+    std::size_t mRandomIndex = 0;
+    RandomWindow mRandomA, mRandomB, mRandomC, mRandomD;
+    std::int32_t mPhaseMode = loop;
+
+private:
+    float _sine (float v, float r) const noexcept;
+    float triangleShape (float x, float r) const noexcept;
+    float sawShape (float x, float r) const noexcept;
+    float squareShape (float x, float r) const noexcept;
+    void advanceRandomWindows() noexcept;
+};
