@@ -31,9 +31,10 @@ public:
     static constexpr int kStringDeadlineMs = 20000;
     static constexpr juce::int64 kStringMaxBytes = 4 * 1024 * 1024;
 
-    /** Limits of a download: the transfer is aborted when it makes no progress for the stall
-        timeout or grows past the cap. There is no overall deadline: installers are large. */
+    /** Limits of a download: the transfer is aborted when it makes (almost) no progress for the
+        stall timeout, grows past the cap or outlasts the generous overall deadline. */
     static constexpr int kDownloadStallTimeoutMs = 30000;
+    static constexpr int kDownloadDeadlineMs = 60 * 60 * 1000;
     static constexpr int kDownloadMaxRedirects = 5;
     static constexpr juce::int64 kDownloadMaxBytes = juce::int64 (1) << 30;
 
@@ -97,6 +98,7 @@ public:
     int mDeadlineMs = kStringDeadlineMs;
     juce::int64 mMaxResponseBytes = kStringMaxBytes;
     int mDownloadStallTimeoutMs = kDownloadStallTimeoutMs;
+    int mDownloadDeadlineMs = kDownloadDeadlineMs;
     int mDownloadMaxRedirects = kDownloadMaxRedirects;
     juce::int64 mMaxDownloadBytes = kDownloadMaxBytes;
 

@@ -1,0 +1,539 @@
+#include "services/ZRTRequestBase.h"
+
+#include "core/ZRTFolderManager.h"
+#include "core/ZRTLogger.h"
+#include "core/ZRTVersion.h"
+#include "services/ZRTRequestLoggingHelpers.h"
+#include "services/ZRTRequestManagerInterface.h"
+#include "services/ZRTRequestTimer.h"
+#include "services/ZRTServiceEndpoints.h"
+#include "services/ZRTTransferWatchdog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <map>
+
+namespace
+{
+constexpr int kCopyBlockBytes = 32768;
+
+juce::String withCode (const ZRTRequestResponse& response)
+{
+    auto text = completionStatusToString (response.status);
+
+    if (response.responseCode.has_value())
+        text << " code=" << *response.responseCode;
+
+    return text;
+}
+
+bool isSensitiveKey (const juce::String& key)
+{
+    static const char* const fragments[] = { "password", "passw", "secret", "token", "_key",
+                                             "crypt",    "salt",  "certificate", "otp", "ssn" };
+    const auto lower = key.toLowerCase();
+
+    for (auto* fragment : fragments)
+        if (lower.contains (fragment))
+            return true;
+
+    return false;
+}
+
+std::string dumpJson (const nlohmann::json& json)
+{
+    return json.dump (2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+} // namespace
+
+ZRTRequestBase::ZRTRequestBase (juce::String name, ZRTProcessorInterface* processorInterface)
+    : ZRTThreadPoolJobBase (name),
+      ZRTProcessorAccess (processorInterface),
+      mName (std::move (name)),
+      mRequestId (createRequestId())
+{
+    mHeaders.add ("User-Agent: Quorvel Audio Client/" + ZRTVersion::PRODUCT_NAME + "/" + ZRTVersion::VERSION);
+    mHeaders.add ("X-Request-ID: " + mRequestId);
+}
+
+ZRTRequestBase::~ZRTRequestBase() = default;
+
+juce::String ZRTRequestBase::createRequestId()
+{
+    juce::Random random;
+    random.setSeedRandomly();
+
+    juce::uint8 bytes[16];
+
+    for (auto& byte : bytes)
+        byte = static_cast<juce::uint8> (static_cast<juce::uint32> (random.nextInt()) >> 24);
+
+    static const char* const digits = "0123456789abcdef";
+    juce::String id;
+    id.preallocateBytes (40);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            id << '-';
+
+        auto high = (bytes[i] >> 4) & 0x0f;
+        const auto low = bytes[i] & 0x0f;
+
+        if (i == 6)
+            high = 4;                     // version 4
+        else if (i == 8)
+            high = (high & 0x3) + 8;      // variant 10xx
+
+        id << digits[high] << digits[low];
+    }
+
+    return id;
+}
+
+ZRTThreadPoolJobBase::JobStatus ZRTRequestBase::runJob()
+{
+    processBlocking();
+    return jobHasFinished;
+}
+
+bool ZRTRequestBase::shouldRetry (const ZRTRequestResponse&) { return false; }
+bool ZRTRequestBase::requiresFactoryFolder() const { return false; }
+bool ZRTRequestBase::isSilent() const { return false; }
+
+std::string ZRTRequestBase::getUniqueIdentifier() const
+{
+    const std::map<std::string, std::string> entries { { "RequestID", mRequestId.toStdString() },
+                                                       { "ThreadPoolType", std::to_string (static_cast<int> (mPoolType)) } };
+    std::string key;
+
+    for (const auto& [name, value] : entries)
+    {
+        if (! key.empty())
+            key += "_";
+
+        key += name + "=" + value;
+    }
+
+    return key;
+}
+
+ZRTRequestResponse ZRTRequestBase::processCustom()
+{
+    return ZRTRequestResponse (ZRTRequestCompletionStatus::Unknown);
+}
+
+bool ZRTRequestBase::currentJobShouldExit()
+{
+    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    return job != nullptr && job->shouldExit();
+}
+
+juce::String ZRTRequestBase::_preamble() const
+{
+    return ZRTRequestLoggingHelpers::getLogLinePreamble (mRequestId, mName);
+}
+
+void ZRTRequestBase::_log (int level, const juce::String& text)
+{
+    const auto logLevel = static_cast<ZRTLogLevel> (level);
+    auto* logger = mProcessorInterface != nullptr ? mProcessorInterface->getLogger() : nullptr;
+
+    if (logger != nullptr)
+        logger->writeToLog (text, logLevel);
+    else if (logLevel >= ZRTLogLevel::Info)
+        ZRTLogger::writeToLogStatic (text, logLevel);
+}
+
+juce::URL ZRTRequestBase::getURL() const
+{
+    juce::URL url (mEndpoint);
+
+    if (mBody.isNotEmpty())
+        url = url.withPOSTData (juce::MemoryBlock (mBody.toRawUTF8(), mBody.getNumBytesAsUTF8()));
+
+    const auto& keys = mParameters.getAllKeys();
+    const auto& values = mParameters.getAllValues();
+
+    for (int i = 0; i < keys.size(); ++i)
+        url = url.withParameter (keys[i], i < values.size() ? values[i] : juce::String());
+
+    return url;
+}
+
+ZRTRequestResponse ZRTRequestBase::processBlocking()
+{
+    _log ((int) ZRTLogLevel::Info, _preamble() + "starting");
+
+    ZRTRequestResponse response;
+
+    {
+        ZRTRequestTimer timer ([this] (const juce::String& line) { _log ((int) ZRTLogLevel::Debug, _preamble() + line); });
+
+        switch (mKind.value_or (ZRTRequestKind::StringResponse))
+        {
+            case ZRTRequestKind::Custom:   response = processCustom(); break;
+            case ZRTRequestKind::Download: response = processDownloadRequest(); break;
+            case ZRTRequestKind::StringResponse:
+            default:                       response = processStringResponse(); break;
+        }
+
+        timer.finish();
+    }
+
+    _onRequestCompletion (response);
+    _log ((int) ZRTLogLevel::Info, _preamble() + "finished");
+    return mLastResponse.value_or (response);
+}
+
+ZRTRequestResponse ZRTRequestBase::processStringResponse()
+{
+    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+
+    if (job != nullptr && job->shouldExit())
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::EarlyTermination);
+
+    if (! ZRTServiceEndpoints::isFetchableAddress (mEndpoint))
+    {
+        // Offline (no service address) or an address that is not http(s): nothing is sent.
+        _log ((int) ZRTLogLevel::Info, _preamble() + (mEndpoint.trim().isEmpty() ? juce::String ("offline: no service address, request not sent")
+                                                                                   : "not sent: unsupported address " + mEndpoint));
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+    }
+
+    auto headers = mHeaders;
+
+    if (mContentType.isNotEmpty())
+        headers.add ("Content-Type: " + mContentType);
+
+    ZRTRequestResponse response (ZRTRequestCompletionStatus::Unknown);
+
+    {
+        juce::WebInputStream stream (getURL(), false);
+        stream.withExtraHeaders (headers.joinIntoString ("\r\n"))
+              .withConnectionTimeout (mConnectionTimeoutMs)
+              .withNumRedirectsToFollow (mMaxRedirects)
+              .withCustomRequestCommand (mUsePost ? "POST" : "GET");
+
+        ZRTTransferWatchdog watchdog (stream, job, mDeadlineMs);
+
+        juce::MemoryBlock body;
+        bool tooLarge = false;
+        int code = 0;
+        const bool connected = stream.connect (nullptr);
+
+        if (connected)
+        {
+            code = stream.getStatusCode();
+            tooLarge = stream.getTotalLength() > mMaxResponseBytes;
+
+            juce::HeapBlock<char> buffer (kCopyBlockBytes);
+
+            while (! tooLarge)
+            {
+                const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
+
+                if (numRead > 0)
+                {
+                    if ((juce::int64) body.getSize() + numRead > mMaxResponseBytes)
+                        tooLarge = true;
+                    else
+                        body.append (buffer.get(), (size_t) numRead);
+                }
+
+                if (numRead < kCopyBlockBytes)
+                    break;
+            }
+        }
+
+        watchdog.finish();
+        const auto reason = watchdog.getReason();
+
+        if (reason == ZRTTransferWatchdog::Reason::Stopped || (job != nullptr && job->shouldExit()))
+        {
+            response = ZRTRequestResponse (ZRTRequestCompletionStatus::EarlyTermination);
+        }
+        else if (reason == ZRTTransferWatchdog::Reason::DeadlinePassed)
+        {
+            _log ((int) ZRTLogLevel::Warn, _preamble() + "no complete answer within " + juce::String (mDeadlineMs) + "ms");
+            response = ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+        }
+        else if (! connected || stream.isError() || code <= 0)
+        {
+            response = ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+        }
+        else if (tooLarge)
+        {
+            _log ((int) ZRTLogLevel::Warn, _preamble() + "answer larger than " + juce::String (mMaxResponseBytes) + " bytes, dropped");
+            response = ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+        }
+        else
+        {
+            response = ZRTRequestResponse (code == 200 ? ZRTRequestCompletionStatus::Success : ZRTRequestCompletionStatus::BadStatus,
+                                           code,
+                                           juce::String::fromUTF8 (static_cast<const char*> (body.getData()), (int) body.getSize()));
+        }
+    }
+
+    if (! response.isSuccess() && response.status != ZRTRequestCompletionStatus::EarlyTermination
+        && ! (job != nullptr && job->shouldExit()) && ! mHasRetried && shouldRetry (response))
+    {
+        _log ((int) ZRTLogLevel::Warn, _preamble() + "retrying after response status " + withCode (response));
+        mHasRetried = true;
+        return processStringResponse();
+    }
+
+    return response;
+}
+
+ZRTRequestResponse ZRTRequestBase::processDownloadRequest()
+{
+    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+
+    if (job != nullptr && job->shouldExit())
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::EarlyTermination);
+
+    if (! ZRTServiceEndpoints::isFetchableAddress (mEndpoint))
+    {
+        _log ((int) ZRTLogLevel::Info, _preamble() + (mEndpoint.trim().isEmpty() ? juce::String ("offline: no download address, nothing fetched")
+                                                                                   : "not fetched: unsupported address " + mEndpoint));
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+    }
+
+    if (mTargetFile == juce::File())
+    {
+        _log ((int) ZRTLogLevel::Error, _preamble() + "download has no target file");
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::FileFailure);
+    }
+
+    const auto folder = mTargetFile.getParentDirectory();
+
+    if (! folder.isDirectory())
+        if (const auto result = folder.createDirectory(); result.failed())
+            _log ((int) ZRTLogLevel::Error, _preamble() + "cannot create " + folder.getFullPathName() + ": " + result.getErrorMessage());
+
+    if (! ZRTFolderManager::verifyReadWriteAccess (mTargetFile))
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::PermissionsFailure);
+
+    if (mTargetFile.isDirectory())
+    {
+        _log ((int) ZRTLogLevel::Error, _preamble() + "download target is a folder: " + mTargetFile.getFullPathName());
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::FileFailure);
+    }
+
+    auto response = _processDownloadOnce();
+
+    // Only a bad code is retried; a download that broke off is not.
+    if (response.status == ZRTRequestCompletionStatus::BadStatus && ! (job != nullptr && job->shouldExit())
+        && ! mHasRetried && shouldRetry (response))
+    {
+        _log ((int) ZRTLogLevel::Warn, _preamble() + "retrying after response status " + withCode (response));
+        mHasRetried = true;
+        return processDownloadRequest();
+    }
+
+    return response;
+}
+
+ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
+{
+    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+
+    // The existing target stays untouched until a complete download replaces it in one rename.
+    juce::TemporaryFile temporary (mTargetFile, juce::TemporaryFile::useHiddenFile);
+    const auto temporaryFile = temporary.getFile();
+    temporaryFile.deleteFile();
+
+    auto output = std::make_unique<juce::FileOutputStream> (temporaryFile, kCopyBlockBytes);
+
+    if (! output->openedOk())
+    {
+        _log ((int) ZRTLogLevel::Error, _preamble() + "cannot open " + temporaryFile.getFullPathName() + ": "
+                                            + output->getStatus().getErrorMessage());
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::FileFailure);
+    }
+
+    juce::WebInputStream stream (getURL(), mUsePost);
+    stream.withExtraHeaders (mHeaders.joinIntoString ("\r\n"))
+          .withConnectionTimeout (mDownloadStallTimeoutMs)
+          .withNumRedirectsToFollow (mDownloadMaxRedirects);
+
+    ZRTTransferWatchdog watchdog (stream, job, mDownloadDeadlineMs);
+
+    const bool connected = stream.connect (nullptr);
+    const int code = connected ? stream.getStatusCode() : 0;
+    const juce::int64 expected = connected ? stream.getTotalLength() : -1;
+    juce::int64 received = 0;
+    bool tooLarge = false;
+    bool writeFailed = false;
+
+    if (connected && code == 200)
+    {
+        tooLarge = expected > mMaxDownloadBytes;
+        juce::HeapBlock<char> buffer (kCopyBlockBytes);
+
+        while (! tooLarge)
+        {
+            const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
+
+            if (numRead > 0)
+            {
+                if (received + numRead > mMaxDownloadBytes)
+                {
+                    tooLarge = true;
+                    break;
+                }
+
+                if (! output->write (buffer.get(), (size_t) numRead))
+                {
+                    writeFailed = true;
+                    break;
+                }
+
+                received += numRead;
+            }
+
+            if (numRead < kCopyBlockBytes)
+                break;
+        }
+    }
+
+    watchdog.finish();
+    const auto reason = watchdog.getReason();
+
+    if (! writeFailed)
+    {
+        output->flush();
+        writeFailed = output->getStatus().failed();
+    }
+
+    const auto writeError = output->getStatus().getErrorMessage();
+    output.reset();
+
+    if (reason == ZRTTransferWatchdog::Reason::Stopped || (job != nullptr && job->shouldExit()))
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::EarlyTermination);
+
+    if (writeFailed)
+    {
+        _log ((int) ZRTLogLevel::Error, _preamble() + "cannot write " + temporaryFile.getFullPathName() + ": " + writeError);
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::FileFailure);
+    }
+
+    if (reason == ZRTTransferWatchdog::Reason::DeadlinePassed)
+    {
+        _log ((int) ZRTLogLevel::Warn, _preamble() + "download not complete within " + juce::String (mDownloadDeadlineMs) + "ms");
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+    }
+
+    if (! connected || stream.isError() || code <= 0)
+    {
+        _log ((int) ZRTLogLevel::Warn, _preamble() + "download broke off after " + juce::String (received) + " bytes");
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+    }
+
+    if (code != 200)
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::BadStatus, code);
+
+    if (tooLarge)
+    {
+        _log ((int) ZRTLogLevel::Warn, _preamble() + "download larger than " + juce::String (mMaxDownloadBytes) + " bytes, dropped");
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+    }
+
+    if (expected >= 0 && received != expected)
+    {
+        _log ((int) ZRTLogLevel::Warn, _preamble() + "download truncated: " + juce::String (received) + " of "
+                                           + juce::String (expected) + " bytes");
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
+    }
+
+    if (std::rename (temporaryFile.getFullPathName().toRawUTF8(), mTargetFile.getFullPathName().toRawUTF8()) != 0)
+    {
+        _log ((int) ZRTLogLevel::Error, _preamble() + "cannot move the download onto " + mTargetFile.getFullPathName());
+        return ZRTRequestResponse (ZRTRequestCompletionStatus::FileFailure);
+    }
+
+    return ZRTRequestResponse (ZRTRequestCompletionStatus::Success, 200);
+}
+
+void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
+{
+    mLastResponse = response;
+    _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
+                                        + "; dispatching callbacks");
+
+    if (mOnSuccess && mOnFailure)
+    {
+        if (mLastResponse->isSuccess())
+            mOnSuccess (*mLastResponse);
+        else
+            mOnFailure (*mLastResponse);
+    }
+
+    if (! mLastResponse->isSuccess())
+        _logFailure (*mLastResponse);
+
+    if (currentJobShouldExit() || mProcessorInterface == nullptr)
+        return;
+
+    if (auto* requestManager = mProcessorInterface->getRequestManagerInterface())
+        requestManager->notifyOfConnectionStatus (this, *mLastResponse);
+}
+
+void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
+{
+    auto* logger = mProcessorInterface != nullptr ? mProcessorInterface->getLogger() : nullptr;
+    const auto level = logger != nullptr ? logger->getLogLevel() : ZRTLogLevel::Info;
+
+    if (level > ZRTLogLevel::Debug)
+    {
+        _log ((int) ZRTLogLevel::Warn, _preamble() + "request failed. status=" + withCode (response));
+        return;
+    }
+
+    const auto rule = juce::String::repeatedString ("=", 61);
+    juce::String block;
+    block << rule << "\n"
+          << "==================  BEGIN REQUEST FAILURE  ==================" << "\n"
+          << "RID: " << mRequestId << "\n"
+          << "Name: " << mName << "\n"
+          << "Status: \"" << completionStatusToString (response.status) << "\"";
+
+    if (response.responseCode.has_value())
+        block << " Code: " << *response.responseCode;
+
+    block << "\n"
+          << "Endpoint: " << mEndpoint << "\n";
+
+    if (! mHeaders.isEmpty())
+    {
+        auto headers = nlohmann::json::array();
+
+        for (const auto& header : mHeaders)
+            headers.push_back (header.toStdString());
+
+        block << "Extra Headers: " << juce::String (dumpJson (headers)) << "\n";
+    }
+
+    auto parameters = nlohmann::json::object();
+    const auto& keys = mParameters.getAllKeys();
+    const auto& values = mParameters.getAllValues();
+
+    for (int i = 0; i < keys.size(); ++i)
+        parameters[keys[i].toStdString()] = isSensitiveKey (keys[i]) ? std::string ("[FILTERED]")
+                                                                     : (i < values.size() ? values[i] : juce::String()).toStdString();
+
+    block << "Query Parameters:" << "\n"
+          << juce::String (dumpJson (parameters)).replace ("\\n", "\n") << "\n";
+
+    if (mBody.isNotEmpty())
+        block << "Post Body Data:" << "\n" << mBody << "\n";
+
+    block << "Response Text: " << (response.responseText.has_value() ? *response.responseText : juce::String ("No response text.")) << "\n"
+          << "\n"
+          << "==================   END REQUEST FAILURE   ==================" << "\n"
+          << rule;
+
+    _log ((int) ZRTLogLevel::Warn, block);
+}
