@@ -39,11 +39,16 @@ private:
     void timerCallback() override;
     void _startReaperIfNeeded();
 
+    bool _isInAnyPool (const ZRTThreadPoolJobBase* job) const;
+
+    // All guarded by mJobsLock.
     std::array<std::unique_ptr<juce::ThreadPool>, numThreadPoolTypes> mPools;
-    // Jobs still inside a pool after `stopAllJobs` gave up waiting; kept alive until that pool
-    // has let go of them, because the pool holds plain pointers.
+    std::array<int, numThreadPoolTypes> mPoolUsers {}; // callers waiting on a pool outside the lock
+    // Pools whose jobs would not stop in time, and those jobs: kept alive until the pool has
+    // let go of them, because a pool holds plain pointers.
+    std::vector<std::unique_ptr<juce::ThreadPool>> mAbandonedPools;
     juce::Array<std::shared_ptr<ZRTThreadPoolJobBase>> mAbandonedJobs;
-    bool mReaperRunning = false; // guarded by mJobsLock
+    bool mReaperRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE (ZRTThreadPoolManager)
 };

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -62,9 +63,15 @@ public:
         Recorder& operator= (const Recorder&) = delete;
 
     private:
-        mutable std::mutex mMutex;
-        std::vector<Request> mRequests;
-        bool mResult = true;
+        // Shared with the installed runner, which another thread may still hold for a moment.
+        struct State
+        {
+            std::mutex mutex;
+            std::vector<Request> requests;
+            bool result = true;
+        };
+
+        std::shared_ptr<State> mState;
         Runner mPrevious;
     };
 

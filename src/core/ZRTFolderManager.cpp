@@ -1,0 +1,200 @@
+#include "core/ZRTFolderManager.h"
+
+#include "core/ZRTLogger.h"
+#include "platform/ZRTSupportPaths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+/** Natural, case-insensitive order of file names with their extensions. */
+struct FileNameOrder
+{
+    static int compareElements (const juce::File& a, const juce::File& b)
+    {
+        return a.getFileName().compareNatural (b.getFileName(), false);
+    }
+};
+
+bool isReadable (const juce::File& entry)
+{
+    return ::access (entry.getFullPathName().toRawUTF8(), R_OK) == 0;
+}
+} // namespace
+
+juce::String ZRTFolderManager::getReadWriteErrorText (ReadWriteErrorReason reason)
+{
+    switch (reason)
+    {
+        case DoesNotExistOrIsNotDirectory: return "DOES NOT EXIST OR IS NOT DIRECTORY";
+        case MissingReadAccess:            return "MISSING READ ACCESS";
+        case MissingWriteAccess:           return "MISSING WRITE ACCESS";
+        case FailedToAddWriteAccess:       return "FAILED TO ADD WRITE ACCESS";
+        default:                           return {};
+    }
+}
+
+juce::File ZRTFolderManager::val (juce::File folder, bool createIfMissing)
+{
+    if (createIfMissing && ! folder.exists())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::File ZRTFolderManager::getRootFolder()
+{
+    return val (ZRTSupportPaths::getSupportRoot(), true);
+}
+
+juce::File ZRTFolderManager::getAppFolder()
+{
+    return val (getRootFolder().getChildFile ("Pellix"), true);
+}
+
+juce::File ZRTFolderManager::getPresetsFolder()
+{
+    return val (getAppFolder().getChildFile ("Presets"), true);
+}
+
+juce::File ZRTFolderManager::getUpdatesFolder()
+{
+    return val (getAppFolder().getChildFile ("Updates"), true);
+}
+
+juce::File ZRTFolderManager::getUpdateChangelog (const juce::String& version)
+{
+    return getUpdatesFolder().getChildFile (version).getChildFile ("Changelog.txt");
+}
+
+juce::File ZRTFolderManager::getSubPresetsRootFolder()
+{
+    return val (getAppFolder().getChildFile ("SubPresets"), true);
+}
+
+juce::File ZRTFolderManager::getSubPresetsFolder (juce::String nodeType)
+{
+    return val (getSubPresetsRootFolder().getChildFile (nodeType), true);
+}
+
+juce::File ZRTFolderManager::getUserSubPresetsFolder (juce::String nodeType)
+{
+    return val (getSubPresetsFolder (nodeType).getChildFile ("User"), true);
+}
+
+juce::Array<juce::File> ZRTFolderManager::_listSorted (const juce::File& folder, int whatToLookFor,
+                                                       bool recursive, const juce::String& wildcard)
+{
+    juce::Array<juce::File> result;
+
+    if (! folder.isDirectory())
+        return result;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, wildcard,
+                                                            whatToLookFor,
+                                                            juce::File::FollowSymlinks::yes))
+        result.add (entry.getFile());
+
+    FileNameOrder order;
+    result.sort (order);
+    return result;
+}
+
+juce::Array<juce::File> ZRTFolderManager::getPresetFolders()
+{
+    return _listSorted (getPresetsFolder(), juce::File::findDirectories, false, "*");
+}
+
+juce::Array<juce::File> ZRTFolderManager::getSubPresetFolders (juce::String nodeType)
+{
+    return _listSorted (getSubPresetsFolder (nodeType), juce::File::findDirectories, false, "*");
+}
+
+juce::Array<juce::File> ZRTFolderManager::getPresetsForFolder (juce::File folder)
+{
+    return _listSorted (folder, juce::File::findFiles, true, "*.xml");
+}
+
+juce::String ZRTFolderManager::findForbiddenCharacters (const juce::String& text)
+{
+    static const char* const forbidden[] = { "<", ">", ":", "\"", "/", "\\", "|", "?", "*" };
+    juce::String found;
+
+    for (const auto* character : forbidden)
+        if (text.contains (character))
+            found << character;
+
+    return found;
+}
+
+void ZRTFolderManager::_logReadWriteError (const juce::File& file, ReadWriteErrorReason reason, bool isParent)
+{
+    const auto text = juce::String (isParent ? "PARENT " : "") + getReadWriteErrorText (reason) + ": " + file.getFullPathName();
+    ZRTLogger::writeToLogStatic (text, reason == MissingWriteAccess ? ZRTLogLevel::Warn : ZRTLogLevel::Error);
+}
+
+bool ZRTFolderManager::_addWriteAccess (const juce::File& entry)
+{
+    struct stat info {};
+    const auto path = entry.getFullPathName();
+
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return false;
+
+    // Only the owner's write bit: a repair must never open the entry to other users.
+    if (::chmod (path.toRawUTF8(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        return false;
+
+    return entry.hasWriteAccess();
+}
+
+bool ZRTFolderManager::verifyReadWriteAccess (const juce::File& file)
+{
+    const auto parent = file.getParentDirectory();
+
+    if (! parent.isDirectory())
+    {
+        _logReadWriteError (parent, DoesNotExistOrIsNotDirectory, true);
+        return false;
+    }
+
+    if (! isReadable (parent))
+    {
+        _logReadWriteError (parent, MissingReadAccess, true);
+        return false;
+    }
+
+    if (! parent.hasWriteAccess())
+    {
+        _logReadWriteError (parent, MissingWriteAccess, true);
+
+        if (! _addWriteAccess (parent))
+        {
+            _logReadWriteError (parent, FailedToAddWriteAccess, true);
+            return false;
+        }
+    }
+
+    if (! file.exists())
+        return true;
+
+    if (! isReadable (file))
+    {
+        _logReadWriteError (file, MissingReadAccess, false);
+        return false;
+    }
+
+    if (file.hasWriteAccess())
+        return true;
+
+    _logReadWriteError (file, MissingWriteAccess, false);
+
+    if (! _addWriteAccess (file))
+    {
+        _logReadWriteError (file, FailedToAddWriteAccess, false);
+        return false;
+    }
+
+    return true;
+}

@@ -1,0 +1,278 @@
+#include "core/ZRTLogger.h"
+
+#include "core/ZRTCrashHandler.h"
+#include "core/ZRTFolderManager.h"
+#include "core/ZRTGlobalInfoDefines.h"
+#include "core/ZRTGlobalInfoInterface.h"
+#include "core/ZRTVersion.h"
+#include "platform/ZRTSystemInfo.h"
+#include "services/ZRTAuthenticationManager.h"
+#include "shell/ZRTProcessorInterface.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+juce::CriticalSection ZRTLogger::mFileLock;
+
+namespace
+{
+const juce::String bannerRule { "=============================================================" };
+
+juce::String makeInstanceID()
+{
+    // A version-4 UUID as 32 lower-case hex digits; its last eight identify the instance.
+    return juce::Uuid().toString().toLowerCase().getLastCharacters (8);
+}
+
+bool levelPassesFilter (int level, int threshold) noexcept
+{
+    const int focus = static_cast<int> (ZRTLogLevel::Focus);
+    return level >= threshold && ((threshold == focus) == (level == focus));
+}
+} // namespace
+
+ZRTLogger::ZRTLogger (ZRTProcessorInterface* processorInterface)
+    : mProcessorInterface (processorInterface),
+      mInstanceID (makeInstanceID())
+{
+    auto* globalInfo = mProcessorInterface != nullptr ? mProcessorInterface->getGlobalInfo() : nullptr;
+
+    if (globalInfo != nullptr && static_cast<bool> (globalInfo->getSetting (ZRTGlobalInfoDefines::CRASH_LOG, false)))
+        enableCrashReports();
+
+    const int storedLevel = globalInfo != nullptr
+                                ? static_cast<int> (globalInfo->getSetting (ZRTGlobalInfoDefines::LOG_LEVEL, 2))
+                                : static_cast<int> (ZRTLogLevel::Info);
+    setLogLevel (storedLevel);
+
+    const auto logFile = getLogFile();
+
+    {
+        const juce::ScopedLock sl (mFileLock);
+
+        if (! logFile.existsAsFile())
+            logFile.create();
+
+        _trimLogFileIfNeeded (logFile);
+    }
+
+    ZRTFolderManager::verifyReadWriteAccess (logFile);
+
+    writeToLog (_buildStartBanner(), ZRTLogLevel::Info);
+}
+
+ZRTLogger::~ZRTLogger()
+{
+    writeToLog (bannerRule + "\n" + "====================       END LOG       ====================" + "\n" + bannerRule + "\n",
+                ZRTLogLevel::Info);
+
+    if (mCrashReportsEnabled.exchange (false))
+        ZRTCrashHandler::release();
+}
+
+void ZRTLogger::writeToLog (const juce::String& text, ZRTLogLevel level)
+{
+    _writeEntryInt (text, static_cast<int> (level));
+}
+
+void ZRTLogger::_writeEntryInt (const juce::String& text, int level)
+{
+    if (! levelPassesFilter (level, mLogLevel.load (std::memory_order_relaxed)))
+        return;
+
+    _writeStringToLogFile (_getFormattedLogMessageAt (juce::Time::currentTimeMillis(), text, level, &mInstanceID));
+}
+
+void ZRTLogger::writeToLogStatic (const juce::String& text, ZRTLogLevel level)
+{
+    _writeStringToLogFile (_getFormattedLogMessageAt (juce::Time::currentTimeMillis(), text, static_cast<int> (level), nullptr));
+}
+
+void ZRTLogger::setLogLevel (ZRTLogLevel level)
+{
+    const juce::ScopedLock sl (mLock);
+    mLogLevel.store (static_cast<int> (level), std::memory_order_relaxed);
+
+    if (mProcessorInterface != nullptr)
+        if (auto* globalInfo = mProcessorInterface->getGlobalInfo())
+            globalInfo->setSetting (ZRTGlobalInfoDefines::LOG_LEVEL, static_cast<int> (level));
+}
+
+void ZRTLogger::enableCrashReports()
+{
+    const juce::ScopedLock sl (mLock);
+
+    if (mCrashReportsEnabled.load())
+        return;
+
+    if (ZRTCrashHandler::acquire (getLogFile()))
+        mCrashReportsEnabled = true;
+    else
+        ZRTCrashHandler::release();
+}
+
+juce::File ZRTLogger::getLogFile()
+{
+    return ZRTFolderManager::getAppFolder().getChildFile ("Logs").getChildFile ("Pellix.log");
+}
+
+juce::String ZRTLogger::_getFormattedLogMessage (const juce::String& text, ZRTLogLevel level,
+                                                 std::optional<const juce::String> instanceID)
+{
+    return _getFormattedLogMessageAt (juce::Time::currentTimeMillis(), text, static_cast<int> (level),
+                                      instanceID.has_value() ? &*instanceID : nullptr);
+}
+
+juce::String ZRTLogger::_getFormattedLogMessageAt (juce::int64 millisecondsSinceEpoch, const juce::String& text,
+                                                   int level, const juce::String* instanceID)
+{
+    // UTC straight from the clock (no local-time round trip, so no hour off around a DST change).
+    auto seconds = static_cast<std::time_t> (millisecondsSinceEpoch / 1000);
+    auto millis = static_cast<int> (millisecondsSinceEpoch % 1000);
+
+    if (millis < 0)
+    {
+        millis += 1000;
+        --seconds;
+    }
+
+    std::tm utc {};
+    ::gmtime_r (&seconds, &utc);
+
+    char stamp[64];
+    std::snprintf (stamp, sizeof (stamp), "%04d-%02d-%02dT%02d:%02d:%06.03fZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                   utc.tm_mday, utc.tm_hour, utc.tm_min, (utc.tm_sec % 60) + millis / 1000.0);
+
+    juce::String prefix;
+    prefix << "[" << stamp << "]";
+
+    if (instanceID != nullptr)
+        prefix << "[" << *instanceID << "]";
+
+    prefix << "[" << getLogLevelText (level) << "]";
+
+    auto remaining = text.replace ("\r\n", "\n");
+    juce::String result;
+    result.preallocateBytes (static_cast<size_t> (remaining.getNumBytesAsUTF8()) + 64);
+
+    while (remaining.isNotEmpty())
+    {
+        const int lineEnd = remaining.indexOfChar ('\n');
+        const auto line = lineEnd < 0 ? remaining : remaining.substring (0, lineEnd);
+
+        result << prefix << " " << line;
+
+        if (lineEnd < 0)
+            break;
+
+        result << "\n";
+        remaining = remaining.substring (lineEnd + 1);
+    }
+
+    result = result.trim();
+    return result.isEmpty() ? prefix : result;
+}
+
+void ZRTLogger::_writeStringToLogFile (const juce::String& text)
+{
+    const auto path = getLogFile().getFullPathName();
+    const auto bytes = (text + "\n").toStdString();
+
+    const juce::ScopedLock sl (mFileLock);
+
+    // One append per entry: concurrent writers in other processes never split a line either.
+    const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+        return;
+
+    const char* data = bytes.data();
+    size_t size = bytes.size();
+
+    while (size > 0)
+    {
+        const auto written = ::write (fd, data, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            break;
+
+        data += written;
+        size -= static_cast<size_t> (written);
+    }
+
+    ::close (fd);
+}
+
+void ZRTLogger::_trimLogFileIfNeeded (const juce::File& logFile)
+{
+    const auto size = logFile.getSize();
+
+    if (size <= trimThresholdBytes)
+        return;
+
+    juce::FileInputStream input (logFile);
+
+    if (! input.openedOk())
+        return;
+
+    input.setPosition (size - trimKeepBytes);
+
+    const auto temporary = logFile.getSiblingFile ("." + logFile.getFileName() + ".trim-"
+                                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    bool ok = false;
+
+    {
+        juce::FileOutputStream output (temporary, 8192);
+
+        if (output.openedOk())
+        {
+            output.setPosition (0);
+            output.truncate();
+            ok = output.writeFromInputStream (input, trimKeepBytes) == trimKeepBytes;
+            output.flush();
+            ok = ok && ! output.getStatus().failed();
+        }
+    }
+
+    if (ok && temporary.moveFileTo (logFile))
+        ZRTCrashHandler::logFileReplaced();
+    else
+        temporary.deleteFile();
+}
+
+juce::String ZRTLogger::_buildStartBanner() const
+{
+    juce::String formatName { "Undefined" };
+
+    if (mProcessorInterface != nullptr)
+        if (auto* processor = mProcessorInterface->getProcessor())
+            formatName = juce::AudioProcessor::getWrapperTypeDescription (processor->wrapperType);
+
+    const auto memoryGB = (static_cast<juce::int64> (juce::SystemStats::getMemorySizeInMegabytes())) / 1024;
+
+    juce::String banner;
+    banner << bannerRule << "\n"
+           << "====================      BEGIN LOG      ====================" << "\n"
+           << bannerRule << "\n"
+           << "Pellix" << " " << ZRTVersion::getVersionWithRevision() << " " << formatName << "\n"
+           << "Instance ID: " << mInstanceID << "\n"
+           << "Machine ID: " << ZRTAuthenticationManager::getMachineID() << "\n"
+           << ZRTSystemInfo::getOperatingSystemName().trim() << "\n"
+           << ZRTSystemInfo::getCpuDescription().trim() << "\n"
+           << "Memory: " << juce::String (memoryGB) << " GB\n"
+           << juce::SystemStats::getDeviceDescription().trim() << "\n"
+           << juce::SystemStats::getJUCEVersion() << "\n\n"
+           << "Host App: " << juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName() << "\n"
+           << "Executable: " << juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName() << "\n\n"
+           << "Log Level: " << getLogLevelText (mLogLevel.load()) << "\n"
+           << "Log Crash Reports: " << (mCrashReportsEnabled.load() ? "true" : "false") << "\n\n"
+           << bannerRule << "\n";
+    return banner;
+}

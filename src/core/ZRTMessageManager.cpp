@@ -1,0 +1,126 @@
+#include "core/ZRTMessageManager.h"
+
+#include <juce_events/juce_events.h>
+
+ZRTMessageManager::ZRTMessageManager (ZRTProcessorInterface* processorInterface)
+    : ZRTProcessorAccess (processorInterface)
+{
+    // Posts from other threads copy weak references to the bus: create the anchor here, once.
+    masterReference.getSharedPointer (this);
+}
+
+ZRTMessageManager::~ZRTMessageManager()
+{
+    // Deferred deliveries still queued must find no bus.
+    masterReference.clear();
+
+    const juce::ScopedLock sl (mLock);
+    mListeners.clear();
+}
+
+void ZRTMessageManager::postMessage (juce::String name, juce::var value1, juce::var value2,
+                                     juce::var value3, juce::var value4)
+{
+    postMessageIgnoringListener (nullptr, std::move (name), std::move (value1), std::move (value2),
+                                 std::move (value3), std::move (value4));
+}
+
+void ZRTMessageManager::postMessageIgnoringListener (ZRTMessageListener* ignoredListener, juce::String name,
+                                                     juce::var value1, juce::var value2,
+                                                     juce::var value3, juce::var value4)
+{
+    ZRTMessage message { std::move (name), std::move (value1), std::move (value2), std::move (value3),
+                         std::move (value4) };
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    {
+        _deliver (message, ignoredListener);
+        return;
+    }
+
+    juce::WeakReference<ZRTMessageManager> weakThis (this);
+
+    juce::MessageManager::callAsync ([weakThis, message = std::move (message), ignoredListener]
+    {
+        if (auto* bus = weakThis.get())
+            bus->_deliver (message, ignoredListener);
+    });
+}
+
+void ZRTMessageManager::_deliver (const ZRTMessage& message, ZRTMessageListener* ignoredListener)
+{
+    const juce::ScopedLock sl (mLock);
+
+    // A snapshot: listeners subscribed during this delivery hear only later messages, and a
+    // listener destroyed meanwhile reads null through its weak reference.
+    const auto snapshot = mListeners.contains (message.name) ? mListeners[message.name] : ListenerArray();
+
+    for (const auto& reference : snapshot)
+    {
+        auto* listener = reference.get();
+
+        if (listener != nullptr && listener != ignoredListener)
+            listener->messageReceived (&message);
+    }
+}
+
+void ZRTMessageManager::addMessageListener (juce::String name, ZRTMessageListener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    const juce::ScopedLock sl (mLock);
+
+    if (! mListeners.contains (name))
+        mListeners.set (name, {});
+
+    auto& entry = mListeners.getReference (name);
+
+    for (const auto& reference : entry)
+        if (reference.get() == listener)
+            return;
+
+    entry.add (juce::WeakReference<ZRTMessageListener> (listener));
+}
+
+void ZRTMessageManager::removeMessageListener (juce::String name, ZRTMessageListener* listener)
+{
+    const juce::ScopedLock sl (mLock);
+
+    if (! mListeners.contains (name))
+        mListeners.set (name, {});
+
+    auto& entry = mListeners.getReference (name);
+
+    for (int i = entry.size(); --i >= 0;)
+    {
+        auto* registered = entry.getReference (i).get();
+
+        if (listener != nullptr ? registered == listener : registered == nullptr)
+            entry.remove (i);
+    }
+}
+
+int ZRTMessageManager::getNumListeners (const juce::String& name) const
+{
+    const juce::ScopedLock sl (mLock);
+
+    if (! mListeners.contains (name))
+        return 0;
+
+    int count = 0;
+
+    for (const auto& reference : mListeners[name])
+        if (reference.get() != nullptr)
+            ++count;
+
+    return count;
+}
+
+bool ZRTMessageManager::hasRegistryEntry (const juce::String& name) const
+{
+    const juce::ScopedLock sl (mLock);
+    return mListeners.contains (name);
+}
