@@ -1,0 +1,262 @@
+#include "audio/dsp/ZRTChorusVoiceLaw.h"
+
+#include "parameters/ZRTMappingHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = 3.1415927f;
+constexpr float largestBelowOne = 0.99999988f;
+constexpr float minimumDelaySeconds = 0.002f;
+
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+
+/** Non-finite inputs fall back to silence-safe values; feedback stays below 1 so that no
+    automation or modulation can make the lines grow without bound. */
+ZRTChorusLawInputs sanitised (const ZRTChorusLawInputs& in) noexcept
+{
+    auto out = in;
+    out.timeNorm = finiteOr (in.timeNorm, 0.0f);
+    out.modDepth = finiteOr (in.modDepth, 0.0f);
+    out.modRandomize = finiteOr (in.modRandomize, 0.0f);
+    out.width = finiteOr (in.width, 0.0f);
+    out.feedback = std::clamp (finiteOr (in.feedback, 0.0f), -0.99f, 0.99f);
+    out.lfoRateHz = finiteOr (in.lfoRateHz, 0.0f);
+    return out;
+}
+
+float fractionLimited (float v) noexcept
+{
+    return std::min (v - std::floor (v), largestBelowOne);
+}
+
+float delayTimeFor (const ZRTChorusLawInputs& in, float delayScale) noexcept
+{
+    return (in.timeNorm * 0.071f + 0.002f) * delayScale;
+}
+
+float feedbackFor (const ZRTChorusLawInputs& in, std::int32_t smoothMode) noexcept
+{
+    return smoothMode == 1 ? in.feedback * 0.95f : in.feedback;
+}
+
+void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomAmount) noexcept
+{
+    lfo.mRate = rate;
+    lfo.mPhaseOffset = phaseOffset;
+    lfo.mMorph = 0.0f;
+    lfo.mRandomAmount = randomAmount;
+    lfo.mDepth = 1.0f;
+    lfo.mFadeLength = 0;
+    lfo.mIsFading = false;
+    lfo.mFadeOut = false;
+    lfo.mFadePosition = 0;
+    lfo.mFadeGain = 1.0f;
+
+    if (lfo.mUseFixedShape)
+        lfo.mFixedShape = ZRTMorphingLFO::sine;
+}
+} // namespace
+
+float ZRTChorusVoiceLaw::lfoRateHz (float modRateValue, int activeMappingIndex, double sampleRate, double tempo, double bpmScalar) noexcept
+{
+    if (activeMappingIndex <= 0)
+        return modRateValue;
+
+    if (! std::isfinite (modRateValue) || ! (sampleRate > 0.0))
+        return 0.0f;
+
+    // Halves away from zero, limited to the 31 divisions.
+    const auto division = (int) std::clamp (std::round (modRateValue), 0.0f, 30.0f);
+    const auto bpm = (double) (float) (tempo * bpmScalar);
+    const auto samples = ZRTMappingHelpers::samples_per_time_division_inverted (sampleRate, (ZRTTimeDivisionInverted) division, bpm);
+
+    if (! (samples > 0.0))
+        return 0.0f;
+
+    return (float) (1.0 / (samples / sampleRate));
+}
+
+std::size_t ZRTChorusVoiceLaw::voiceCountFor (int voiceCountOption) noexcept
+{
+    const auto index = (std::size_t) std::clamp (voiceCountOption, 0, 5);
+    return (std::size_t) std::clamp<std::uint64_t> (CHORUS_VOICE_COUNT_OPTIONS[index], 2, 24);
+}
+
+float ZRTChorusVoiceLaw::positionCurve (float p) noexcept
+{
+    const auto e = 2.0f * std::clamp (p, 0.0f, 1.0f) - 1.0f;
+    return 0.5f * (1.0f + e * std::abs (e));
+}
+
+void ZRTChorusVoiceLaw::rebuild (ZRTPellix& engine, std::size_t numVoices, std::int32_t smoothMode) noexcept
+{
+    const auto N = std::clamp<std::size_t> (numVoices, 2, ZRTPellix::maxVoices);
+
+    engine.mNumVoices = N;
+    engine.mSmoothMode = smoothMode;
+    engine.mWeightsVoiceCount = N;
+
+    // Pairs cos, sin of k pi / N: 1, 0 first (voice 1 is weighted 0 on purpose).
+    std::fill (engine.mVoiceWeights.begin(), engine.mVoiceWeights.end(), 0.0f);
+    for (std::size_t k = 0; k < N / 2; ++k)
+    {
+        const auto angle = (double) k * 3.141592653589793 / (double) N;
+        engine.mVoiceWeights[2 * k] = (float) std::cos (angle);
+        engine.mVoiceWeights[2 * k + 1] = (float) std::sin (angle);
+    }
+
+    const auto count = (float) N;
+    const auto effective = smoothMode == 1 ? count : count / 0.70710677f;
+    engine.mOutputGain = effective > 1.0f ? 1.0f / std::sqrt ((effective + 1.0f) * 0.5f) : 1.0f;
+    engine.mDelayScale = std::sqrt (count * 0.5f);
+
+    const auto h = 1.0f / (2.0f * count);
+    const auto q = h * 0.25f;
+
+    for (std::size_t v = 0; v < N; ++v)
+    {
+        auto& voice = engine.mVoices[v];
+        const auto index = (float) v;
+        voice.mPhaseOffset[0] = fractionLimited (2.0f * index * h + q);
+        voice.mPhaseOffset[1] = fractionLimited ((2.0f * index + 1.0f) * h - q);
+
+        const auto spread = index / count;
+        voice.mStaticPosition[0] = (std::sin (pi * (voice.mPhaseOffset[0] + spread)) * 0.5f + 0.5f) * 0.5f;
+        voice.mStaticPosition[1] = (std::cos (pi * (voice.mPhaseOffset[1] + spread)) * 0.5f + 0.5f) * 0.5f;
+    }
+
+    engine.reset();
+}
+
+void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawInputs, bool immediate, int numSamples) noexcept
+{
+    const auto in = sanitised (rawInputs);
+    const auto n = (double) std::max (numSamples, 0);
+    const auto depth = in.modDepth;
+
+    const auto N = voiceCountFor (in.voiceCountOption);
+    const std::int32_t mode = in.smoothModeActive ? 1 : 0;
+
+    auto& mainDelay = engine.getMainDelaySmoother();
+    auto& feedback = engine.getFeedbackSmoother();
+    const auto ramped = engine.isSmoothingEnabled();
+    bool snap;
+    float D;
+
+    if (N != engine.mNumVoices || mode != engine.mSmoothMode)
+    {
+        rebuild (engine, N, mode);
+        engine.mModDepth = in.modBypass ? 0.0f : depth;
+        D = delayTimeFor (in, engine.mDelayScale);
+        mainDelay.setCurrentAndTargetValue (D);
+        feedback.setCurrentAndTargetValue (feedbackFor (in, engine.mSmoothMode));
+        snap = true;
+    }
+    else
+    {
+        engine.mModDepth = in.modBypass ? 0.0f : depth;
+        D = delayTimeFor (in, engine.mDelayScale);
+        const auto fb = feedbackFor (in, engine.mSmoothMode);
+
+        if (immediate || ! ramped)
+        {
+            mainDelay.setCurrentAndTargetValue (D);
+            feedback.setCurrentAndTargetValue (fb);
+        }
+        else
+        {
+            mainDelay.setTargetValue (D);
+            feedback.setTargetValue (fb);
+        }
+
+        snap = immediate;
+    }
+
+    // The main line sits at a quarter of D, rising to half for depths above 0.5. Set after the
+    // D target above, so on the ramped path the ramp restarts from where it is every chunk and
+    // the main-line delay approaches its target geometrically.
+    auto centre = 0.25f * D;
+    if (depth > 0.5f)
+        centre = centre + (0.5f * D - centre) * (2.0f * depth - 1.0f);
+
+    if (! snap && ramped)
+        mainDelay.setTargetValue (centre + minimumDelaySeconds);
+    else
+        mainDelay.setCurrentAndTargetValue (centre + minimumDelaySeconds);
+
+    const auto W2 = in.width * in.width;
+    engine.mWidthSquared = W2;
+
+    const auto voiceRate = (double) (2.0f * in.lfoRateHz / (float) engine.mNumVoices);
+
+    for (auto& voice : engine.mVoices)
+    {
+        setLfo (voice.mLfoLeft, voiceRate, (double) voice.mPhaseOffset[0], in.modRandomize);
+        setLfo (voice.mLfoRight, voiceRate, (double) voice.mPhaseOffset[1], in.modRandomize);
+    }
+
+    // A resync requested before the rates were known lands now.
+    engine.markLfoRatesSet();
+
+    engine.mMaxDelay = engine.mDelayScale * 0.073f + minimumDelaySeconds;
+
+    const auto staticWeight = depth < 0.5f ? 1.0f - 2.0f * depth : 0.0f;
+    const auto smooth = engine.mSmoothMode == 1;
+
+    for (std::size_t v = 0; v < ZRTPellix::maxVoices; ++v)
+    {
+        auto& voice = engine.mVoices[v];
+        const auto xL = voice.mLfoLeft.getNextSample (n);
+        const auto xR = voice.mLfoRight.getNextSample (n);
+
+        float a, b;
+        if (in.modBypass)
+        {
+            a = voice.mStaticPosition[0];
+            b = voice.mStaticPosition[1];
+        }
+        else
+        {
+            a = staticWeight * voice.mStaticPosition[0] + depth * xL;
+            b = staticWeight * voice.mStaticPosition[1] + depth * xR;
+        }
+
+        const auto m = (a + b) * 0.5f * (1.0f - W2);
+        auto left = m + a * W2;
+        auto right = m + b * W2;
+
+        if (smooth)
+        {
+            left = positionCurve (left);
+            right = positionCurve (right);
+        }
+
+        const auto tL = left * D + minimumDelaySeconds;
+        const auto tR = right * D + minimumDelaySeconds;
+
+        if (snap)
+        {
+            engine.setVoiceDelayNow (v, 0, tL);
+            engine.setVoiceDelayNow (v, 1, tR);
+        }
+        else
+        {
+            engine.setVoiceDelayTarget (v, 0, tL);
+            engine.setVoiceDelayTarget (v, 1, tR);
+        }
+    }
+
+    setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
+    setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
+    engine.mDisplayLfoA.getNextSample (n);
+    engine.mDisplayLfoB.getNextSample (n);
+
+    engine.mInputFilter.setParameters (ZRTFilterMode::OnePoleHighpass, engine.mDelayScale / D,
+                                       ZRTMultiFilter<>::butterworthQ, 1.0f, 0.0f, snap);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "audio/dsp/ZRTDSPBase.h"
+#include "audio/dsp/ZRTMorphingLFO.h"
+#include "audio/dsp/ZRTMultiFilter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+/** The stereo chorus: up to 24 voices, each a stereo delay line read at a ramped delay, plus a
+    shared stereo main line used in main-line mode. The owner (the effect node, through the voice
+    parameter law) sets the targets once per chunk; processBlock runs the per-frame loop in place.
+
+    Smooth mode (1): each voice feeds back its own previous tap; the output is the voices' taps
+    weighted by mVoiceWeights. Main-line mode (0): the voices see the input unchanged; their sum
+    runs through the main line with its feedback.
+
+    All delay lines live in one arena, one contiguous line per voice and side, so that the voices
+    can be processed four at a time. Everything is sized in prepareToPlay (for all 24 voices and
+    the line length of the rate); nothing is allocated or freed while processing.
+
+    Threads: prepareToPlay and reserveForSampleRate allocate and belong to the thread preparing
+    the owner; everything else runs on the audio thread and never blocks. The editor reads only
+    the published display values (relaxed atomics). */
+class ZRTPellix : public ZRTDSPBase<2>
+{
+public:
+    static constexpr std::size_t maxVoices = 24;
+    static constexpr std::size_t mainDelaySmootherIndex = 0;
+    static constexpr std::size_t feedbackSmootherIndex = 1;
+
+    /** One voice's LFOs and the positions the law sets for it. */
+    struct ChorusVoice
+    {
+        ChorusVoice();
+
+        ZRTMorphingLFO mLfoLeft, mLfoRight;
+        float mStaticPosition[2] { 0.0f, 0.0f };
+        float mPhaseOffset[2] { 0.0f, 0.0f };
+    };
+
+    /** Values the editor's chorus display reads without a lock, published once per block. */
+    struct DisplayState
+    {
+        std::atomic<std::size_t> numVoices { 0 };
+        std::atomic<int> smoothMode { 1 };
+        std::atomic<float> feedbackAmount { 0.0f };
+        std::atomic<float> modDepth { 0.0f };
+        std::atomic<float> maxDelay { 0.5f };
+        std::array<std::atomic<float>, maxVoices> voiceDelayLeft {};
+        std::array<std::atomic<float>, maxVoices> voiceDelayRight {};
+    };
+
+    ZRTPellix();
+    ~ZRTPellix() override;
+
+    /** Sizes the arena for 24 voices at a sample rate (no smaller than the present size), so that
+        a later prepareToPlay at that rate or below allocates nothing. Allocates. */
+    void reserveForSampleRate (float sampleRate);
+
+    /** Sizes and clears everything for a rate; allocates only when the arena is too small. */
+    void prepareToPlay (float sampleRate, float maximumBlockSize) override;
+
+    /** Clears all audio state (lines, taps, main feedback, input filter state); ramps, LFO phases
+        and the node-set fields stay. */
+    void reset() noexcept;
+
+    /** Sets every LFO's phase from an elapsed time in samples (voice 0's rates give the periods).
+        Until the law has set the LFO rates after a prepare, the time is kept and applied as soon
+        as it has (applyPendingTimeInSamples). */
+    void setTimeInSamples (double timeInSamples) noexcept;
+
+    /** Called by the law once it has set the voices' LFO rates. */
+    void markLfoRatesSet() noexcept;
+
+    /** Processes a chunk in place. Null channels are not allowed; numSamples may be 0. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    // Per-voice delay ramps (seconds), linear, with juce::SmoothedValue semantics.
+    void setVoiceDelayTarget (std::size_t voice, int side, float seconds) noexcept;
+    void setVoiceDelayNow (std::size_t voice, int side, float seconds) noexcept;
+    float getVoiceDelayValue (std::size_t voice, int side) const noexcept;
+    float getVoiceDelayTarget (std::size_t voice, int side) const noexcept;
+    bool isVoiceDelayRamping (std::size_t voice, int side) const noexcept;
+    int getVoiceRampLength() const noexcept { return mVoiceRampLength; }
+
+    float getVoiceLastOutput (std::size_t voice, int side) const noexcept;
+
+    ZRTSmoothedValue& getMainDelaySmoother() noexcept { return mSmoothers[mainDelaySmootherIndex]; }
+    ZRTSmoothedValue& getFeedbackSmoother() noexcept { return mSmoothers[feedbackSmootherIndex]; }
+
+    std::int32_t getDelayLength() const noexcept { return mDelayLength; }
+    std::int32_t getWriteIndex() const noexcept { return mWriteIndex; }
+    std::size_t getArenaCapacity() const noexcept { return mArenaCapacity; }
+    const DisplayState& getDisplayState() const noexcept { return mDisplay; }
+
+    /** Reads a line at a delay in samples with linear interpolation, wrapping at the line end
+        (the integer and fractional parts of the delay are kept apart, so that the fraction keeps
+        its resolution at high rates). */
+    static float readLine (const float* line, std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept;
+
+    // Fields the node's law writes directly, once per chunk.
+    std::size_t mNumVoices = 0;
+    float mMainDelaySeconds = 0.0f;
+    float mFeedbackAmount = 0.0f;
+    float mMaxDelay = 0.5f;
+    float mModDepth = 0.0f;
+    std::int32_t mSmoothMode = 1;
+    float mVoiceDelayLeft[maxVoices] {};
+    float mVoiceDelayRight[maxVoices] {};
+    float mOutputGain = 1.0f;
+    float mDelayScale = 1.0f;
+    float mWidthSquared = 1.0f;
+    std::size_t mWeightsVoiceCount = 0;
+    /** The weights of the smooth-mode sum; the first mWeightsVoiceCount are in use. A fixed
+        array, so that rebuilding it never allocates. */
+    std::array<float, maxVoices> mVoiceWeights {};
+    ZRTMultiFilter<> mInputFilter;
+    juce::NormalisableRange<float> mPositionCurve;
+    float mMainFeedback[2] { 0.0f, 0.0f };
+    std::array<ChorusVoice, maxVoices> mVoices;
+    float mVoiceOutputLeft[maxVoices] {};
+    float mVoiceOutputRight[maxVoices] {};
+    ZRTMorphingLFO mDisplayLfoA, mDisplayLfoB;
+
+private:
+    static constexpr int chunkFrames = 64;
+    static constexpr std::size_t lanes = 4;
+    static constexpr std::size_t numLines = 2 * maxVoices + 2;
+
+    /** Delay ramps of all voices, one side per block, lanes of four. */
+    struct alignas (16) RampLanes
+    {
+        float value[maxVoices] {};
+        float target[maxVoices] {};
+        float step[maxVoices] {};
+        std::int32_t countdown[maxVoices] {};
+    };
+
+    static std::int32_t delayLengthFor (float sampleRate) noexcept;
+    static std::size_t strideFor (std::int32_t length) noexcept;
+
+    float* lineFor (std::size_t line) noexcept { return mArena + line * mLineStride; }
+    float* voiceLine (std::size_t voice, int side) noexcept { return lineFor (voice * 2 + (std::size_t) side); }
+    float* mainLine (int side) noexcept { return lineFor (2 * maxVoices + (std::size_t) side); }
+    void clearLine (std::size_t line) noexcept;
+
+    template <bool feedback, std::size_t activeLanes>
+    void processVoiceGroup (std::size_t group, int numFrames, const float* inLeft, const float* inRight,
+                            const float* feedbackPerFrame, float* accLeft, float* accRight, bool weighted) noexcept;
+
+    void processChunk (float* left, float* right, int numFrames) noexcept;
+    void publishDisplay() noexcept;
+
+    std::int32_t mWriteIndex = 0;
+    std::int32_t mDelayLength = 1;
+    std::int32_t mVoiceRampLength = 0;
+    RampLanes mRamps[2];
+    float mLastOutput[2][maxVoices] {};
+    bool mLineClear[numLines] {};
+
+    juce::HeapBlock<float> mArenaStorage;
+    float* mArena = nullptr;
+    std::size_t mArenaCapacity = 0;
+    std::size_t mLineStride = 0;
+
+    bool mLfoRatesSet = false;
+    bool mHasPendingTime = false;
+    double mPendingTime = 0.0;
+
+    DisplayState mDisplay;
+
+    JUCE_DECLARE_NON_COPYABLE (ZRTPellix)
+};
