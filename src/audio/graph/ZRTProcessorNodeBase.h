@@ -1,0 +1,154 @@
+#pragma once
+
+#include "audio/graph/ZRTCircularBuffer.h"
+#include "audio/graph/ZRTNodeTypes.h"
+#include "audio/graph/ZRTProcessorNodeDeepBase.h"
+#include "shell/ZRTProcessorAccess.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ZRTNodeHandler_Parameters;
+class ZRTNodeHandler_VoicedMods;
+
+/** Identifiers of the node state properties every node has. */
+namespace ZRTNodeBasePropertyIdentifiers
+{
+extern const juce::Identifier Bypassed;      // "Bypassed"
+extern const juce::Identifier SubPresetName; // "SubPresetName"
+} // namespace ZRTNodeBasePropertyIdentifiers
+
+/** The base of every processing node of the internal graph: its ID and state tree, per-channel
+    connection records, the parameter handler, meters and display FIFOs for the editor, and the
+    transport and reset flags that other threads set and the node consumes at the start of its
+    next block.
+
+    Threads
+    - The flags are atomics set from the message thread (bypass) or the audio thread (transport,
+      reset, resync) and consumed by the node's next block.
+    - Preparation and release run under the graph node's lock and never on the audio thread: an
+      unprepared node asks for preparation with `requestPreparationOnMessageThread` and outputs
+      silence meanwhile.
+    - `mMeterValues` keys exist from construction; the audio thread stores, the editor loads.
+    - `mScopeLanes` are single-writer (audio thread), single-reader (editor) FIFOs. */
+class ZRTProcessorNodeBase : public ZRTProcessorNodeDeepBase,
+                             public ZRTProcessorAccess
+{
+public:
+    static const juce::String INPUT_AMP_LEFT;
+    static const juce::String INPUT_AMP_RIGHT;
+    static const juce::String OUTPUT_AMP_LEFT;
+    static const juce::String OUTPUT_AMP_RIGHT;
+
+    /** Builds the state tree (type = `nodeName`), the channel records and the handlers. */
+    ZRTProcessorNodeBase (ZRTProcessorInterface* processorInterface,
+                          const BusesProperties& buses,
+                          int nodeID,
+                          int nodeType,
+                          const juce::Identifier& nodeName,
+                          int numParameterSlots);
+    ~ZRTProcessorNodeBase() override;
+
+    //==============================================================================
+    // juce::AudioProcessor
+    /** Sets the parameters' ramp lengths to one host block and resets the scope FIFOs. Never on
+        the audio thread; allocates. Derived nodes call it first and mark themselves prepared. */
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    /** Audio thread: passes the buffer through; a prepared node asks to be released on the
+        message thread. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using ZRTProcessorNodeDeepBase::processBlockBypassed;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override = 0;
+    using ZRTProcessorNodeDeepBase::processBlock;
+    /** Any thread: the next block flushes and resynchronises. */
+    void reset() override;
+
+    //==============================================================================
+    // Hooks
+    virtual void prepareStateInformation() = 0;
+    virtual void stateInformationAboutToChange() {}
+    virtual void stateInformationUpdated (bool isFullPreset) = 0;
+    /** Audio thread (the processor's block); sets the flag the next block consumes. */
+    virtual void playbackChanged (ZRTPlaybackState state);
+    virtual void playbackStartSync() = 0;
+    virtual void playbackEnded() = 0;
+    virtual void flushAndResync (bool timelineJustSkipped) = 0;
+    virtual void initMappedParameters() = 0;
+    virtual void processMappedParameters (const juce::AudioBuffer<float>& buffer) = 0;
+    virtual void initVoicedParameters (int voice) = 0;
+    virtual void processVoicedParameters (int voice) = 0;
+    virtual void initUserDefinedProperties() = 0;
+    /** The node's display name by ID: 1 "AudioInputNode", 2 "MidiInputNode", 3 "",
+        4 "AudioOutputNode", 5 "MidiOutputNode", any other "ERROR". */
+    virtual juce::String getCustomizableDisplayName();
+    virtual void assertUserPropertiesNotUsingDefault() = 0;
+
+    //==============================================================================
+    /** Records a link added to or removed from one of this node's channels and clears the
+        parameter handler's modulation bits. A channel outside the node's channels is refused
+        and changes nothing; returns whether the change was applied. Message thread. */
+    bool connectionChanged (ZRTInputOutput side, ZRTAddOrRemove operation, int channel, ZRTNodeAndChannel& other);
+
+    /** Replaces the node state with `source`, except that properties locked in the session tree
+        keep their values (and are written into `source`) unless `ignoreLocks`. Message thread;
+        the caller suspends the node's processing meanwhile. */
+    void copyValueTree (juce::ValueTree source, bool ignoreLocks);
+
+    //==============================================================================
+    bool isNodePrepared() const noexcept { return mIsPrepared.load(); }
+
+    /** Audio thread safe: asks the graph to prepare (or release) this node on the message
+        thread. Never allocates in the steady state and never waits. */
+    void requestPreparationOnMessageThread() noexcept;
+    void requestReleaseOnMessageThread() noexcept;
+
+    /** Meter values by key; keys other than those inserted at construction are ignored (store)
+        or read as 0 (load). Any thread; lock-free. */
+    void setMeterValue (const juce::String& key, float value) noexcept;
+    float getMeterValue (const juce::String& key) const noexcept;
+
+    /** Audio thread, at the start of each block: the present block's tempo and position become
+        the previous block's, and the present ones are looked up again on first use. */
+    void advanceBlockCaches() noexcept;
+    /** The block's tempo: from the play head on first use, else the previous block's. */
+    std::optional<float> getBlockTempo();
+    /** The block's song position in samples: from the play head on first use (0 when the host
+        reports a position without a time), else the previous block's. */
+    std::optional<juce::int64> getBlockTimeInSamples();
+
+    //==============================================================================
+    std::vector<ZRTChannelDetails> mInputChannels;
+    std::vector<ZRTChannelDetails> mOutputChannels;
+    std::unique_ptr<ZRTNodeHandler_Parameters> mParameterHandler;
+    std::unique_ptr<ZRTNodeHandler_VoicedMods> mVoicedMods;
+    std::map<juce::String, std::atomic<float>> mMeterValues;
+    std::vector<ZRTCircularBuffer> mScopeLanes;
+    std::vector<float> mLaneValues;
+    std::atomic<bool> mIsPrepared { false };
+    const int mNodeID;
+    const int mNodeType;
+    juce::ValueTree mNodeState;
+    std::atomic<bool> mPlaybackStarted { true };
+    std::atomic<bool> mPlaybackEnded { false };
+    std::atomic<bool> mResetRequested { false };
+    std::atomic<bool> mIsBypassed { false };
+    std::atomic<bool> mUnbypassed { false };
+    std::atomic<bool> mResyncRequested { false };
+    bool mResyncPending = false; // audio thread
+    std::optional<float> mPreviousTempo, mBlockTempo;                           // audio thread
+    std::optional<juce::int64> mPreviousTimeInSamples, mBlockTimeInSamples;    // audio thread
+
+private:
+    class Maintenance;
+    std::unique_ptr<Maintenance> mMaintenance;
+    bool mBlockTempoLooked = false;
+    bool mBlockTimeLooked = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ZRTProcessorNodeBase)
+};
