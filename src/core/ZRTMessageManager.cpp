@@ -119,6 +119,12 @@ int ZRTMessageManager::getNumListeners (const juce::String& name) const
     return count;
 }
 
+int ZRTMessageManager::getNumRegisteredReferences (const juce::String& name) const
+{
+    const juce::ScopedLock sl (mLock);
+    return mListeners.contains (name) ? mListeners[name].size() : 0;
+}
+
 bool ZRTMessageManager::hasRegistryEntry (const juce::String& name) const
 {
     const juce::ScopedLock sl (mLock);

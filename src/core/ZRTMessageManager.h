@@ -24,6 +24,9 @@ public:
     /** Number of live listeners registered for `name` (for diagnostics and tests). Any thread. */
     int getNumListeners (const juce::String& name) const;
 
+    /** Number of references registered for `name`, live or not (for tests). */
+    int getNumRegisteredReferences (const juce::String& name) const;
+
     /** Whether `name` has a registry entry (created by the first subscribe or unsubscribe). */
     bool hasRegistryEntry (const juce::String& name) const;
 

@@ -202,8 +202,9 @@ TEST_F (MessageBus, NullRemovalDropsOnlyDestroyedEntries)
     bus.postMessage ("N", 1);
     EXPECT_EQ (log, std::vector<juce::String> { "kept:N:1" });
 
+    EXPECT_EQ (bus.getNumRegisteredReferences ("N"), 2);
     bus.removeMessageListener ("N", nullptr);
-    EXPECT_EQ (bus.getNumListeners ("N"), 1);
+    EXPECT_EQ (bus.getNumRegisteredReferences ("N"), 1);
     bus.postMessage ("N", 2);
     EXPECT_EQ (log.back(), "kept:N:2");
 }
