@@ -4,8 +4,10 @@
 
 double Mapping::snap (double mappedValue) const noexcept
 {
-    if (! std::isfinite (mappedValue))
+    if (std::isnan (mappedValue))
         mappedValue = static_cast<double> (defaultValue);
+    else if (std::isinf (mappedValue))
+        return mappedValue > 0.0 ? range.end : range.start;
 
     const auto snapped = range.snapToLegalValue (mappedValue);
     // A custom snapping function may answer anything; never hand NaN on.
@@ -14,15 +16,17 @@ double Mapping::snap (double mappedValue) const noexcept
 
 double Mapping::toMapped (double normalisedValue) const noexcept
 {
-    if (! std::isfinite (normalisedValue))
+    if (std::isnan (normalisedValue))
         return snap (static_cast<double> (defaultValue));
+    if (std::isinf (normalisedValue))
+        normalisedValue = normalisedValue > 0.0 ? 1.0 : 0.0;
 
     return snap (range.convertFrom0to1 (normalisedValue));
 }
 
 double Mapping::toNormalised (double mappedValue) const noexcept
 {
-    if (! std::isfinite (mappedValue))
+    if (std::isnan (mappedValue))
         mappedValue = static_cast<double> (defaultValue);
 
     const auto limited = mappedValue < range.start ? range.start : juce::jmin (mappedValue, range.end);

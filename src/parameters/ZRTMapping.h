@@ -25,15 +25,15 @@ struct Mapping
     std::function<float (const juce::String& text)> textToValue;
 
     /** The range's own snapping rule (snapping function, else the interval grid), then limited
-        to start..end. A non-finite value snaps to the mapping's default. */
+        to start..end. NaN snaps to the mapping's default, infinities to the range's ends. */
     double snap (double mappedValue) const noexcept;
 
-    /** Normalised value to the snapped value in this mapping's units. A non-finite input gives
-        the default. Values outside 0..1 are not limited before the conversion. */
+    /** Normalised value to the snapped value in this mapping's units. NaN gives the default,
+        infinities the ends. Finite values outside 0..1 are not limited before the conversion. */
     double toMapped (double normalisedValue) const noexcept;
 
     /** Value in this mapping's units to 0..1: limited to start..end, converted, limited to
-        0..1. A non-finite input gives the default's position. */
+        0..1. NaN gives the default's position. */
     double toNormalised (double mappedValue) const noexcept;
 
     /** The default converted to 0..1. */

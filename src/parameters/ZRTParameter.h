@@ -119,7 +119,7 @@ public:
     float getMappedValue() const noexcept;
     /** A normalised value through the active mapping, snapped. */
     float convertNormalisedToMapped (float normalisedValue) const noexcept;
-    /** A value in the active mapping's units, limited to its range, to 0..1 (not snapped). */
+    /** A value in the active mapping's units, snapped and limited to its range, to 0..1. */
     float convertMappedToNormalised (float mappedValue) const noexcept;
 
     int getActiveMappingIndex() const noexcept { return mActiveMapping.load (std::memory_order_acquire); }

@@ -1,5 +1,8 @@
 #include "parameters/ZRTParameterManager.h"
 
+#include "audio/graph/ZRTAudioGraphManagerInterface.h"
+#include "audio/graph/ZRTNodeHandler_Parameters.h"
+#include "audio/graph/ZRTProcessorNodeBase.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameters.h"
 #include "parameters/ZRTSessionInfo.h"
@@ -66,10 +69,20 @@ ZRTParameter* ZRTParameterManager::getParameterForIdString (juce::String identif
     return found != mParametersByID.end() ? found->second : nullptr;
 }
 
-float ZRTParameterManager::getModulationOffset (const ZRTParameter&) const
+ZRTProcessorNodeBase* ZRTParameterManager::findNode (int nodeID) const
 {
-    // Modulation never reaches the node's values in this product: the node's offsets stay 0.
-    return 0.0f;
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    return graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+}
+
+float ZRTParameterManager::getModulationOffset (const ZRTParameter& parameter) const
+{
+    const auto& info = parameter.getParamInfo();
+    auto* node = findNode (info.nodeID);
+    if (node == nullptr || node->mParameterHandler == nullptr)
+        return 0.0f;
+
+    return node->mParameterHandler->getModulationOffset (info.nodeParameterIndex);
 }
 
 float ZRTParameterManager::getLiveParameterValue (int index)
@@ -112,6 +125,15 @@ std::vector<ZRTParameter*> ZRTParameterManager::hostOrderParameters() const
 std::vector<ZRTParameter*> ZRTParameterManager::parametersOfNode (int nodeID) const
 {
     std::vector<ZRTParameter*> result;
+
+    // The node's own slots when the node exists; otherwise the table's description of them.
+    if (auto* node = findNode (nodeID); node != nullptr && node->mParameterHandler != nullptr)
+    {
+        for (auto* parameter : node->mParameterHandler->mParameters)
+            if (parameter != nullptr)
+                result.push_back (parameter);
+        return result;
+    }
 
     for (auto* parameter : mParameters)
         if (parameter != nullptr && parameter->getParamInfo().nodeID == nodeID)
@@ -194,6 +216,9 @@ void ZRTParameterManager::applyMappedValue (ZRTParameter& parameter, const juce:
         value = static_cast<double> (mapping.defaultValue);
 
     value = value < range.start ? range.start : juce::jmin (value, range.end);
+    // Snap first, so that a value read into a grid (a tempo division) lands on its grid point
+    // instead of a float rounding below it.
+    value = mapping.snap (value);
     const auto normalised = static_cast<float> (mapping.toNormalised (value));
 
     const auto changed = normalisedValuesDiffer (normalised, parameter.getValue());
@@ -241,7 +266,8 @@ void ZRTParameterManager::setParameterSubPresetValueTree (juce::ValueTree tree, 
     }
 }
 
-juce::ValueTree ZRTParameterManager::getNodeValueTree (int)
+juce::ValueTree ZRTParameterManager::getNodeValueTree (int nodeID)
 {
-    return {};
+    auto* node = findNode (nodeID);
+    return node != nullptr ? node->mNodeState : juce::ValueTree();
 }

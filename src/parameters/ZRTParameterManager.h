@@ -12,6 +12,8 @@ namespace juce
 class AudioProcessor;
 }
 
+class ZRTProcessorNodeBase;
+
 /** Files the processor's parameters by host index and identifier (it does not own them: the
     juce::AudioProcessor does) and reads and writes their values as "Parameters" trees.
 
@@ -68,6 +70,7 @@ private:
     std::vector<ZRTParameter*> parametersOfNode (int nodeID) const;
     bool isLockedInSession (const juce::String& identifier) const;
     float getModulationOffset (const ZRTParameter& parameter) const;
+    ZRTProcessorNodeBase* findNode (int nodeID) const;
 
     std::vector<ZRTParameter*> mParameters;
     std::map<juce::String, ZRTParameter*> mParametersByID;

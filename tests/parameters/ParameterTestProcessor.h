@@ -1,0 +1,95 @@
+#pragma once
+
+// A small real processor for the parameter tests: a juce::AudioProcessor that owns the eleven
+// parameters (built by a real parameter manager) and serves a real session tree through the
+// processor interface. Services this folder does not use answer null.
+
+#include "parameters/ZRTParameter.h"
+#include "parameters/ZRTParameterManager.h"
+#include "parameters/ZRTSessionInfo.h"
+#include "core/ZRTLoggerStream.h"
+#include "shell/ZRTProcessorInterface.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+namespace pellix::test
+{
+class ParameterTestProcessor final : public juce::AudioProcessor,
+                                     public ZRTProcessorInterface
+{
+public:
+    ParameterTestProcessor()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+        mSession = std::make_unique<ZRTSessionInfo> (this);
+        mParameterManager = std::make_unique<ZRTParameterManager> (this);
+        mParameterManager->buildParameters (*this);
+    }
+
+    ~ParameterTestProcessor() override
+    {
+        mParameterManager.reset();
+        mSession.reset();
+    }
+
+    ZRTParameterManager& manager() { return *mParameterManager; }
+    ZRTSessionInfo& session() { return *mSession; }
+    ZRTParameter& parameter (int index) { return *mParameterManager->getParameterForID (index); }
+    void setLastBPM (float bpm) { mLastBPM.store (bpm); }
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "ParameterTestProcessor"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    // ZRTProcessorInterface
+    juce::AudioProcessor* getProcessor() override { return this; }
+    ZRTProcessorSettings* getProcessorSettings() override { return nullptr; }
+    ZRTActionableIssueManagerInterface* getActionableIssueManager() override { return nullptr; }
+    ZRTAudioGraphManagerInterface* getAudioGraphManagerInterface() override { return nullptr; }
+    ZRTGlobalInfoInterface* getGlobalInfo() override { return nullptr; }
+    ZRTMessageManagerInterface* getMessageManagerInterface() override { return nullptr; }
+    ZRTModulationManager* getModulationManager() override { return nullptr; }
+    ZRTParameterManagerInterface* getParameterManagerInterface() override { return mParameterManager.get(); }
+    ZRTPresetManagerInterface* getPresetManagerInterface() override { return nullptr; }
+    ZRTRequestManagerInterface* getRequestManagerInterface() override { return nullptr; }
+    ZRTAnalyticsManagerInterface* getAnalyticsManagerInterface() override { return nullptr; }
+    ZRTSessionInfo* getSessionInfo() override { return mSession.get(); }
+    ZRTThreadPoolManagerInterface* getThreadPoolManagerInterface() override { return nullptr; }
+    ZRTGlobalFormatManager* getGlobalFormatManager() override { return nullptr; }
+    ZRTLogger* getLogger() override { return nullptr; }
+    ZRTLoggerStream getLogStream() override { return ZRTLoggerStream (nullptr); }
+    void fadeIn() override {}
+    void waitForFadeout() override {}
+    float getCurrentCPUUsage() override { return 0.0f; }
+    void setCPUProfilingActive (bool) override {}
+    float getLastBPM() override { return mLastBPM.load(); }
+    bool didTimelineJustSkip() override { return false; }
+    void performGlobalSessionStartActions() override {}
+    void setIsLimiterOn (bool) override {}
+    void setShouldOutputMidiFromGraph (bool) override {}
+
+private:
+    std::unique_ptr<ZRTSessionInfo> mSession;
+    std::unique_ptr<ZRTParameterManager> mParameterManager;
+    std::atomic<float> mLastBPM { 120.0f };
+};
+} // namespace pellix::test
