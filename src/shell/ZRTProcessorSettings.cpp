@@ -12,10 +12,9 @@ const juce::Identifier ZRTProcessorSettings::INTERNAL_BLOCK_SIZE { "InternalBloc
 namespace
 {
 constexpr std::array<int, 6> internalBlockSizes { 8, 16, 32, 64, 128, 256 };
+} // namespace
 
-// Reads an int property without undefined conversions: NaN, infinities and huge doubles from a
-// corrupt tree give the default or the nearest int.
-int readIntProperty (const juce::ValueTree& tree, const juce::Identifier& property, int defaultValue)
+int ZRTProcessorSettings::readIntProperty (const juce::ValueTree& tree, const juce::Identifier& property, int defaultValue)
 {
     const auto& value = tree.getProperty (property);
 
@@ -31,9 +30,24 @@ int readIntProperty (const juce::ValueTree& tree, const juce::Identifier& proper
         return static_cast<int> (juce::jlimit (-2147483648.0, 2147483647.0, number));
     }
 
+    if (value.isString())
+    {
+        const auto text = value.toString().trim();
+        if (! text.containsOnly ("-+0123456789") || text.isEmpty())
+            return defaultValue;
+    }
+
     return static_cast<int> (value);
 }
-} // namespace
+
+void ZRTProcessorSettings::applySettingsTree (const juce::ValueTree& savedTree)
+{
+    if (savedTree.hasProperty (OVERSAMPLE_FACTOR_PROPERTY))
+        setOversamplingStages (readIntProperty (savedTree, OVERSAMPLE_FACTOR_PROPERTY, getOversamplingStages()));
+
+    if (savedTree.hasProperty (INTERNAL_BLOCK_SIZE))
+        setInternalBlockSizeIndex (readIntProperty (savedTree, INTERNAL_BLOCK_SIZE, getInternalBlockSizeIndex()));
+}
 
 ZRTProcessorSettings::ZRTProcessorSettings (ZRTProcessorInterface* processorInterface)
     : ZRTProcessorAccess (processorInterface),

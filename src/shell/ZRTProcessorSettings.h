@@ -41,6 +41,15 @@ public:
     /** Writes the block-size index only when it changes. Not the audio thread. */
     void setInternalBlockSizeIndex (int index);
 
+    /** Applies a saved "Global_Properties" tree (a preset's or the host state's): the stages
+        clamped to 0..2, each property written only when it changes; missing or unreadable
+        values keep the present ones. Not the audio thread. */
+    void applySettingsTree (const juce::ValueTree& savedTree);
+
+    /** Reads an int property without undefined conversions: NaN and infinities give
+        `defaultValue`, huge numbers the nearest int. */
+    static int readIntProperty (const juce::ValueTree& tree, const juce::Identifier& property, int defaultValue);
+
     /** Any thread: the mirrored values. Stages are always within 0..2. */
     int getOversamplingStages() const noexcept { return mOversamplingStages.load(); }
     int getInternalBlockSizeIndex() const noexcept { return mInternalBlockSizeIndex.load(); }

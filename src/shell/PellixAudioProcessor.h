@@ -1,0 +1,17 @@
+#pragma once
+
+#include "shell/ZRTProcessorBase.h"
+
+/** The product's processor: the class the host's wrapper creates for every plug-in instance.
+    Its constructor completes the processor and only then starts the background work (health
+    check, session-start actions); its destructor stops that work before anything else goes. */
+class PellixAudioProcessor final : public ZRTProcessorBase
+{
+public:
+    PellixAudioProcessor();
+    ~PellixAudioProcessor() override;
+
+    /** Message thread. The host owns the returned editor. Until the product's editor exists,
+        the framework's generic parameter editor stands in. */
+    juce::AudioProcessorEditor* createEditor() override;
+};

@@ -1,0 +1,524 @@
+#include "shell/ZRTProcessorBase.h"
+
+#include "audio/dsp/ZRTFunctionalFadeOut.h"
+#include "audio/graph/ZRTAudioGraphManager.h"
+#include "audio/graph/ZRTNodeHandler_Parameters.h"
+#include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTLogger.h"
+#include "core/ZRTLoggerStream.h"
+#include "parameters/ZRTParameterManagerInterface.h"
+#include "parameters/ZRTSessionInfo.h"
+#include "shell/ZRTProcessorOversampling.h"
+#include "shell/ZRTProcessorProfiling.h"
+#include "shell/ZRTProcessorSettings.h"
+#include "shell/standins/ZRTAnalyticsManagerStandIn.h"
+#include "shell/standins/ZRTEffectNodeStandIn.h"
+
+#include <cmath>
+#include <map>
+
+namespace
+{
+using Graph = QuorvelAudio::AudioProcessorGraph;
+
+constexpr int audioInputNodeID = 1;
+constexpr int midiInputNodeID = 2;
+constexpr int effectNodeID = 3;
+constexpr int audioOutputNodeID = 4;
+constexpr int midiOutputNodeID = 5;
+constexpr int numEffectParameters = 11;
+
+const juce::Identifier stateMetaType { "Meta" };
+const juce::Identifier stateAppStateType { "App_State" };
+} // namespace
+
+const juce::StringArray ZRTProcessorBase::NO_AUTO_UPDATE { "Quorvel Tessa", "Quorvel Brume", "Quorvel Ostinato",
+                                                           "Quorvel Halden" };
+
+ZRTProcessorBase::ZRTProcessorBase()
+{
+    mProcessorFade = std::make_unique<ZRTFunctionalFadeOut> (PROCESSOR_FADE_SECONDS);
+    mOversampling = std::make_unique<ZRTProcessorOversampling> (this, 2, 2);
+    mProfiling = std::make_unique<ZRTProcessorProfiling>();
+    mChannelHandler = std::make_unique<ZRTProcessorChannelHandler> (this, "Input", "Sidechain", "Output");
+
+    // The session-start actions (background work) run once the processor is complete; see
+    // startBackgroundWork.
+    _buildGraph();
+
+    const auto sources = ZRTProcessorChannelHandler::findInputSources (*this);
+    mSourceLeft = sources.mLeft;
+    mSourceRight = sources.mRight;
+}
+
+ZRTProcessorBase::~ZRTProcessorBase()
+{
+    stopBackgroundWork();
+    stopTimer();
+
+    if (auto* graph = getAudioGraphManager())
+        graph->releaseResources();
+
+    _handOverActiveAudio();
+
+    mBypassDelay = {};
+    mChannelHandler.reset();
+    mOversampling.reset();
+    mProcessorFade.reset();
+    mProfiling.reset();
+}
+
+void ZRTProcessorBase::startBackgroundWork()
+{
+    ZRTProcessorManagers::startBackgroundWork();
+    performGlobalSessionStartActions();
+}
+
+void ZRTProcessorBase::stopBackgroundWork()
+{
+    ZRTProcessorManagers::stopBackgroundWork();
+}
+
+//==============================================================================
+void ZRTProcessorBase::_buildGraph()
+{
+    auto* graph = getAudioGraphManager();
+
+    graph->setPlayConfigDetails (getTotalNumInputChannels(), getTotalNumOutputChannels(), 44100.0, 512);
+    graph->clear();
+
+    graph->addNode (std::make_unique<Graph::AudioGraphIOProcessor> (Graph::AudioGraphIOProcessor::audioInputNode),
+                    Graph::NodeID { static_cast<juce::uint32> (audioInputNodeID) });
+    graph->addNode (std::make_unique<Graph::AudioGraphIOProcessor> (Graph::AudioGraphIOProcessor::midiInputNode),
+                    Graph::NodeID { static_cast<juce::uint32> (midiInputNodeID) });
+    graph->addNode (std::make_unique<ZRTEffectNodeStandIn> (this, effectNodeID),
+                    Graph::NodeID { static_cast<juce::uint32> (effectNodeID) });
+    graph->addNode (std::make_unique<Graph::AudioGraphIOProcessor> (Graph::AudioGraphIOProcessor::audioOutputNode),
+                    Graph::NodeID { static_cast<juce::uint32> (audioOutputNodeID) });
+    graph->addNode (std::make_unique<Graph::AudioGraphIOProcessor> (Graph::AudioGraphIOProcessor::midiOutputNode),
+                    Graph::NodeID { static_cast<juce::uint32> (midiOutputNodeID) });
+
+    if (auto* effectNode = graph->getNodeProcessor (effectNodeID))
+    {
+        if (effectNode->mParameterHandler != nullptr)
+        {
+            std::map<juce::String, ZRTNodeHandler_Parameters::ZRTModIdentifierCache> cache;
+
+            for (int index = 0; index < numEffectParameters; ++index)
+                effectNode->mParameterHandler->setParameterPointer (index,
+                                                                    getParameterManagerInterface()->getParameterForID (index),
+                                                                    cache);
+        }
+    }
+
+    graph->setRebuildGraphOnChange (false);
+    graph->createAndAddConnection (audioInputNodeID, 0, effectNodeID, 0, true);
+    graph->createAndAddConnection (effectNodeID, 0, audioOutputNodeID, 0, true);
+    graph->setRebuildGraphOnChange (true);
+
+    // The nodes never change after construction; the audio thread walks this copy so that it
+    // never builds an array itself.
+    mNodeProcessors = graph->getNodeProcessors();
+}
+
+void ZRTProcessorBase::performGlobalSessionStartActions()
+{
+    if (NO_AUTO_UPDATE.contains (getName()))
+        return;
+
+    getLogStream() << ZRTLoggerStream::info << "Update check skipped: not available in this build";
+}
+
+//==============================================================================
+int ZRTProcessorBase::computeLatency (int graphLatency, int factor, double oversamplerLatency) noexcept
+{
+    const double latency = static_cast<double> (graphLatency) / static_cast<double> (juce::jmax (1, factor))
+                           + oversamplerLatency;
+    return static_cast<int> (std::round (latency)); // halves away from zero
+}
+
+void ZRTProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const juce::ScopedLock lock (getCallbackLock());
+
+    mPreparedSampleRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+    mPreparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    // Whatever was pending is read afresh below.
+    getProcessorSettings()->takePendingOversamplingChange();
+    getProcessorSettings()->takePendingBlockSizeChange();
+
+    mOversampling->prepare (mPreparedSampleRate, mPreparedBlockSize, getProcessorSettings()->getOversamplingStages());
+    mProcessorFade->prepareToPlay (static_cast<float> (mPreparedSampleRate), static_cast<float> (mPreparedBlockSize));
+    mProfiling->reset (mPreparedSampleRate, mPreparedBlockSize);
+    mChannelHandler->prepare (mPreparedBlockSize);
+
+    const auto sources = ZRTProcessorChannelHandler::findInputSources (*this);
+    mSourceLeft = sources.mLeft;
+    mSourceRight = sources.mRight;
+
+    // Room in the dry path for the latency of every oversampling configuration, so that a later
+    // switch or latency report never has to grow it on the audio thread.
+    double largestOversamplerLatency = 0.0;
+    for (int stages = 0; stages < ZRTProcessorOversampling::NUM_CONFIGURATIONS; ++stages)
+        largestOversamplerLatency = juce::jmax (largestOversamplerLatency, mOversampling->getLatencyInSamplesForStages (stages));
+
+    mBypassDelay.prepare (0, static_cast<int> (std::ceil (largestOversamplerLatency)) + ZRTProcessorBypassDelay::DEFAULT_HEADROOM);
+
+    _configureGraph();
+
+    mBypassNeedsClear = true;
+    mIsPrepared = true;
+    setLatencySamples (mProcessingLatency.load());
+    startTimer (MESSAGE_THREAD_WORK_INTERVAL_MS);
+}
+
+void ZRTProcessorBase::_configureGraph()
+{
+    auto* graph = getAudioGraphManager();
+    const int stages = getProcessorSettings()->getOversamplingStages();
+
+    if (stages != mOversampling->getStages())
+        mOversampling->selectStages (stages);
+
+    mActiveStages = mOversampling->getStages();
+
+    const double oversampledRate = mOversampling->getOversampledSampleRate();
+    const int graphBlockSize = juce::jmin (ZRTProcessorSettings::getInternalBlockSize (getProcessorSettings()->getInternalBlockSizeIndex(),
+                                                                                       oversampledRate),
+                                           mOversampling->getOversampledBlockSize());
+    mGraphBlockSize = graphBlockSize;
+
+    graph->setNonRealtime (isNonRealtime());
+    graph->prepareToPlay (oversampledRate, graphBlockSize);
+    graph->clearLatencyReportPending();
+
+    mProcessingLatency = computeLatency (graph->getLatencySamples(), mOversampling->getFactor(),
+                                         mOversampling->getLatencyInSamples());
+    mBypassDelay.setDelay (mProcessingLatency.load());
+    mProcessorFade->setFadeInDelay (mProcessingLatency.load());
+}
+
+void ZRTProcessorBase::_applyPendingSettings()
+{
+    auto* settings = getProcessorSettings();
+    const bool oversamplingChanged = settings->takePendingOversamplingChange();
+    const bool blockSizeChanged = settings->takePendingBlockSizeChange();
+
+    if ((oversamplingChanged || blockSizeChanged) && mIsPrepared.load())
+        _configureGraph();
+}
+
+void ZRTProcessorBase::releaseResources()
+{
+}
+
+void ZRTProcessorBase::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+
+    if (auto* graph = getAudioGraphManager())
+        graph->setNonRealtime (isNonRealtime);
+}
+
+void ZRTProcessorBase::processorLayoutsChanged()
+{
+    const auto sources = ZRTProcessorChannelHandler::findInputSources (*this);
+    mSourceLeft = sources.mLeft;
+    mSourceRight = sources.mRight;
+}
+
+//==============================================================================
+void ZRTProcessorBase::timerCallback()
+{
+    performMessageThreadWork();
+}
+
+void ZRTProcessorBase::performMessageThreadWork()
+{
+    if (getProcessorSettings()->hasPendingChange())
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        _applyPendingSettings();
+    }
+
+    if (mGraphRebuildRequested.exchange (false))
+        getAudioGraphManager()->rebuildGraph();
+
+    if (mIsPrepared.load() && getLatencySamples() != mProcessingLatency.load())
+        setLatencySamples (mProcessingLatency.load());
+
+    _handOverActiveAudio();
+    mProfiling->printStatisticsIfDue (false);
+}
+
+void ZRTProcessorBase::_handOverActiveAudio()
+{
+    const auto samples = mPendingActiveSamples.exchange (0);
+
+    if (samples > 0 && mPreparedSampleRate > 0.0)
+        if (auto* analytics = getAnalyticsManagerInterface())
+            analytics->pushActiveAudioGenerated (static_cast<float> (static_cast<double> (samples) / mPreparedSampleRate));
+}
+
+void ZRTProcessorBase::_updateLatencyFromGraph() noexcept
+{
+    auto* graph = getAudioGraphManager();
+
+    if (graph->isLatencyReportPending())
+    {
+        graph->clearLatencyReportPending();
+        const int latency = computeLatency (graph->getLatencySamples(), mOversampling->getFactor(),
+                                            mOversampling->getLatencyInSamples());
+
+        if (latency != mProcessingLatency.load())
+        {
+            mProcessingLatency = latency;
+            mBypassDelay.setDelay (latency); // within the room reserved at preparation
+        }
+    }
+
+    if (graph->didAnyNodeLatencyChanged())
+    {
+        graph->clearNodeLatencyChanged();
+        mGraphRebuildRequested = true;
+    }
+}
+
+//==============================================================================
+void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    mAudioHasRun = true;
+    mTimelineJustSkipped = false;
+    mBypassNeedsClear = true;
+
+    auto* currentPlayHead = getPlayHead();
+    juce::AudioPlayHead::PositionInfo position;
+    bool hasPosition = false;
+
+    if (currentPlayHead != nullptr)
+    {
+        if (const auto reported = currentPlayHead->getPosition(); reported.hasValue())
+        {
+            position = *reported;
+            hasPosition = true;
+        }
+    }
+
+    if (hasPosition)
+        if (const auto bpm = position.getBpm(); bpm.hasValue())
+            mLastBPM = static_cast<float> (*bpm);
+
+    const auto profilingStart = mProfiling->startBlock();
+
+    if (! buffer.hasBeenCleared())
+        for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+            if (channel < buffer.getNumChannels())
+                buffer.clear (channel, 0, numSamples);
+
+    if (! mIsPrepared.load())
+    {
+        // A wrapper never does this; silence is the safe answer.
+        buffer.clear();
+        return;
+    }
+
+    // Offline, allocation is allowed: apply a new setting here instead of waiting for the timer.
+    if (isNonRealtime() && getProcessorSettings()->hasPendingChange())
+        _applyPendingSettings();
+
+    _updateLatencyFromGraph();
+    mProcessorFade->setFadeInDelay (mProcessingLatency.load());
+
+    auto* graph = getAudioGraphManager();
+
+    const float tempoScalar = getSessionInfo()->getTempoScalar();
+    if (tempoScalar != getProcessorSettings()->getLastTempoScalar())
+    {
+        for (auto* node : mNodeProcessors)
+            if (node->isNodePrepared())
+                node->mResyncRequested = true;
+
+        getProcessorSettings()->setLastTempoScalar (tempoScalar);
+    }
+
+    if (hasPosition && position.getIsPlaying())
+    {
+        const std::int64_t blockStart = position.getTimeInSamples().orFallback (0);
+
+        if (blockStart >= 0
+            && (mExpectedTimelinePosition < blockStart - numSamples || mExpectedTimelinePosition > blockStart + numSamples))
+        {
+            mTimelineJustSkipped = true;
+            graph->reset();
+        }
+
+        mExpectedTimelinePosition = blockStart + numSamples;
+    }
+
+    graph->setPlayHead (currentPlayHead);
+
+    if (currentPlayHead != nullptr)
+    {
+        const bool playing = hasPosition && position.getIsPlaying();
+
+        if (playing != mGraphPlaying)
+        {
+            mGraphPlaying = playing;
+
+            for (auto* node : mNodeProcessors)
+                if (node->isNodePrepared())
+                    node->playbackChanged (playing ? ZRTPlaybackStarted : ZRTPlaybackEnded);
+        }
+    }
+
+    const int numChannels = buffer.getNumChannels();
+
+    for (int start = 0; start < numSamples; start += mPreparedBlockSize)
+        _processChunk (buffer, midi, start, juce::jmin (mPreparedBlockSize, numSamples - start), numChannels);
+
+    if (mOutputMidiFromGraph.load())
+        mOversampling->takeCollectedMidi (midi);
+
+    mProfiling->endBlock (profilingStart);
+}
+
+void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample,
+                                      int numSamples, int numChannels) noexcept
+{
+    if (numChannels <= 0)
+        return;
+
+    mChannelHandler->routeInput (buffer, startSample, numSamples, { mSourceLeft.load(), mSourceRight.load() });
+
+    auto upsampled = mOversampling->processSamplesUp (mChannelHandler->getWorkChannels(), numSamples);
+    float* graphChannels[2] = { upsampled.getChannelPointer (0), upsampled.getChannelPointer (1) };
+    juce::AudioBuffer<float> graphBuffer (graphChannels, 2, static_cast<int> (upsampled.getNumSamples()));
+
+    auto& graphMidi = mOversampling->prepareGraphMidi (midi, startSample, numSamples, graphBuffer.getNumSamples());
+    getAudioGraphManager()->processBlock (graphBuffer, graphMidi);
+
+    // A one-channel buffer still fades a right channel: the spare work channel takes it.
+    float* outputs[2] = { buffer.getWritePointer (0, startSample),
+                          numChannels > 1 ? buffer.getWritePointer (1, startSample)
+                                          : mChannelHandler->getWorkChannels()[1] };
+    mOversampling->processSamplesDown (outputs, juce::jmin (numChannels, 2), numSamples);
+
+    if (mOutputMidiFromGraph.load())
+        mOversampling->collectGraphMidi (startSample, numSamples);
+
+    if (mOversampling->getFactor() > 1 && mLimiterOn.load())
+        for (int channel = 0; channel < juce::jmin (numChannels, 2); ++channel)
+            juce::FloatVectorOperations::clip (outputs[channel], outputs[channel], -CLIP_LIMIT, CLIP_LIMIT, numSamples);
+
+    // Audible output is counted before the fade and handed to analytics off the audio thread.
+    if (buffer.getMagnitude (startSample, numSamples) > 0.0f)
+        mPendingActiveSamples.fetch_add (numSamples, std::memory_order_relaxed);
+
+    mProcessorFade->processBlock (outputs[0], outputs[1], numSamples);
+
+    if (mProcessorFade->consumeFadeOutComplete())
+    {
+        mFadeOutEvent.signal();
+        suspendProcessing (true); // the callback lock is already held by this thread
+    }
+}
+
+void ZRTProcessorBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    if (mBypassNeedsClear)
+    {
+        mBypassDelay.clear();
+        mBypassNeedsClear = false;
+    }
+
+    mBypassDelay.process (buffer, getTotalNumInputChannels(), getTotalNumOutputChannels());
+}
+
+//==============================================================================
+void ZRTProcessorBase::fadeIn()
+{
+    const juce::ScopedLock lock (getCallbackLock());
+    suspendProcessing (false);
+    mProcessorFade->startFadeIn();
+}
+
+void ZRTProcessorBase::waitForFadeout()
+{
+    bool alreadySilent = false;
+
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+
+        // A finished fade-out keeps the output silent: there is nothing to wait for.
+        alreadySilent = mProcessorFade->isMuted() && mProcessorFade->isFadingOut();
+
+        if (! alreadySilent)
+        {
+            // A signal left over from an earlier wait that timed out must not end this one.
+            mFadeOutEvent.reset();
+            mProcessorFade->startFadeOut();
+        }
+    }
+
+    if (alreadySilent || ! mAudioHasRun.load())
+        return;
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && juce::MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
+        mFadeOutEvent.wait (FADE_OUT_WAIT_MS);
+}
+
+float ZRTProcessorBase::getCurrentCPUUsage() { return mProfiling->getCurrentUsage(); }
+void ZRTProcessorBase::setCPUProfilingActive (bool shouldBeActive) { mProfiling->setActive (shouldBeActive); }
+float ZRTProcessorBase::getLastBPM() { return mLastBPM.load(); }
+bool ZRTProcessorBase::didTimelineJustSkip() { return mTimelineJustSkipped.load(); }
+void ZRTProcessorBase::setIsLimiterOn (bool shouldBeOn) { mLimiterOn = shouldBeOn; }
+void ZRTProcessorBase::setShouldOutputMidiFromGraph (bool shouldOutput) { mOutputMidiFromGraph = shouldOutput; }
+
+//==============================================================================
+void ZRTProcessorBase::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree root (getName().removeCharacters (" "));
+
+    juce::ValueTree meta (stateMetaType);
+    meta.setProperty ("UUID", "NA", nullptr);
+    meta.setProperty ("PRODUCT_ID", "pellix", nullptr);
+    meta.setProperty ("VERSION", JucePlugin_VersionString, nullptr);
+    root.appendChild (meta, nullptr);
+
+    juce::ValueTree appState (stateAppStateType);
+    appState.appendChild (getParameterManagerInterface()->getParameterValueTree(), nullptr);
+    appState.appendChild (getProcessorSettings()->getSettingsTree().createCopy(), nullptr);
+    root.appendChild (appState, nullptr);
+
+    auto xml = root.createXml();
+    if (auto sessionXml = getSessionInfo()->getTree().createXml())
+        xml->addChildElement (sessionXml.release());
+
+    destData.reset();
+    copyXmlToBinary (*xml, destData);
+}
+
+void ZRTProcessorBase::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    if (auto* sessionXml = xml->getChildByName (ZRTSessionInfo::mSessionInfoChunkName))
+        getSessionInfo()->restoreFrom (juce::ValueTree::fromXml (*sessionXml));
+
+    const auto root = juce::ValueTree::fromXml (*xml);
+    const auto appState = root.getChildWithName (stateAppStateType);
+
+    if (const auto parameters = appState.getChildWithName ("Parameters"); parameters.isValid())
+        getParameterManagerInterface()->setParameterValueTree (parameters, true);
+
+    if (const auto settings = appState.getChildWithName (ZRTProcessorSettings::SETTINGS_TREE_TYPE); settings.isValid())
+        getProcessorSettings()->applySettingsTree (settings);
+}

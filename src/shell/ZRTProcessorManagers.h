@@ -1,0 +1,92 @@
+#pragma once
+
+#include "shell/ZRTProcessorInterface.h"
+#include "shell/ZRTProcessorOverrides.h"
+
+#include <memory>
+
+class ZRTGlobalInfo;
+class ZRTMessageManager;
+class ZRTAudioGraphManager;
+class ZRTParameterManager;
+class ZRTRequestManager;
+class ZRTThreadPoolManager;
+class ZRTPresetManagerStandIn;
+class ZRTModulationManagerStandIn;
+class ZRTActionableIssueManager;
+class ZRTAnalyticsManagerStandIn;
+
+/** The layer of the processor that creates, owns and hands out every manager of one plug-in
+    instance, and implements the getters of ZRTProcessorInterface.
+
+    Construction builds the managers in a fixed order (each may use those built before it) and
+    starts no background work: the health check is sent by startBackgroundWork(), which the most
+    derived processor calls once it is fully constructed. Destruction stops every background job
+    before any manager goes; the managers then go in the reverse of their declaration order.
+
+    The getters are plain reads and may be called from any thread between the end of
+    construction and the start of destruction. */
+class ZRTProcessorManagers : public ZRTProcessorOverrides,
+                             public ZRTProcessorInterface
+{
+public:
+    ZRTProcessorManagers();
+    ~ZRTProcessorManagers() override;
+
+    juce::AudioProcessor* getProcessor() override;
+    ZRTProcessorSettings* getProcessorSettings() override;
+    ZRTActionableIssueManagerInterface* getActionableIssueManager() override;
+    ZRTAudioGraphManagerInterface* getAudioGraphManagerInterface() override;
+    ZRTGlobalInfoInterface* getGlobalInfo() override;
+    ZRTMessageManagerInterface* getMessageManagerInterface() override;
+    /** Null while modulation assignments are not available (a stand-in holds the place). */
+    ZRTModulationManager* getModulationManager() override;
+    ZRTParameterManagerInterface* getParameterManagerInterface() override;
+    ZRTPresetManagerInterface* getPresetManagerInterface() override;
+    ZRTRequestManagerInterface* getRequestManagerInterface() override;
+    ZRTAnalyticsManagerInterface* getAnalyticsManagerInterface() override;
+    ZRTSessionInfo* getSessionInfo() override;
+    ZRTThreadPoolManagerInterface* getThreadPoolManagerInterface() override;
+    ZRTGlobalFormatManager* getGlobalFormatManager() override;
+    ZRTLogger* getLogger() override;
+    /** A stream on the instance's logger; makes the logger first when it is missing (only
+        possible during construction). */
+    ZRTLoggerStream getLogStream() override;
+
+    /** The graph as the processor drives it (prepare, process, reset). */
+    ZRTAudioGraphManager* getAudioGraphManager() noexcept { return mAudioGraphManager.get(); }
+
+    /** Whether the background work was started and not yet stopped. Any thread. */
+    bool isBackgroundWorkRunning() const noexcept { return mBackgroundWorkStarted && ! mBackgroundWorkStopped; }
+
+protected:
+    /** Sends the health check. Called once by the most derived processor at the end of its
+        constructor, so that no pool thread sees a half-built processor. Message thread. */
+    virtual void startBackgroundWork();
+
+    /** Stops and joins every background job (idempotent). Called first thing in the most derived
+        destructor, while every manager and the whole object still exist. */
+    virtual void stopBackgroundWork();
+
+private:
+    bool mBackgroundWorkStarted = false;
+    bool mBackgroundWorkStopped = false;
+
+    // Declaration order is destruction order reversed; see the constructor for build order.
+    std::unique_ptr<ZRTGlobalInfo> mGlobalInfo;
+    std::unique_ptr<ZRTMessageManager> mMessageManager;
+    std::unique_ptr<ZRTProcessorSettings> mProcessorSettings;
+    std::unique_ptr<ZRTLogger> mLogger;
+    std::unique_ptr<ZRTPresetManagerStandIn> mPresetManager;
+    std::unique_ptr<ZRTAudioGraphManager> mAudioGraphManager;
+    std::unique_ptr<ZRTActionableIssueManager> mActionableIssueManager;
+    std::unique_ptr<ZRTParameterManager> mParameterManager;
+    std::unique_ptr<ZRTModulationManagerStandIn> mModulationManager;
+    std::unique_ptr<ZRTSessionInfo> mSessionInfo;
+    std::unique_ptr<ZRTRequestManager> mRequestManager;
+    std::unique_ptr<ZRTAnalyticsManagerStandIn> mAnalyticsManager;
+    std::unique_ptr<ZRTThreadPoolManager> mThreadPoolManager;
+    std::unique_ptr<ZRTGlobalFormatManager> mGlobalFormatManager;
+
+    JUCE_DECLARE_NON_COPYABLE (ZRTProcessorManagers)
+};
