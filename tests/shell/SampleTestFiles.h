@@ -64,6 +64,10 @@ inline juce::MemoryBlock readBytes (const juce::File& file)
 inline bool writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     file.deleteFile();
+
+    if (bytes.isEmpty())
+        return file.create().wasOk(); // replaceWithData deletes the file for no data
+
     return file.replaceWithData (bytes.getData(), bytes.getSize());
 }
 
