@@ -327,6 +327,16 @@ juce::StringArray AudioProcessorGraph::describeRenderSequence() const
     return mSequence != nullptr ? mSequence->describe() : juce::StringArray();
 }
 
+std::pair<int, int> AudioProcessorGraph::getRenderSequenceBufferCounts() const
+{
+    const juce::ScopedLock sl (getCallbackLock());
+
+    if (mSequence == nullptr)
+        return { 0, 0 };
+
+    return { mSequence->audioBufferCount, mSequence->midiBufferCount };
+}
+
 void AudioProcessorGraph::prepareNodeAtGraphSettings (Node& node)
 {
     double rate = 0.0;

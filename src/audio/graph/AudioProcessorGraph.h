@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace QuorvelAudio
@@ -253,6 +254,9 @@ public:
     /** One line per operation of the installed render sequence, for diagnostics and tests;
         empty when none is installed. Not for the audio thread. */
     juce::StringArray describeRenderSequence() const;
+
+    /** The sizes of the installed sequence's audio and MIDI buffer tables ({0, 0} without one). */
+    std::pair<int, int> getRenderSequenceBufferCounts() const;
 
     /** Prepares one node at the graph's sample rate and block size (under the node's lock). */
     void prepareNodeAtGraphSettings (Node& node);
