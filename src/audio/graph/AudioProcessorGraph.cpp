@@ -121,8 +121,16 @@ AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juc
     const juce::ScopedLock structure (mStructureLock);
 
     for (auto* node : mNodes)
-        if (node->getProcessor() == processor.get() || node->getID() == id)
+    {
+        if (node->getProcessor() == processor.get())
+        {
+            processor.release(); // owned by that node already: deleting it here would be fatal
             return nullptr;
+        }
+
+        if (node->getID() == id)
+            return nullptr;
+    }
 
     processor->setPlayHead (getPlayHead());
     Node::Ptr node (new Node (id, std::move (processor)));

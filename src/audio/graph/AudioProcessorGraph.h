@@ -191,8 +191,9 @@ public:
     //==============================================================================
     // Structure (message thread, or the thread restoring state)
 
-    /** Adds a processor as a node under the given ID; null (and the processor destroyed) when the
-        processor is null, the graph itself, already in the graph, or the ID is taken. */
+    /** Adds a processor as a node under the given ID. Returns null when the processor is null,
+        the graph itself or already in the graph (then it is left to its owner), or when the ID
+        is taken (then the processor is destroyed). */
     Node::Ptr addNode (std::unique_ptr<juce::AudioProcessor> processor, NodeID id);
 
     /** Removes every connection and every node, then requests a rebuild. */
