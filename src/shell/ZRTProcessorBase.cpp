@@ -12,7 +12,7 @@
 #include "shell/ZRTProcessorProfiling.h"
 #include "shell/ZRTProcessorSettings.h"
 #include "shell/standins/ZRTAnalyticsManagerStandIn.h"
-#include "shell/standins/ZRTEffectNodeStandIn.h"
+#include "audio/dsp/ZRTPellixNode.h"
 
 #include <cmath>
 #include <map>
@@ -91,7 +91,7 @@ void ZRTProcessorBase::_buildGraph()
                     Graph::NodeID { static_cast<juce::uint32> (audioInputNodeID) });
     graph->addNode (std::make_unique<Graph::AudioGraphIOProcessor> (Graph::AudioGraphIOProcessor::midiInputNode),
                     Graph::NodeID { static_cast<juce::uint32> (midiInputNodeID) });
-    graph->addNode (std::make_unique<ZRTEffectNodeStandIn> (this, effectNodeID),
+    graph->addNode (std::make_unique<ZRTPellixNode> (this),
                     Graph::NodeID { static_cast<juce::uint32> (effectNodeID) });
     graph->addNode (std::make_unique<Graph::AudioGraphIOProcessor> (Graph::AudioGraphIOProcessor::audioOutputNode),
                     Graph::NodeID { static_cast<juce::uint32> (audioOutputNodeID) });
