@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "core/ZRTLogger.h"
 #include "definitions/ZRTEmbeddedTypeface.h"
@@ -151,6 +152,32 @@ TEST (Fonts, VariantsDerivedByReadersKeepTheTypefaceAndLeaveTheConstantAlone)
     juce::Font copy = Fonts::INTERTEXT_SM;
     copy.setHeight (50.0f);
     EXPECT_NEAR (Fonts::INTERTEXT_SM->getHeightInPoints(), 10.0f, 1.0e-3f);
+}
+
+TEST (Fonts, ReadersUseTheConstantsWhereAFontOrTypefaceIsExpected)
+{
+    // The forms the look-and-feel and the widgets use.
+    struct FontLookup : juce::LookAndFeel_V4
+    {
+        juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
+        {
+            if (font.getTypefaceName() == "Inter")
+                return Fonts::INTER_SEMIBOLD;
+            return juce::LookAndFeel_V4::getTypefaceForFont (font);
+        }
+    } lookup;
+
+    EXPECT_TRUE (lookup.getTypefaceForFont (juce::Font ("Inter", "Medium", 12.0f)) == Fonts::INTER_SEMIBOLD);
+    EXPECT_TRUE (Fonts::INTERTEXT_LG->getTypefacePtr() == Fonts::INTER_SEMIBOLD);
+
+    juce::Label label;
+    label.setFont (Fonts::INTERTEXT_BASE);
+    EXPECT_EQ (label.getFont().getTypefacePtr().get(), Fonts::INTER_SEMIBOLD.get().get());
+
+    juce::Image image (juce::Image::ARGB, 10, 10, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setFont (Fonts::INTERTEXT_SM);
+    EXPECT_EQ (g.getCurrentFont(), Fonts::INTERTEXT_SM.get());
 }
 
 TEST (Fonts, MonospacedFontIsTwelveHigh)
