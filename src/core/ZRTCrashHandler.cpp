@@ -243,6 +243,9 @@ bool ZRTCrashHandler::acquire (const juce::File& logFile)
     if (installCount++ > 0)
         return true;
 
+    // The descriptor is opened now, as the handler may not open files; the log's folder may
+    // not exist yet when the first logger enables crash reports.
+    logFile.getParentDirectory().createDirectory();
     logFilePath = logFile.getFullPathName().toStdString();
     logDescriptor = openLogDescriptor();
     localOffsetSeconds = currentLocalOffsetSeconds();
