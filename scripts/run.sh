@@ -1,17 +1,46 @@
 #!/usr/bin/env bash
-# The main job: sets up a fresh Debian 12 machine and builds everything in Release.
+# The main job: sets up a fresh Debian 12 machine, builds everything in Release, then renders
+# audio through the built VST3 with our own command-line host and prints the levels.
+#
+#   bash scripts/run.sh [INPUT.wav] [pellix-host options...]
+#
+# Without an input a generated test signal is rendered (default: a 2 s logarithmic sweep;
+# PELLIX_RUN_SIGNAL picks another, e.g. "sine:220" or "noise"). The output WAV goes to
+# PELLIX_RUN_OUTPUT (default build/release/pellix-output.wav). Further arguments go to
+# pellix-host as they are, e.g. --set-text "Dry Wet=100" --rate 96000 --block 128.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$PWD
 
 bash scripts/setup.sh
 
-export CCACHE_BASEDIR="$PWD"
+export CCACHE_BASEDIR="$ROOT"
 export PELLIX_API_URL="${PELLIX_API_URL:-}" PELLIX_EVENTS_URL="${PELLIX_EVENTS_URL:-}"
 if [ -z "${PELLIX_SUPPORT_DIR:-}" ]; then
     PELLIX_SUPPORT_DIR=$(mktemp -d /tmp/pellix-support.XXXXXX)
     export PELLIX_SUPPORT_DIR
+    trap 'rm -rf "$PELLIX_SUPPORT_DIR"' EXIT
 fi
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build/release -j "$(nproc)"
 echo "Built: build/release/Pellix_artefacts/Release/{VST3,LV2,Standalone}"
+
+HOST=build/release/tools/pellix-host
+VST3=build/release/Pellix_artefacts/Release/VST3/Pellix.vst3
+OUTPUT=${PELLIX_RUN_OUTPUT:-build/release/pellix-output.wav}
+
+input_args=()
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+    if [ ! -f "$1" ]; then
+        echo "run: no such input file: $1" >&2
+        exit 1
+    fi
+    input_args=(--input "$1")
+    shift
+else
+    input_args=(--signal "${PELLIX_RUN_SIGNAL:-sweep}" --seconds 2)
+fi
+
+echo "=== rendering through $VST3"
+"$HOST" "$VST3" "${input_args[@]}" --output "$OUTPUT" --list --state-check "$@"
