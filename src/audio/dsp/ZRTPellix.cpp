@@ -6,52 +6,30 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+ #include <xmmintrin.h>
+#endif
+
 namespace
 {
-// Four lanes of single floats and ints (SSE2 registers on x86-64; portable GCC/Clang vectors).
-using f4 = float __attribute__ ((vector_size (16)));
-using i4 = std::int32_t __attribute__ ((vector_size (16)));
-
-inline f4 loadF4 (const float* p) noexcept
-{
-    f4 v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-inline i4 loadI4 (const std::int32_t* p) noexcept
-{
-    i4 v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-inline void storeF4 (float* p, f4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-inline void storeI4 (std::int32_t* p, i4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-
-inline f4 selectF4 (i4 mask, f4 a, f4 b) noexcept
-{
-    return (f4) (((i4) a & mask) | ((i4) b & ~mask));
-}
-
-/** Splits a delay in samples (limited to 0 .. length - 2) into the two read indices behind the
-    write index and the weight of the second: the integer part is taken before the line length
-    is added, so the fraction keeps its full resolution. */
+/** Splits a delay in samples (limited to 0 .. length - 2; NaN reads as 0) into whole samples
+    and a fraction before anything is added to the write index, so that the fraction keeps its
+    full resolution at high rates. The tap is line[index] * part + line[next] * (1 - part), with
+    next = write index - whole (wrapped): a delay of 0 reads the sample just written. */
 struct ReadPosition
 {
     std::int32_t index, next;
-    float fraction;
+    float part;
 };
 
 inline ReadPosition readPositionFor (std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept
 {
-    auto d = delaySamples > 0.0f ? delaySamples : 0.0f; // NaN reads as 0
+    auto d = delaySamples > 0.0f ? delaySamples : 0.0f;
     d = std::min (d, (float) (length - 2 > 0 ? length - 2 : 0));
     const auto whole = (std::int32_t) d;
-    const auto part = d - (float) whole;
-    const auto hasPart = part > 0.0f;
 
-    auto index = writeIndex + length - whole - (hasPart ? 1 : 0);
+    auto index = writeIndex + length - 1 - whole;
     if (index >= length)
         index -= length;
 
@@ -59,7 +37,7 @@ inline ReadPosition readPositionFor (std::int32_t length, std::int32_t writeInde
     if (next >= length)
         next -= length;
 
-    return { index, next, hasPart ? 1.0f - part : 0.0f };
+    return { index, next, d - (float) whole };
 }
 } // namespace
 
@@ -279,121 +257,213 @@ float ZRTPellix::getVoiceLastOutput (std::size_t voice, int side) const noexcept
 float ZRTPellix::readLine (const float* line, std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept
 {
     const auto p = readPositionFor (length, writeIndex, delaySamples);
-    return line[p.index] * (1.0f - p.fraction) + line[p.next] * p.fraction;
+    return line[p.index] * p.part + line[p.next] * (1.0f - p.part);
 }
 
-template <bool feedback, std::size_t activeLanes>
-void ZRTPellix::processVoiceGroup (std::size_t group, int numFrames, const float* inLeft, const float* inRight,
-                                   const float* feedbackPerFrame, float* accLeft, float* accRight, bool weighted) noexcept
+template <bool feedback>
+void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
+                             float weight, float* acc) noexcept
 {
-    const auto first = group * lanes;
+    auto& ramp = mRamps[side];
+    float* line = voiceLine (voice, side);
     const auto length = mDelayLength;
     const auto sampleRate = mSampleRate;
+    const auto maxDelay = (float) std::max (length - 2, 0);
 
-    const f4 zero {}, one = zero + 1.0f;
-    const f4 maxDelay = zero + (float) std::max (length - 2, 0);
-    const i4 noInts {};
-    const i4 lengthV = noInts + length;
+    // The ramp over the chunk in closed form, in samples: frame i (from 0) is at
+    // start + step (i + 1) while i + 1 < countdown, then at the target exactly.
+    const auto start = ramp.value[voice];
+    const auto step = ramp.step[voice];
+    const auto target = ramp.target[voice];
+    const auto countdown = ramp.countdown[voice];
+    const auto startSamples = start * sampleRate;
+    const auto stepSamples = step * sampleRate;
+    const auto targetSamples = target * sampleRate;
+    const auto rampEnd = std::clamp (countdown - 1, 0, numFrames);
 
-    float* lines[2][lanes];
-    for (std::size_t lane = 0; lane < lanes; ++lane)
-        for (int side = 0; side < 2; ++side)
-            lines[side][lane] = voiceLine (std::min (first + lane, maxVoices - 1), side);
-
-    f4 value[2], target[2], step[2], last[2], tap[2] { zero, zero };
-    i4 countdown[2];
-
-    for (int side = 0; side < 2; ++side)
-    {
-        value[side] = loadF4 (mRamps[side].value + first);
-        target[side] = loadF4 (mRamps[side].target + first);
-        step[side] = loadF4 (mRamps[side].step + first);
-        countdown[side] = loadI4 (mRamps[side].countdown + first);
-        last[side] = loadF4 (mLastOutput[side] + first);
-    }
-
-    f4 weights = one;
-    if (weighted)
-        weights = loadF4 (mVoiceWeights.data() + first);
-
-    const float* inputs[2] = { inLeft, inRight };
-    float* accs[2] = { accLeft, accRight };
+    auto last = mLastOutput[side][voice];
     auto writeIndex = mWriteIndex;
 
-    for (int i = 0; i < numFrames; ++i)
+    auto samplesAt = [&] (int frame) noexcept
     {
-        for (int side = 0; side < 2; ++side)
-        {
-            // Linear ramp: count down; the last step lands on the target exactly.
-            const i4 active = countdown[side] > 0;
-            countdown[side] += active;
-            const i4 finishing = active & (countdown[side] == 0);
-            value[side] = selectF4 (finishing, target[side], selectF4 (active, value[side] + step[side], value[side]));
+        return frame < rampEnd ? startSamples + stepSamples * (float) (frame + 1) : targetSamples;
+    };
 
-            // Write the input (minus the voice's own feedback) at the common write index.
-            f4 write = zero + inputs[side][i];
-            if constexpr (feedback)
-                write = write - last[side] * feedbackPerFrame[i];
-
-            for (std::size_t lane = 0; lane < activeLanes; ++lane)
-                lines[side][lane][writeIndex] = write[lane];
-
-            // Read behind it: integer part and fraction kept apart.
-            f4 d = value[side] * sampleRate;
-            d = selectF4 (d > zero, d, zero);
-            d = selectF4 (d < maxDelay, d, maxDelay);
-            const i4 whole = __builtin_convertvector (d, i4);
-            const f4 part = d - __builtin_convertvector (whole, f4);
-            const i4 hasPart = part > zero;
-            i4 index = writeIndex + lengthV - whole + hasPart;
-            index -= lengthV & (index >= lengthV);
-            i4 next = index + 1;
-            next -= lengthV & (next >= lengthV);
-            const f4 fraction = selectF4 (hasPart, one - part, zero);
-
-            f4 a = zero, b = zero;
-            for (std::size_t lane = 0; lane < activeLanes; ++lane)
-            {
-                a[lane] = lines[side][lane][index[lane]];
-                b[lane] = lines[side][lane][next[lane]];
-            }
-
-            tap[side] = a * (one - fraction) + b * fraction;
-            last[side] = tap[side];
-
-            const f4 contribution = weights * tap[side];
-            float* acc = accs[side] + (std::size_t) i * lanes;
-            storeF4 (acc, loadF4 (acc) + contribution);
-        }
+    auto scalarFrame = [&] (int frame) noexcept
+    {
+        line[writeIndex] = feedback ? input[frame] - last * feedbackPerFrame[frame] : input[frame];
+        last = readLine (line, length, writeIndex, samplesAt (frame));
+        acc[frame] += weight * last;
 
         if (++writeIndex >= length)
             writeIndex = 0;
-    }
+    };
 
-    // Only the active lanes keep their new state; voices beyond the count stay as they were.
-    for (int side = 0; side < 2; ++side)
+    int i = 0;
+
+#if defined(__SSE2__)
+    // Four frames at a time where no read can see this group's own writes (with feedback at
+    // least 6 samples back) and no delay needs limiting; the rest runs frame by frame.
+    auto vectorSafe = [maxDelay] (float lowest, float highest) noexcept
     {
-        auto& ramp = mRamps[side];
-        float* delays = side == 0 ? mVoiceDelayLeft : mVoiceDelayRight;
-        float* outputs = side == 0 ? mVoiceOutputLeft : mVoiceOutputRight;
+        return lowest >= (feedback ? 6.0f : 0.0f) && highest <= maxDelay - 1.0f;
+    };
 
-        for (std::size_t lane = 0; lane < activeLanes; ++lane)
+    const auto one = _mm_set1_ps (1.0f);
+    const auto weightV = _mm_set1_ps (weight);
+    const auto frameOffsets = _mm_setr_epi32 (0, 1, 2, 3);
+
+    auto group = [&] (int frame, __m128 delays) noexcept
+    {
+        const auto whole = _mm_cvttps_epi32 (delays);
+        const auto part = _mm_sub_ps (delays, _mm_cvtepi32_ps (whole));
+        const auto rest = _mm_sub_ps (one, part);
+        auto x = _mm_loadu_ps (input + frame);
+
+        if constexpr (! feedback)
+            _mm_storeu_ps (line + writeIndex, x);
+
+        __m128 a, b;
+        auto first = writeIndex + length - 1 - _mm_cvtsi128_si32 (whole);
+        first -= first >= length ? length : 0;
+        const auto contiguous = _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (whole, _mm_shuffle_epi32 (whole, 0)))) == 0xF;
+
+        if (contiguous && first + 5 <= length)
         {
-            const auto v = first + lane;
-            ramp.value[v] = value[side][lane];
-            ramp.countdown[v] = countdown[side][lane];
-            mLastOutput[side][v] = last[side][lane];
-            delays[v] = value[side][lane];
-            outputs[v] = tap[side][lane];
+            a = _mm_loadu_ps (line + first);
+            b = _mm_loadu_ps (line + first + 1);
+        }
+        else
+        {
+            // Modulation moved a read across a sample boundary, or the line end: gather.
+            alignas (16) std::int32_t index[4];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (index),
+                             _mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (writeIndex + length - 1), frameOffsets), whole));
+            alignas (16) float va[4], vb[4];
+
+            for (int k = 0; k < 4; ++k)
+            {
+                auto at = index[k];
+                at -= at >= length ? length : 0;
+                auto next = at + 1;
+                next -= next >= length ? length : 0;
+                va[k] = line[at];
+                vb[k] = line[next];
+            }
+
+            a = _mm_load_ps (va);
+            b = _mm_load_ps (vb);
+        }
+
+        const auto y = _mm_add_ps (_mm_mul_ps (a, part), _mm_mul_ps (b, rest));
+
+        if constexpr (feedback)
+        {
+            // Each frame feeds back the tap of the frame before it.
+            const auto previous = _mm_move_ss (_mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (last));
+            x = _mm_sub_ps (x, _mm_mul_ps (previous, _mm_loadu_ps (feedbackPerFrame + frame)));
+            _mm_storeu_ps (line + writeIndex, x);
+        }
+
+        _mm_storeu_ps (acc + frame, _mm_add_ps (_mm_loadu_ps (acc + frame), _mm_mul_ps (weightV, y)));
+        last = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
+
+        writeIndex += 4;
+        writeIndex -= writeIndex >= length ? length : 0;
+    };
+
+    // The ramping frames: the delay is linear, so its ends bound it.
+    if (rampEnd >= 4)
+    {
+        const auto first = samplesAt (0), final = samplesAt (rampEnd - 1);
+
+        if (vectorSafe (std::min (first, final), std::max (first, final)))
+        {
+            const auto startV = _mm_set1_ps (startSamples), stepV = _mm_set1_ps (stepSamples);
+            const auto four = _mm_set1_ps (4.0f);
+            auto frames = _mm_setr_ps (1.0f, 2.0f, 3.0f, 4.0f);
+
+            for (; i + 4 <= rampEnd; i += 4)
+            {
+                if (writeIndex + 4 <= length)
+                    group (i, _mm_add_ps (startV, _mm_mul_ps (stepV, frames)));
+                else
+                    for (int k = 0; k < 4; ++k)
+                        scalarFrame (i + k);
+
+                frames = _mm_add_ps (frames, four);
+            }
         }
     }
+
+    for (; i < rampEnd; ++i)
+        scalarFrame (i);
+
+    // The frames at the target.
+    if (numFrames - i >= 4 && vectorSafe (targetSamples, targetSamples))
+    {
+        const auto targetV = _mm_set1_ps (targetSamples);
+
+        for (; i + 4 <= numFrames; i += 4)
+        {
+            if (writeIndex + 4 <= length)
+                group (i, targetV);
+            else
+                for (int k = 0; k < 4; ++k)
+                    scalarFrame (i + k);
+        }
+    }
+#endif
+
+    for (; i < numFrames; ++i)
+        scalarFrame (i);
+
+    // The ramp's state after the chunk (seconds).
+    const auto remaining = countdown - numFrames;
+    const auto shownDelay = numFrames - 1 < rampEnd ? start + step * (float) numFrames : target;
+
+    if (remaining > 0)
+    {
+        ramp.value[voice] = start + step * (float) numFrames;
+        ramp.countdown[voice] = remaining;
+    }
+    else
+    {
+        ramp.value[voice] = target;
+        ramp.countdown[voice] = 0;
+    }
+
+    // The next chunk of this line comes after all other lines have run: fetch its write and read
+    // regions now, so that they wait in cache instead of stalling the next pass.
+#if defined(__SSE2__)
+    {
+        const auto readBack = (std::int32_t) std::clamp (shownDelay * sampleRate, 0.0f, maxDelay) + 1;
+        auto prefetchRange = [line, length] (std::int32_t from, std::int32_t count) noexcept
+        {
+            for (std::int32_t k = 0; k < count + 16; k += 16)
+            {
+                auto index = from + k;
+                index -= index >= length ? length : 0;
+                _mm_prefetch (reinterpret_cast<const char*> (line + index), _MM_HINT_T0);
+            }
+        };
+        prefetchRange (writeIndex, chunkFrames);
+        auto readFrom = writeIndex - readBack;
+        readFrom += readFrom < 0 ? length : 0;
+        prefetchRange (readFrom, chunkFrames);
+    }
+#endif
+
+    mLastOutput[side][voice] = last;
+    (side == 0 ? mVoiceDelayLeft : mVoiceDelayRight)[voice] = shownDelay;
+    (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[voice] = last;
 }
 
 void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 {
     alignas (16) float feedbackPerFrame[chunkFrames];
-    alignas (16) float accLeft[chunkFrames * lanes];
-    alignas (16) float accRight[chunkFrames * lanes];
+    alignas (16) float accLeft[chunkFrames];
+    alignas (16) float accRight[chunkFrames];
 
     const auto smooth = mSmoothMode == 1;
     auto& mainSmoother = getMainDelaySmoother();
@@ -409,41 +479,28 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
         mInputFilter.processFrame (left[i], right[i]);
     }
 
-    mFeedbackAmount = numFrames > 0 ? feedbackPerFrame[numFrames - 1] : mFeedbackAmount;
+    if (numFrames > 0)
+        mFeedbackAmount = feedbackPerFrame[numFrames - 1];
 
-    std::fill (accLeft, accLeft + numFrames * (int) lanes, 0.0f);
-    std::fill (accRight, accRight + numFrames * (int) lanes, 0.0f);
+    std::fill (accLeft, accLeft + numFrames, 0.0f);
+    std::fill (accRight, accRight + numFrames, 0.0f);
 
     const auto voices = std::min (mNumVoices, maxVoices);
 
     for (std::size_t v = 0; v < voices; ++v)
-        mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
-
-    for (std::size_t group = 0; group * lanes < voices; ++group)
     {
-        const auto inGroup = std::min (lanes, voices - group * lanes);
+        mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
 
         if (smooth)
         {
-            if (inGroup == lanes)
-                processVoiceGroup<true, 4> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, true);
-            else if (inGroup == 3)
-                processVoiceGroup<true, 3> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, true);
-            else if (inGroup == 2)
-                processVoiceGroup<true, 2> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, true);
-            else
-                processVoiceGroup<true, 1> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, true);
+            const auto weight = mVoiceWeights[v];
+            processLine<true> (v, 0, numFrames, left, feedbackPerFrame, weight, accLeft);
+            processLine<true> (v, 1, numFrames, right, feedbackPerFrame, weight, accRight);
         }
         else
         {
-            if (inGroup == lanes)
-                processVoiceGroup<false, 4> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, false);
-            else if (inGroup == 3)
-                processVoiceGroup<false, 3> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, false);
-            else if (inGroup == 2)
-                processVoiceGroup<false, 2> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, false);
-            else
-                processVoiceGroup<false, 1> (group, numFrames, left, right, feedbackPerFrame, accLeft, accRight, false);
+            processLine<false> (v, 0, numFrames, left, feedbackPerFrame, 1.0f, accLeft);
+            processLine<false> (v, 1, numFrames, right, feedbackPerFrame, 1.0f, accRight);
         }
     }
 
@@ -454,10 +511,8 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
     {
         for (int i = 0; i < numFrames; ++i)
         {
-            const auto* l = accLeft + (std::size_t) i * lanes;
-            const auto* r = accRight + (std::size_t) i * lanes;
-            left[i] = ((l[0] + l[1]) + (l[2] + l[3])) * gain;
-            right[i] = ((r[0] + r[1]) + (r[2] + r[3])) * gain;
+            left[i] = accLeft[i] * gain;
+            right[i] = accRight[i] * gain;
         }
     }
     else
@@ -468,9 +523,7 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 
         for (int i = 0; i < numFrames; ++i)
         {
-            const auto* l = accLeft + (std::size_t) i * lanes;
-            const auto* r = accRight + (std::size_t) i * lanes;
-            const float sums[2] = { (l[0] + l[1]) + (l[2] + l[3]), (r[0] + r[1]) + (r[2] + r[3]) };
+            const float sums[2] = { accLeft[i], accRight[i] };
             const auto fb = feedbackPerFrame[i];
 
             // The main ramp advances twice per frame in this mode.

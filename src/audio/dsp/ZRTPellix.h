@@ -20,7 +20,7 @@
     runs through the main line with its feedback.
 
     All delay lines live in one arena, one contiguous line per voice and side, so that the voices
-    can be processed four at a time. Everything is sized in prepareToPlay (for all 24 voices and
+    can be processed frame-vectorised, one line at a time. Everything is sized in prepareToPlay (for all 24 voices and
     the line length of the rate); nothing is allocated or freed while processing.
 
     Threads: prepareToPlay and reserveForSampleRate allocate and belong to the thread preparing
@@ -128,12 +128,11 @@ public:
     ZRTMorphingLFO mDisplayLfoA, mDisplayLfoB;
 
 private:
-    static constexpr int chunkFrames = 64;
-    static constexpr std::size_t lanes = 4;
+    static constexpr int chunkFrames = 128;
     static constexpr std::size_t numLines = 2 * maxVoices + 2;
 
-    /** Delay ramps of all voices, one side per block, lanes of four. */
-    struct alignas (16) RampLanes
+    /** Delay ramps of all voices, one side per block. */
+    struct RampLanes
     {
         float value[maxVoices] {};
         float target[maxVoices] {};
@@ -149,9 +148,12 @@ private:
     float* mainLine (int side) noexcept { return lineFor (2 * maxVoices + (std::size_t) side); }
     void clearLine (std::size_t line) noexcept;
 
-    template <bool feedback, std::size_t activeLanes>
-    void processVoiceGroup (std::size_t group, int numFrames, const float* inLeft, const float* inRight,
-                            const float* feedbackPerFrame, float* accLeft, float* accRight, bool weighted) noexcept;
+    /** One voice's line on one side over a chunk: ramp, write (with the voice's own feedback in
+        smooth mode), interpolated read, weighted sum into acc. Runs four frames at a time where
+        the four reads are contiguous and cannot see this group's writes, else frame by frame. */
+    template <bool feedback>
+    void processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
+                      float weight, float* acc) noexcept;
 
     void processChunk (float* left, float* right, int numFrames) noexcept;
     void publishDisplay() noexcept;
