@@ -1,0 +1,412 @@
+// The thread-pool manager: typed pools, finish messages, reaping, stopping, and job lifetimes.
+#include <gtest/gtest.h>
+
+#include "core/ZRTMessageListener.h"
+#include "core/ZRTThreadPoolManager.h"
+#include "support/CoreServicesHarness.h"
+#include "support/MessagePump.h"
+
+#include <atomic>
+#include <thread>
+
+using pellix::test::CoreServicesHarness;
+using pellix::test::pumpMessagesUntil;
+
+namespace
+{
+/** A job that runs until released (or asked to exit, when it listens), counting its runs. */
+class GateJob : public ZRTThreadPoolJobBase
+{
+public:
+    explicit GateJob (ZRTThreadPoolType type = ZRTThreadPoolType::PrimaryAction, bool honoursExit = true)
+        : ZRTThreadPoolJobBase ("Gate Job", type), mHonoursExit (honoursExit) {}
+
+    JobStatus runJob() override
+    {
+        ++runs;
+        started = true;
+        threadName = juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : "";
+
+        while (! released.load() && ! (externalRelease != nullptr && externalRelease->load()))
+        {
+            if (mHonoursExit && shouldExit())
+                break;
+
+            juce::Thread::sleep (1);
+        }
+
+        finished = true;
+        return jobHasFinished;
+    }
+
+    std::atomic<int> runs { 0 };
+    std::atomic<bool> started { false };
+    std::atomic<bool> released { false };
+    std::atomic<bool> finished { false };
+    std::shared_ptr<std::atomic<bool>> externalRelease;
+    juce::String threadName;
+
+private:
+    bool mHonoursExit;
+};
+
+class SpecialGateJob final : public GateJob
+{
+public:
+    using GateJob::GateJob;
+};
+
+/** Counts messages by name, on the message thread. */
+class MessageCounter : public ZRTMessageListener
+{
+public:
+    MessageCounter (ZRTProcessorInterface* pi, juce::StringArray names) : ZRTMessageListener (pi)
+    {
+        for (const auto& n : names)
+            listenToMessage (n);
+    }
+
+    void messageReceived (const ZRTMessage* m) override { received.add (m->name); }
+
+    juce::StringArray received;
+};
+} // namespace
+
+TEST (ThreadPoolManager, ThreadCountsFollowTheCpuCount)
+{
+    struct Case
+    {
+        int cpus;
+        int primary;
+        int others;
+    };
+
+    const Case cases[] = { { 1, 4, 1 }, { 2, 4, 2 }, { 4, 4, 4 }, { 6, 6, 6 }, { 8, 8, 8 }, { 16, 8, 8 }, { 64, 8, 8 } };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (ZRTThreadPoolManager::getThreadCountForPool (ZRTThreadPoolType::PrimaryAction, c.cpus), c.primary) << c.cpus;
+
+        for (int type = 1; type < numThreadPoolTypes; ++type)
+            EXPECT_EQ (ZRTThreadPoolManager::getThreadCountForPool (static_cast<ZRTThreadPoolType> (type), c.cpus), c.others)
+                << c.cpus << " type " << type;
+    }
+}
+
+TEST (ThreadPoolManager, JobRunsInThePoolOfItsTypeAndPostsStartAndFinish)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    MessageCounter counter (&harness, { "JOB_STARTED", "JOB_FINISHED" });
+
+    for (int type = 0; type < numThreadPoolTypes; ++type)
+    {
+        auto job = std::make_shared<GateJob> (static_cast<ZRTThreadPoolType> (type));
+        counter.received.clear();
+
+        manager.processJob (job, "JOB_STARTED", "JOB_FINISHED");
+        EXPECT_EQ (counter.received, juce::StringArray ({ "JOB_STARTED" })); // posted on this thread: at once
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return job->started.load(); }));
+        EXPECT_EQ (job->threadName, "Pool");
+        EXPECT_TRUE (manager.containsJob (job));
+
+        for (int other = 0; other < numThreadPoolTypes; ++other)
+            EXPECT_EQ (manager.hasPool (static_cast<ZRTThreadPoolType> (other)), other == type) << type << " " << other;
+
+        job->released = true;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return counter.received.size() == 2; }));
+        EXPECT_EQ (counter.received[1], "JOB_FINISHED");
+        EXPECT_TRUE (job->finished.load());
+
+        // The idle pool goes and the reaper stops.
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! manager.isReaperRunning(); }));
+        EXPECT_FALSE (manager.hasPool (static_cast<ZRTThreadPoolType> (type)));
+        EXPECT_EQ (manager.getNumRecordedJobs(), 0);
+    }
+}
+
+TEST (ThreadPoolManager, FinishMessageAndPoolRemovalHappenInTheSameReaperTick)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    bool poolExistedAtFinish = false;
+    bool reaperRunningAtFinish = false;
+    int finishes = 0;
+
+    ZRTMessageListener listener (&harness);
+    listener.mCallback = [&] (const ZRTMessage*)
+    {
+        ++finishes;
+        poolExistedAtFinish = manager.hasPool (ZRTThreadPoolType::LocalFileManipulation);
+        reaperRunningAtFinish = manager.isReaperRunning();
+    };
+    listener.listenToMessage ("DONE");
+
+    auto job = std::make_shared<GateJob> (ZRTThreadPoolType::LocalFileManipulation);
+    job->released = true;
+    manager.processJob (job, {}, "DONE");
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return finishes == 1; }));
+    // The message goes out first within the tick, then the pool and the timer.
+    EXPECT_TRUE (poolExistedAtFinish);
+    EXPECT_TRUE (reaperRunningAtFinish);
+    pellix::test::pumpMessagesFor (50);
+    EXPECT_FALSE (manager.hasPool (ZRTThreadPoolType::LocalFileManipulation));
+    EXPECT_FALSE (manager.isReaperRunning());
+}
+
+TEST (ThreadPoolManager, SameJobTwiceRunsOnceAndFinishesTwice)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    MessageCounter counter (&harness, { "TWICE" });
+
+    auto job = std::make_shared<GateJob>();
+    manager.processJob (job, {}, "TWICE");
+    manager.processJob (job, {}, "TWICE");
+    EXPECT_EQ (manager.getNumRecordedJobs(), 2);
+
+    job->released = true;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return counter.received.size() == 2; }));
+    EXPECT_EQ (job->runs.load(), 1);
+}
+
+TEST (ThreadPoolManager, StopAllJobsInterruptsWaitsAndForgets)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    MessageCounter counter (&harness, { "NEVER" });
+
+    std::vector<std::shared_ptr<GateJob>> jobs;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        jobs.push_back (std::make_shared<GateJob> (static_cast<ZRTThreadPoolType> (i)));
+        manager.processJob (jobs.back(), {}, "NEVER");
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::all_of (jobs.begin(), jobs.end(), [] (auto& j) { return j->started.load(); }); }));
+
+    manager.stopAllJobs();
+
+    // Joined: every job has left its body by the time stopAllJobs returns.
+    for (auto& job : jobs)
+    {
+        EXPECT_TRUE (job->finished.load());
+        EXPECT_FALSE (manager.containsJob (job));
+    }
+
+    EXPECT_EQ (manager.getNumRecordedJobs(), 0);
+    pellix::test::pumpMessagesFor (300);
+    EXPECT_TRUE (counter.received.isEmpty());
+}
+
+TEST (ThreadPoolManager, StopAllJobsWithNothingQueuedReturnsAtOnce)
+{
+    CoreServicesHarness harness;
+    harness.getThreadPoolManager()->stopAllJobs();
+    EXPECT_EQ (harness.getThreadPoolManager()->getNumRecordedJobs(), 0);
+    EXPECT_FALSE (harness.getThreadPoolManager()->isReaperRunning());
+}
+
+TEST (ThreadPoolManager, QueuedJobIsActiveOnlyOnceItRuns)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    const auto type = ZRTThreadPoolType::PrimaryDownload;
+    const int threads = ZRTThreadPoolManager::getThreadCountForPool (type, juce::SystemStats::getNumCpus());
+
+    std::vector<std::shared_ptr<GateJob>> blockers;
+
+    for (int i = 0; i < threads; ++i)
+    {
+        blockers.push_back (std::make_shared<GateJob> (type));
+        manager.processJob (blockers.back());
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::all_of (blockers.begin(), blockers.end(), [] (auto& j) { return j->started.load(); }); }));
+
+    auto special = std::make_shared<SpecialGateJob> (type);
+    manager.processJob (special);
+
+    EXPECT_TRUE (manager.containsJob (special));
+    EXPECT_FALSE (manager.anyActiveJobsMatchingType<SpecialGateJob>());
+    EXPECT_TRUE (manager.anyActiveJobsMatchingType<GateJob>());
+
+    blockers[0]->released = true;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return special->started.load(); }));
+    EXPECT_TRUE (manager.anyActiveJobsMatchingType<SpecialGateJob>());
+
+    special->released = true;
+
+    for (auto& b : blockers)
+        b->released = true;
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager.getNumRecordedJobs() == 0; }));
+    EXPECT_FALSE (manager.anyActiveJobsMatchingType<GateJob>());
+}
+
+TEST (ThreadPoolManager, RemoveJobsTakesQueuedJobsOutAndTheReaperAnnouncesThem)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    MessageCounter counter (&harness, { "REMOVED" });
+
+    // A type without a pool: nothing happens.
+    manager.removeJobs (ZRTThreadPoolType::BulkDownloadJob, {}, 100);
+    EXPECT_FALSE (manager.hasPool (ZRTThreadPoolType::BulkDownloadJob));
+
+    const auto type = ZRTThreadPoolType::BackgroundDownload;
+    const int threads = ZRTThreadPoolManager::getThreadCountForPool (type, juce::SystemStats::getNumCpus());
+    std::vector<std::shared_ptr<GateJob>> blockers;
+
+    for (int i = 0; i < threads; ++i)
+    {
+        blockers.push_back (std::make_shared<GateJob> (type));
+        manager.processJob (blockers.back());
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::all_of (blockers.begin(), blockers.end(), [] (auto& j) { return j->started.load(); }); }));
+
+    auto queued = std::make_shared<GateJob> (type);
+    manager.processJob (queued, {}, "REMOVED");
+    manager.removeJobs (type, { queued }, 1000);
+
+    EXPECT_FALSE (manager.containsJob (queued));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return counter.received.size() == 1; }));
+    EXPECT_EQ (queued->runs.load(), 0);
+
+    // A running job is interrupted and waited for.
+    manager.removeJobs (type, { blockers[0] }, -1);
+    EXPECT_TRUE (blockers[0]->finished.load());
+
+    for (auto& b : blockers)
+        b->released = true;
+}
+
+TEST (ThreadPoolManager, ListenerOfAFinishMessageMayQueueTheNextJob)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    auto second = std::make_shared<GateJob>();
+    second->released = true;
+
+    ZRTMessageListener chain (&harness);
+    chain.mCallback = [&] (const ZRTMessage* m)
+    {
+        if (m->name == "FIRST_DONE")
+            manager.processJob (second, {}, "SECOND_DONE");
+    };
+    chain.listenToMessage ("FIRST_DONE");
+    MessageCounter counter (&harness, { "SECOND_DONE" });
+
+    auto first = std::make_shared<GateJob>();
+    first->released = true;
+    manager.processJob (first, {}, "FIRST_DONE");
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return counter.received.size() == 1; }));
+    EXPECT_EQ (second->runs.load(), 1);
+}
+
+TEST (ThreadPoolManagerThreads, JobsQueuedFromManyThreadsAllRunAndFinish)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    MessageCounter counter (&harness, { "STARTED", "FINISHED" });
+
+    constexpr int threads = 6;
+    constexpr int jobsPerThread = 20;
+    std::vector<std::thread> submitters;
+    std::vector<std::shared_ptr<GateJob>> jobs (threads * jobsPerThread);
+
+    for (auto& job : jobs)
+    {
+        job = std::make_shared<GateJob> (static_cast<ZRTThreadPoolType> (juce::Random::getSystemRandom().nextInt (numThreadPoolTypes)));
+        job->released = true;
+    }
+
+    for (int t = 0; t < threads; ++t)
+        submitters.emplace_back ([&, t]
+        {
+            for (int i = 0; i < jobsPerThread; ++i)
+                manager.processJob (jobs[static_cast<size_t> (t * jobsPerThread + i)], "STARTED", "FINISHED");
+        });
+
+    for (auto& s : submitters)
+        s.join();
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return counter.received.size() == 2 * threads * jobsPerThread; }, 30000));
+
+    for (auto& job : jobs)
+        EXPECT_EQ (job->runs.load(), 1);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! manager.isReaperRunning(); }));
+}
+
+TEST (ThreadPoolManagerThreads, JobQueuedFromInsideAJobWhileStopping)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+
+    class SpawningJob final : public ZRTThreadPoolJobBase
+    {
+    public:
+        SpawningJob (ZRTThreadPoolManager& m) : ZRTThreadPoolJobBase ("Spawner"), manager (m) {}
+
+        JobStatus runJob() override
+        {
+            while (! shouldExit())
+            {
+                auto child = std::make_shared<GateJob> (ZRTThreadPoolType::LocalFileManipulation);
+                child->released = true;
+                manager.processJob (child);
+                juce::Thread::sleep (1);
+            }
+
+            return jobHasFinished;
+        }
+
+        ZRTThreadPoolManager& manager;
+    };
+
+    auto spawner = std::make_shared<SpawningJob> (manager);
+    manager.processJob (spawner);
+    pellix::test::pumpMessagesFor (50);
+
+    manager.stopAllJobs();
+    EXPECT_FALSE (manager.containsJob (spawner));
+}
+
+TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForItsThread)
+{
+    // The job keeps running past stopAllJobs' wait; the manager must keep it alive (a pool holds a
+    // plain pointer) and must not be touched by it after it is gone.
+    std::weak_ptr<GateJob> weakJob;
+
+    {
+        CoreServicesHarness harness;
+        auto& manager = *harness.getThreadPoolManager();
+
+        auto stubborn = std::make_shared<GateJob> (ZRTThreadPoolType::PrimaryAction, false);
+        auto gate = std::make_shared<std::atomic<bool>> (false);
+        stubborn->externalRelease = gate;
+        weakJob = stubborn;
+        manager.processJob (stubborn);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return stubborn->started.load(); }));
+
+        std::thread releaser ([gate]
+        {
+            juce::Thread::sleep (ZRTThreadPoolManager::stopTimeoutMs + 700);
+            *gate = true;
+        });
+
+        stubborn.reset();
+        manager.stopAllJobs(); // gives up after its wait; the job still runs
+        EXPECT_FALSE (weakJob.expired()); // only the manager holds it now
+        EXPECT_FALSE (weakJob.lock()->finished.load());
+        releaser.join();
+    }
+
+    EXPECT_TRUE (weakJob.expired());
+}
