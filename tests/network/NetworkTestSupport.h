@@ -1,0 +1,93 @@
+#pragma once
+
+// Shared pieces of the network tests: a string request with a retry switch and a runner that
+// hands a request to the real request manager and waits until it has been reaped.
+
+#include "services/ServicesTestProcessor.h"
+#include "services/ZRTRequestBase.h"
+#include "support/LocalHttpServer.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+namespace pellix::test
+{
+class TestStringRequest : public ZRTRequestBase
+{
+public:
+    TestStringRequest (ZRTProcessorInterface* processor, const juce::String& url, bool retries = false)
+        : ZRTRequestBase ("Test Request", processor), mRetries (retries)
+    {
+        mEndpoint = url;
+        mKind = ZRTRequestKind::StringResponse;
+        // Short limits keep the failure cases quick.
+        mConnectionTimeoutMs = 1000;
+        mDeadlineMs = 4000;
+        mMaxResponseBytes = 64 * 1024;
+    }
+
+    bool shouldRetry (const ZRTRequestResponse&) override { return mRetries; }
+
+    bool mRetries;
+};
+
+/** Hands the request to the manager and pumps the message loop until it has been reaped. */
+inline ZRTRequestResponse runThroughManager (ServicesTestProcessor& processor, MessageRecorder& recorder,
+                                             const std::shared_ptr<ZRTRequestBase>& request, int timeoutMs = 30000)
+{
+    processor.requests().processRequest (request);
+
+    const bool reaped = pumpMessagesUntil ([&]
+    {
+        for (int i = 0; i < recorder.mNames.size(); ++i)
+            if (recorder.mNames[i] == "REQUEST_FINISHED" && recorder.mFirstValues[i] == request->mRequestId)
+                return true;
+
+        return false;
+    }, timeoutMs);
+
+    EXPECT_TRUE (reaped) << "request not finished within " << timeoutMs << " ms";
+    return request->mLastResponse.value_or (ZRTRequestResponse());
+}
+
+/** The log entries of one request (lines that carry its id). */
+inline juce::StringArray logLinesOf (const ZRTRequestBase& request)
+{
+    return logLinesContaining (request.mRequestId.substring (0, 8) + "] ");
+}
+
+inline int countContaining (const juce::StringArray& lines, const juce::String& fragment)
+{
+    int n = 0;
+
+    for (const auto& line : lines)
+        n += line.contains (fragment) ? 1 : 0;
+
+    return n;
+}
+
+/** Sets an environment variable for the lifetime of the object. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* name, const std::string& value) : mName (name)
+    {
+        if (const char* previous = std::getenv (name))
+            mPrevious = previous;
+
+        ::setenv (name, value.c_str(), 1);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (mPrevious)
+            ::setenv (mName.c_str(), mPrevious->c_str(), 1);
+        else
+            ::unsetenv (mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::optional<std::string> mPrevious;
+};
+} // namespace pellix::test
