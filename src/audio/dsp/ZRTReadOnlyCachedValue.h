@@ -19,8 +19,8 @@ public:
 
     ZRTReadOnlyCachedValue() = default;
 
-    ZRTReadOnlyCachedValue (juce::ValueTree& tree, const juce::Identifier& property, const W& defaultValue)
-        : Base (tree, property, nullptr, defaultValue)
+    ZRTReadOnlyCachedValue (juce::ValueTree& tree, const juce::Identifier& property, const W& fallback)
+        : Base (tree, property, nullptr, fallback)
     {
     }
 
@@ -31,9 +31,9 @@ public:
     }
 
     /** Message thread: binds to a property with the value to use while it is missing. */
-    void bind (juce::ValueTree& tree, const juce::Identifier& property, const W& defaultValue)
+    void bind (juce::ValueTree& tree, const juce::Identifier& property, const W& fallback)
     {
-        Base::referTo (tree, property, nullptr, defaultValue);
+        Base::referTo (tree, property, nullptr, fallback);
     }
 
     /** Any thread: the latest value, one atomic load. */
