@@ -159,7 +159,7 @@ void ZRTPellixNode::storeMeters (const juce::AudioBuffer<float>& buffer, const j
 void ZRTPellixNode::stateInformationUpdated (bool)
 {
     if (mIsPrepared.load())
-        ZRTProcessorNodeBase::prepareToPlay (getSampleRate(), getBlockSize());
+        updateParameterRampLengths (getSampleRate());
 
     for (auto* parameter : mParameterHandler->mParameters)
     {

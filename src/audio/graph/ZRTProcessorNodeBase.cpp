@@ -95,6 +95,14 @@ ZRTProcessorNodeBase::~ZRTProcessorNodeBase()
 //==============================================================================
 void ZRTProcessorNodeBase::prepareToPlay (double sampleRate, int)
 {
+    updateParameterRampLengths (sampleRate);
+
+    for (auto& lane : mScopeLanes)
+        lane.prepare (static_cast<int> (sampleRate));
+}
+
+void ZRTProcessorNodeBase::updateParameterRampLengths (double nodeSampleRate)
+{
     // A parameter change ramps over one host block, counted in this node's samples.
     int rampLength = 0;
 
@@ -106,16 +114,13 @@ void ZRTProcessorNodeBase::prepareToPlay (double sampleRate, int)
             const auto hostBlock = static_cast<float> (hostProcessor->getBlockSize());
 
             if (hostRate > 0.0f && hostBlock > 0.0f)
-                rampLength = static_cast<int> (std::floor (static_cast<double> (hostBlock / hostRate) * sampleRate));
+                rampLength = static_cast<int> (std::floor (static_cast<double> (hostBlock / hostRate) * nodeSampleRate));
         }
     }
 
     for (auto* parameter : mParameterHandler->mParameters)
         if (parameter != nullptr)
             parameter->setSmoothingLength (rampLength);
-
-    for (auto& lane : mScopeLanes)
-        lane.prepare (static_cast<int> (sampleRate));
 }
 
 void ZRTProcessorNodeBase::releaseResources()

@@ -103,6 +103,10 @@ public:
     //==============================================================================
     bool isNodePrepared() const noexcept { return mIsPrepared.load(); }
 
+    /** Sets every bound parameter's ramp to one host block counted in samples at
+        `nodeSampleRate`; each ramp then jumps to its parameter's value. Any thread but audio. */
+    void updateParameterRampLengths (double nodeSampleRate);
+
     /** Audio thread safe: asks the graph to prepare (or release) this node on the message
         thread. Never allocates in the steady state and never waits. */
     void requestPreparationOnMessageThread() noexcept;
