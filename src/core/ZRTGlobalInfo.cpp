@@ -102,7 +102,9 @@ void ZRTGlobalInfo::loadFromDisk()
         {
             const auto& stored = mGlobalValueTree[FRAME_RATE_INDEX];
 
-            if (static_cast<int> (stored) != clampFrameRateIndex (stored))
+            const auto raw = stored.isString() ? stored.toString().getLargeIntValue() : static_cast<juce::int64> (stored);
+
+            if (raw != clampFrameRateIndex (stored))
                 ZRTLogger::writeToLogStatic ("FRAME_RATE_INDEX out of range in global.settings, clamped: " + stored.toString(),
                                              ZRTLogLevel::Warn);
 

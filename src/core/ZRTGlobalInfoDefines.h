@@ -23,11 +23,11 @@ inline constexpr std::array<double, 3> FRAME_RATES { 15.0, 30.0, 60.0 };
 inline const juce::StringArray FRAME_RATE_STRINGS { "Low", "Medium", "High" };
 inline constexpr std::array<double, 11> EDITOR_SCALE_FACTORS { 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0 };
 
-/** FRAME_RATE_INDEX read from a stored value, clamped to the table (a value that is not a
-    number counts as 0, as the framework reads it). */
+/** FRAME_RATE_INDEX read from a stored value, clamped to the table (a text that is not a
+    number counts as 0, as the framework reads it; huge numbers do not wrap around). */
 inline int clampFrameRateIndex (const juce::var& value)
 {
-    const auto index = static_cast<int> (value);
-    return juce::jlimit (0, static_cast<int> (FRAME_RATES.size()) - 1, index);
+    const auto index = value.isString() ? value.toString().getLargeIntValue() : static_cast<juce::int64> (value);
+    return static_cast<int> (juce::jlimit<juce::int64> (0, static_cast<juce::int64> (FRAME_RATES.size()) - 1, index));
 }
 } // namespace ZRTGlobalInfoDefines

@@ -185,7 +185,12 @@ void ZRTLogger::_writeStringToLogFile (const juce::String& text)
     const juce::ScopedLock sl (mFileLock);
 
     // One append per entry: concurrent writers in other processes never split a line either.
-    const int fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+
+    // Entries written before any logger made the folder (a bad settings file is read first)
+    // would otherwise be lost.
+    if (fd < 0 && errno == ENOENT && juce::File (path).getParentDirectory().createDirectory().wasOk())
+        fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
 
     if (fd < 0)
         return;
