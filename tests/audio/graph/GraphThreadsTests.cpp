@@ -1,4 +1,5 @@
 #include "GraphTestProcessors.h"
+#include "MallocCounter.h"
 
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "parameters/ZRTParameter.h"
@@ -305,8 +306,9 @@ TEST (GraphAllocation, SteadyProcessingAutomationAndBypassAllocateNothing)
         midi.clear();
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
         AllocationCounter counter;
+        MallocCounter mallocCounter;
         graph.processBlock (block, midi);
-        return counter.count();
+        return counter.count() + mallocCounter.count();
     };
 
     // Warm up: the first chunk after construction initialises parameters.
