@@ -105,10 +105,8 @@ void runEngine (benchmark::State& state, double sampleRate, int voiceOption, boo
 
 void BM_Chorus_Engine24_Smooth_48k (benchmark::State& state) { runEngine (state, 48000.0, 5, true, true); }
 void BM_Chorus_Engine24_Smooth_48k_NoLaw (benchmark::State& state) { runEngine (state, 48000.0, 5, true, false); }
-void BM_Chorus_XT0 (benchmark::State& state) { runEngine (state, 48000.0, 5, true, false, 0.0f); }
-void BM_Chorus_XT1 (benchmark::State& state) { runEngine (state, 48000.0, 5, true, false, 1.0f); }
-BENCHMARK (BM_Chorus_XT0);
-BENCHMARK (BM_Chorus_XT1);
+void BM_Chorus_Engine24_Smooth_48k_ShortTime (benchmark::State& state) { runEngine (state, 48000.0, 5, true, true, 0.0f); }
+void BM_Chorus_Engine24_Smooth_48k_LongTime (benchmark::State& state) { runEngine (state, 48000.0, 5, true, true, 1.0f); }
 void BM_Chorus_Engine24_MainLine_48k (benchmark::State& state) { runEngine (state, 48000.0, 5, false, true); }
 void BM_Chorus_Engine2_Smooth_48k (benchmark::State& state) { runEngine (state, 48000.0, 0, true, true); }
 void BM_Chorus_Engine24_Smooth_192k (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true); }
@@ -184,6 +182,8 @@ void BM_Chorus_PerVoiceRatio_48k (benchmark::State& state)
 
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_NoLaw);
+BENCHMARK (BM_Chorus_Engine24_Smooth_48k_ShortTime);
+BENCHMARK (BM_Chorus_Engine24_Smooth_48k_LongTime);
 BENCHMARK (BM_Chorus_Engine24_MainLine_48k);
 BENCHMARK (BM_Chorus_Engine2_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -251,5 +254,60 @@ TEST_F (FunctionalFade, FadeInDuringFadeOutStartsFromSilence)
     auto r = runFade (fade, 3);
     EXPECT_EQ (r.left[0], 0.0f);
     EXPECT_NEAR (r.left[2], 2.0f / 1764.0f, 1.0e-7f);
+}
+} // namespace
+
+namespace
+{
+// An audio thread runs the fade while another thread waits for the completed fade-out and then
+// starts the fade-in, as the processor does (starts under the processing lock).
+TEST (FunctionalFadeThreads, WaiterSeesCompletionAndFadeInRestoresLevel)
+{
+    ZRTFunctionalFadeOut fade;
+    fade.prepareToPlay (48000.0f, 64.0f);
+    std::mutex processingLock;
+    std::atomic<bool> stop { false };
+    std::atomic<float> lastSample { 1.0f };
+
+    std::thread audio ([&]
+    {
+        std::vector<float> l (64), r (64);
+        while (! stop.load())
+        {
+            std::fill (l.begin(), l.end(), 1.0f);
+            std::fill (r.begin(), r.end(), 1.0f);
+            {
+                const std::lock_guard<std::mutex> lock (processingLock);
+                fade.processBlock (l.data(), r.data(), 64);
+            }
+            lastSample = l[63];
+            std::this_thread::yield();
+        }
+    });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (processingLock);
+            fade.startFadeOut();
+        }
+        while (! fade.isFadeOutComplete())
+            std::this_thread::yield();
+        EXPECT_TRUE (fade.consumeFadeOutComplete());
+        EXPECT_TRUE (fade.isMuted());
+        {
+            const std::lock_guard<std::mutex> lock (processingLock);
+            fade.startFadeIn();
+        }
+        while (fade.isMuted())
+            std::this_thread::yield();
+    }
+
+    // Once unmuted, blocks pass at full level again.
+    while (lastSample.load() != 1.0f)
+        std::this_thread::yield();
+    stop = true;
+    audio.join();
+    EXPECT_FALSE (fade.isMuted());
 }
 } // namespace
