@@ -44,9 +44,11 @@ public:
             ++mBlocks;
         }
 
+        // Per frame and real-time factor from the benchmark's CPU time (robust on a busy machine);
+        // the worst block is wall-clock, preemption included.
         const auto frames = (double) mBlocks * blockSize;
-        state.counters["ns_per_frame"] = mTotal * 1.0e9 / std::max (frames, 1.0);
-        state.counters["realtime_factor"] = mTotal / std::max (frames / mSampleRate, 1.0e-12);
+        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["realtime_factor"] = benchmark::Counter (frames / mSampleRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["worst_block_us"] = mWorst * 1.0e6;
         state.SetItemsProcessed ((int64_t) frames);
     }

@@ -11,7 +11,8 @@
 #include "shell/ZRTProcessorOversampling.h"
 #include "shell/ZRTProcessorProfiling.h"
 #include "shell/ZRTProcessorSettings.h"
-#include "shell/standins/ZRTAnalyticsManagerStandIn.h"
+#include "services/ZRTAnalyticsManagerInterface.h"
+#include "shell/samples/ZRTProcessorTestAudio.h"
 #include "audio/dsp/ZRTPellixNode.h"
 
 #include <cmath>
@@ -38,6 +39,7 @@ const juce::StringArray ZRTProcessorBase::NO_AUTO_UPDATE { "Quorvel Tessa", "Quo
 ZRTProcessorBase::ZRTProcessorBase()
 {
     mProcessorFade = std::make_unique<ZRTFunctionalFadeOut> (PROCESSOR_FADE_SECONDS);
+    mTestAudio = std::make_unique<ZRTProcessorTestAudio> (this);
     mOversampling = std::make_unique<ZRTProcessorOversampling> (this, 2, 2);
     mProfiling = std::make_unique<ZRTProcessorProfiling>();
     mChannelHandler = std::make_unique<ZRTProcessorChannelHandler> (this, "Input", "Sidechain", "Output");
@@ -66,6 +68,7 @@ ZRTProcessorBase::~ZRTProcessorBase()
     mOversampling.reset();
     mProcessorFade.reset();
     mProfiling.reset();
+    mTestAudio.reset();
 }
 
 void ZRTProcessorBase::startBackgroundWork()
@@ -151,6 +154,7 @@ void ZRTProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     mOversampling->prepare (mPreparedSampleRate, mPreparedBlockSize, getProcessorSettings()->getOversamplingStages());
     mProcessorFade->prepareToPlay (static_cast<float> (mPreparedSampleRate), static_cast<float> (mPreparedBlockSize));
     mProfiling->reset (mPreparedSampleRate, mPreparedBlockSize);
+    mTestAudio->prepareToPlay (mPreparedSampleRate);
     mChannelHandler->prepare (mPreparedBlockSize);
 
     const auto sources = ZRTProcessorChannelHandler::findInputSources (*this);
@@ -393,6 +397,11 @@ void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::Mi
         return;
 
     mChannelHandler->routeInput (buffer, startSample, numSamples, { mSourceLeft.load(), mSourceRight.load() });
+
+    {
+        juce::AudioBuffer<float> work (mChannelHandler->getWorkChannels(), 2, numSamples);
+        mTestAudio->_generateSimpleSample (work);
+    }
 
     auto upsampled = mOversampling->processSamplesUp (mChannelHandler->getWorkChannels(), numSamples);
     float* graphChannels[2] = { upsampled.getChannelPointer (0), upsampled.getChannelPointer (1) };

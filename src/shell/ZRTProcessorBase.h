@@ -14,6 +14,7 @@ class ZRTFunctionalFadeOut;
 class ZRTProcessorNodeBase;
 class ZRTProcessorOversampling;
 class ZRTProcessorProfiling;
+class ZRTProcessorTestAudio;
 
 /** The processor on top of its managers: the internal graph set-up, the audio block road
     (input routing, oversampling, the graph in blocks of the internal size, the processor fade,
@@ -79,6 +80,8 @@ public:
     /** The oversampling stages in use (0..2) and the graph's block size. */
     int getActiveOversamplingStages() const noexcept { return mActiveStages.load(); }
     int getGraphBlockSize() const noexcept { return mGraphBlockSize.load(); }
+    /** The standalone test-sample player (inert in every other wrapper). */
+    ZRTProcessorTestAudio* getTestAudio() noexcept { return mTestAudio.get(); }
     /** Message thread: applies a pending setting change, reports a changed latency and hands
         on usage seconds now, instead of waiting for the timer. */
     void performMessageThreadWork();
@@ -109,6 +112,7 @@ private:
     void _handOverActiveAudio();
 
     juce::WaitableEvent mFadeOutEvent { false };
+    std::unique_ptr<ZRTProcessorTestAudio> mTestAudio;
     std::unique_ptr<ZRTProcessorProfiling> mProfiling;
     std::unique_ptr<ZRTFunctionalFadeOut> mProcessorFade;
     std::unique_ptr<ZRTProcessorOversampling> mOversampling;

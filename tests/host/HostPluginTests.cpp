@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -34,14 +35,15 @@ const ExpectedParameter kExpectedParameters[] = {
     { "ZRTPellixNode_Main_LPFreq", "Lowpass", 0.7003f },
 };
 
-/** The identifier a host of the format sees for a plug-in parameter identifier. */
-juce::String hostVisibleId (BundleFormat format, const juce::String& id)
+/** Whether a host of the format shows a plug-in parameter identifier as `hostId`. */
+bool isHostVisibleId (BundleFormat format, const juce::String& hostId, const juce::String& id)
 {
+    // LV2 names a parameter by a URI below the plug-in's own.
     if (format == BundleFormat::lv2)
-        return id; // the port symbol
+        return hostId.contains ("urn:quorvel:pellix:") && hostId.endsWith (":" + id);
 
     // VST3 carries numbers: the wrapper's hash of the identifier, top bit cleared.
-    return juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
+    return hostId == juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
 }
 
 class HostPlugin : public ::testing::TestWithParam<BundleFormat>
@@ -86,13 +88,14 @@ TEST_P (HostPlugin, AcceptsMonoOrStereoInWithStereoOutOnly)
 {
     using Set = juce::AudioChannelSet;
     struct Case { const char* name; Set in, out; bool vst3, lv2; };
-    // LV2 ports are fixed when the bundle is built: only the stereo pair exists there.
+    // LV2 ports are fixed when the bundle is built: only the stereo pair exists there. A VST3
+    // host may switch any bus off; the wrapper then feeds the processor silence.
     const Case cases[] = {
         { "stereo in, stereo out", Set::stereo(), Set::stereo(), true, true },
         { "mono in, stereo out", Set::mono(), Set::stereo(), true, false },
         { "stereo in, mono out", Set::stereo(), Set::mono(), false, false },
         { "mono in, mono out", Set::mono(), Set::mono(), false, false },
-        { "no input, stereo out", Set::disabled(), Set::stereo(), false, false },
+        { "no input, stereo out", Set::disabled(), Set::stereo(), true, false },
         { "5.1 in, stereo out", Set::create5point1(), Set::stereo(), false, false },
         { "stereo in, 5.1 out", Set::stereo(), Set::create5point1(), false, false },
         { "quad in, quad out", Set::quadraphonic(), Set::quadraphonic(), false, false },
@@ -116,6 +119,12 @@ TEST_P (HostPlugin, AcceptsMonoOrStereoInWithStereoOutOnly)
         if (expected)
         {
             EXPECT_EQ (instance->getMainBusNumInputChannels(), c.in.size());
+            // Whatever the layout, a block gives finite stereo output.
+            pellix::host::RenderOptions options;
+            options.numInputChannels = c.in.size();
+            const auto output = PluginHostSession::render (
+                *instance, pellix::host::makeSignal ({ "noise", 5.0 }, juce::jmax (1, c.in.size()), 1024, 48000.0), options);
+            EXPECT_TRUE (pellix::host::isAllFinite (output));
             EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
         }
     }
@@ -135,9 +144,19 @@ TEST_P (HostPlugin, ShowsTheElevenParametersWithTheirIdentifiersNamesAndDefaults
     {
         const auto& expected = kExpectedParameters[i];
         SCOPED_TRACE (expected.id);
-        const auto* parameter = parameters[i];
 
-        EXPECT_EQ (PluginHostSession::getParameterId (*parameter), hostVisibleId (GetParam(), expected.id));
+        // VST3 keeps the plug-in's order; JUCE's LV2 host orders parameters its own way.
+        const auto found = std::find_if (parameters.begin(), parameters.end(), [&] (auto* p) {
+            return isHostVisibleId (GetParam(), PluginHostSession::getParameterId (*p), expected.id);
+        });
+        ASSERT_NE (found, parameters.end()) << "no parameter shows this identifier";
+        const auto* parameter = *found;
+
+        if (GetParam() == BundleFormat::vst3)
+        {
+            EXPECT_EQ (parameter, parameters[i]) << "host index = table index";
+        }
+
         EXPECT_EQ (parameter->getName (100), expected.name);
         EXPECT_NEAR (parameter->getDefaultValue(), expected.defaultValue, 1.0e-3f);
         EXPECT_NEAR (parameter->getValue(), expected.defaultValue, 1.0e-3f) << "a fresh instance starts at the defaults";
@@ -212,6 +231,8 @@ TEST_P (HostPlugin, StateRestoresIntoASecondInstance)
     auto second = mPlugin.load();
     ASSERT_NE (second, nullptr);
     PluginHostSession::restoreState (*second, state);
+    // LV2 hosts learn the restored values from the plug-in's next run.
+    PluginHostSession::render (*second, pellix::host::makeSignal ({ "silence", 1.0 }, 2, 512, 48000.0), options);
 
     const auto before = PluginHostSession::listParameters (*first);
     const auto after = PluginHostSession::listParameters (*second);

@@ -22,20 +22,31 @@ struct ProcessingCase
 
 using ProcessingParam = std::tuple<BundleFormat, ProcessingCase>;
 
-std::vector<ProcessingCase> makeProcessingCases()
+std::vector<ProcessingParam> makeProcessingCases()
 {
-    std::vector<ProcessingCase> cases;
+    std::vector<ProcessingParam> cases;
 
-    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (const auto format : { BundleFormat::vst3, BundleFormat::lv2 })
     {
-        for (const auto block : { 1, 17, 64, 512, 4096 })
-            cases.push_back ({ rate, block, block, 2 });
+        for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        {
+            for (const auto block : { 1, 17, 64, 512, 4096 })
+                cases.push_back ({ format, { rate, block, block, 2 } });
 
-        // Blocks longer than prepared, which careless hosts send.
-        cases.push_back ({ rate, 64, 4096, 2 });
-        cases.push_back ({ rate, 17, 512, 2 });
-        // Mono input.
-        cases.push_back ({ rate, 512, 512, 1 });
+            if (format == BundleFormat::lv2)
+            {
+                // Blocks longer than prepared, which careless hosts send. LV2's wrapper hands
+                // them on to the processor. (VST3 forbids them: JUCE's VST3 wrapper copies every
+                // block into buffers of the prepared size, so such a host overruns the wrapper.)
+                cases.push_back ({ format, { rate, 64, 4096, 2 } });
+                cases.push_back ({ format, { rate, 17, 512, 2 } });
+            }
+            else
+            {
+                // Mono input (LV2 ports are stereo only).
+                cases.push_back ({ format, { rate, 512, 512, 1 } });
+            }
+        }
     }
 
     return cases;
@@ -56,9 +67,6 @@ class HostProcessing : public ::testing::TestWithParam<ProcessingParam>
 TEST_P (HostProcessing, OutputStaysFiniteAndAudible)
 {
     const auto& [format, c] = GetParam();
-
-    if (format == BundleFormat::lv2 && c.numInputChannels == 1)
-        GTEST_SKIP() << "LV2 ports are stereo only";
 
     HostedPlugin plugin (format);
     auto instance = plugin.load (c.sampleRate, c.preparedBlockSize);
@@ -89,10 +97,7 @@ TEST_P (HostProcessing, OutputStaysFiniteAndAudible)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostProcessing,
-                          ::testing::Combine (::testing::Values (BundleFormat::vst3, BundleFormat::lv2),
-                                              ::testing::ValuesIn (makeProcessingCases())),
-                          printProcessingCase);
+INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, HostProcessing, ::testing::ValuesIn (makeProcessingCases()), printProcessingCase);
 
 namespace
 {

@@ -1,6 +1,7 @@
 # The host tests load the built bundles through JUCE's hosting classes, so they are built first.
 add_dependencies(${target} Pellix_VST3 Pellix_LV2)
 target_link_libraries(${target} PRIVATE pellix_host_session)
+# JUCE stores the bundle paths as generator expressions of their own.
 target_compile_definitions(${target} PRIVATE
-    PELLIX_VST3_BUNDLE="$<TARGET_PROPERTY:Pellix_VST3,JUCE_PLUGIN_ARTEFACT_FILE>"
-    PELLIX_LV2_BUNDLE="$<TARGET_PROPERTY:Pellix_LV2,JUCE_PLUGIN_ARTEFACT_FILE>")
+    PELLIX_VST3_BUNDLE="$<TARGET_GENEX_EVAL:Pellix_VST3,$<TARGET_PROPERTY:Pellix_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    PELLIX_LV2_BUNDLE="$<TARGET_GENEX_EVAL:Pellix_LV2,$<TARGET_PROPERTY:Pellix_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")

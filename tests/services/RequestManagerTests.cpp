@@ -88,7 +88,8 @@ TEST_F (RequestManagerTest, TheSameRequestHandedInTwiceRunsOnce)
     EXPECT_EQ (withoutConnectionMessages (recorder.mNames),
                juce::StringArray ({ "NETWORKING_REQUESTS_STARTED", "REQUEST_FINISHED", "ALL_NETWORKING_REQUESTS_COMPLETED" }));
     EXPECT_EQ (recorder.mFirstValues[recorder.mNames.indexOf ("REQUEST_FINISHED")], request->mRequestId);
-    EXPECT_EQ (recorder.count ("NETWORK_CONNECTION_GAINED"), 1);
+    // Posted from the pool thread, so it may arrive after the reaper's messages.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return recorder.count ("NETWORK_CONNECTION_GAINED") == 1; }, 10000));
     EXPECT_EQ (processor.requests().getNumRecordedRequests(), 0);
     EXPECT_FALSE (processor.requests().isReaperRunning());
     processor.logger().setLogLevel (ZRTLogLevel::Info);
@@ -126,7 +127,7 @@ TEST_F (RequestManagerTest, ActivityStartsOnlyWithTheFirstAudibleRequest)
 
         EXPECT_EQ (recorder.count ("NETWORKING_REQUESTS_STARTED"), c.expectedStarted);
         EXPECT_EQ (recorder.count ("REQUEST_FINISHED"), 2);
-        EXPECT_EQ (recorder.mNames[recorder.mNames.size() - 1], "ALL_NETWORKING_REQUESTS_COMPLETED");
+        EXPECT_EQ (withoutConnectionMessages (recorder.mNames).strings.getLast(), "ALL_NETWORKING_REQUESTS_COMPLETED");
     }
 }
 

@@ -339,7 +339,7 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
             alignas (16) std::int32_t index[4];
             _mm_store_si128 (reinterpret_cast<__m128i*> (index),
                              _mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (writeIndex + length - 1), frameOffsets), whole));
-            alignas (16) float va[4], vb[4];
+            float va[4], vb[4];
 
             for (int k = 0; k < 4; ++k)
             {
@@ -351,8 +351,10 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
                 vb[k] = line[next];
             }
 
-            a = _mm_load_ps (va);
-            b = _mm_load_ps (vb);
+            // Built from registers, not reloaded from the stack (a 16-byte load of values just
+            // stored in smaller pieces cannot be forwarded).
+            a = _mm_setr_ps (va[0], va[1], va[2], va[3]);
+            b = _mm_setr_ps (vb[0], vb[1], vb[2], vb[3]);
         }
 
         const auto y = _mm_add_ps (_mm_mul_ps (a, part), _mm_mul_ps (b, rest));
@@ -433,30 +435,37 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
         ramp.countdown[voice] = 0;
     }
 
-    // The next chunk of this line comes after all other lines have run: fetch its write and read
-    // regions now, so that they wait in cache instead of stalling the next pass.
-#if defined(__SSE2__)
-    {
-        const auto readBack = (std::int32_t) std::clamp (shownDelay * sampleRate, 0.0f, maxDelay) + 1;
-        auto prefetchRange = [line, length] (std::int32_t from, std::int32_t count) noexcept
-        {
-            for (std::int32_t k = 0; k < count + 16; k += 16)
-            {
-                auto index = from + k;
-                index -= index >= length ? length : 0;
-                _mm_prefetch (reinterpret_cast<const char*> (line + index), _MM_HINT_T0);
-            }
-        };
-        prefetchRange (writeIndex, chunkFrames);
-        auto readFrom = writeIndex - readBack;
-        readFrom += readFrom < 0 ? length : 0;
-        prefetchRange (readFrom, chunkFrames);
-    }
-#endif
-
     mLastOutput[side][voice] = last;
     (side == 0 ? mVoiceDelayLeft : mVoiceDelayRight)[voice] = shownDelay;
     (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[voice] = last;
+}
+
+void ZRTPellix::prefetchLine (std::size_t voice, int side, int numFrames) noexcept
+{
+#if defined(__SSE2__)
+    // The regions one line's pass will write and read, fetched while the line before it runs:
+    // the write region was last touched a whole line length ago and is never in cache.
+    const float* line = voiceLine (voice, side);
+    const auto length = mDelayLength;
+    const auto back = (std::int32_t) std::clamp (mRamps[side].value[voice] * mSampleRate, 0.0f, (float) std::max (length - 2, 0)) + 1;
+
+    auto fetch = [line, length] (std::int32_t from, std::int32_t count) noexcept
+    {
+        for (std::int32_t k = 0; k < count + 16; k += 16)
+        {
+            auto index = from + k;
+            index -= index >= length ? length : 0;
+            _mm_prefetch (reinterpret_cast<const char*> (line + index), _MM_HINT_T0);
+        }
+    };
+
+    fetch (mWriteIndex, numFrames);
+    auto readFrom = mWriteIndex - back;
+    readFrom += readFrom < 0 ? length : 0;
+    fetch (readFrom, numFrames);
+#else
+    juce::ignoreUnused (voice, side, numFrames);
+#endif
 }
 
 void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
@@ -487,9 +496,15 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 
     const auto voices = std::min (mNumVoices, maxVoices);
 
+    if (voices > 0)
+        prefetchLine (0, 0, numFrames);
+
     for (std::size_t v = 0; v < voices; ++v)
     {
         mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
+        prefetchLine (v, 1, numFrames);
+        if (v + 1 < voices)
+            prefetchLine (v + 1, 0, numFrames);
 
         if (smooth)
         {

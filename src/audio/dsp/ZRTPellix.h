@@ -155,6 +155,7 @@ private:
     void processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
                       float weight, float* acc) noexcept;
 
+    void prefetchLine (std::size_t voice, int side, int numFrames) noexcept;
     void processChunk (float* left, float* right, int numFrames) noexcept;
     void publishDisplay() noexcept;
 
