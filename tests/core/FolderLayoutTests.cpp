@@ -317,7 +317,9 @@ TEST (FolderAccess, CheckAndRepairAsAnUnprivilegedUser)
         EXPECT_EQ (logEntriesOf (report.loadFileAsString().fromFirstOccurrenceOf ("\n", false, false)), expectedLog) << c.name;
 
         if (c.modeCheck != nullptr)
+        {
             EXPECT_EQ (modeOf (root.getChildFile (c.modeCheck)), c.expectedMode) << c.name << " mode " << std::oct << modeOf (root.getChildFile (c.modeCheck));
+        }
     }
 }
 

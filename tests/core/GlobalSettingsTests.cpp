@@ -39,7 +39,9 @@ void writeRaw (const juce::File& file, const juce::MemoryBlock& bytes)
     ASSERT_TRUE (file.create().wasOk()); // replaceWithData deletes instead of writing nothing
 
     if (bytes.getSize() > 0)
+    {
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
 }
 
 void writeSettings (const juce::String& attributes)

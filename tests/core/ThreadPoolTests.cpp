@@ -404,7 +404,10 @@ TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForI
         stubborn.reset();
         manager.stopAllJobs(); // gives up after its wait; the job still runs
         EXPECT_FALSE (weakJob.expired()); // only the manager holds it now
-        EXPECT_FALSE (weakJob.lock()->finished.load());
+        if (const auto job = weakJob.lock())
+        {
+            EXPECT_FALSE (job->finished.load());
+        }
         releaser.join();
     }
 

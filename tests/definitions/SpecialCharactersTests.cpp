@@ -56,8 +56,12 @@ TEST (SpecialCharacters, AccidentalsAreDistinctAndNoneContainsAnother)
 
     for (const auto& a : accidentals)
         for (const auto& b : accidentals)
+        {
             if (&a != &b)
+            {
                 EXPECT_FALSE (a.contains (b)) << a << " " << b;
+            }
+        }
 
     EXPECT_EQ (juce::String::charToString (0x266f), ZRTSpecialCharacters::SharpSymbol);
     EXPECT_EQ (juce::String::charToString (0x266d), ZRTSpecialCharacters::FlatSymbol);
