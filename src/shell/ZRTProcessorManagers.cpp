@@ -7,6 +7,7 @@
 #include "core/ZRTLoggerStream.h"
 #include "core/ZRTMessageManager.h"
 #include "core/ZRTThreadPoolManager.h"
+#include "parameters/ZRTModulationManager.h"
 #include "parameters/ZRTParameterManager.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "services/ZRTIssueNoDiskAccess.h"
@@ -16,7 +17,6 @@
 #include "shell/samples/ZRTGlobalFormatManager.h"
 #include "services/ZRTActionableIssueManager.h"
 #include "shell/standins/ZRTAnalyticsManagerStandIn.h"
-#include "shell/standins/ZRTModulationManagerStandIn.h"
 #include "shell/standins/ZRTPresetManagerStandIn.h"
 
 ZRTProcessorManagers::ZRTProcessorManagers()
@@ -40,7 +40,7 @@ ZRTProcessorManagers::ZRTProcessorManagers()
     mParameterManager->buildParameters (*this);
 
     mPresetManager = std::make_unique<ZRTPresetManagerStandIn> (this);
-    mModulationManager = std::make_unique<ZRTModulationManagerStandIn> (this);
+    mModulationManager = std::make_unique<ZRTModulationManager> (this);
     mGlobalFormatManager = std::make_unique<ZRTGlobalFormatManager>();
     mAnalyticsManager = std::make_unique<ZRTAnalyticsManagerStandIn> (this);
 
@@ -103,7 +103,7 @@ ZRTAudioGraphManagerInterface* ZRTProcessorManagers::getAudioGraphManagerInterfa
 
 ZRTGlobalInfoInterface* ZRTProcessorManagers::getGlobalInfo() { return mGlobalInfo.get(); }
 ZRTMessageManagerInterface* ZRTProcessorManagers::getMessageManagerInterface() { return mMessageManager.get(); }
-ZRTModulationManager* ZRTProcessorManagers::getModulationManager() { return nullptr; }
+ZRTModulationManager* ZRTProcessorManagers::getModulationManager() { return mModulationManager.get(); }
 ZRTParameterManagerInterface* ZRTProcessorManagers::getParameterManagerInterface() { return mParameterManager.get(); }
 ZRTPresetManagerInterface* ZRTProcessorManagers::getPresetManagerInterface() { return mPresetManager.get(); }
 ZRTRequestManagerInterface* ZRTProcessorManagers::getRequestManagerInterface() { return mRequestManager.get(); }

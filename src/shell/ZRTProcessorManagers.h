@@ -12,7 +12,6 @@ class ZRTParameterManager;
 class ZRTRequestManager;
 class ZRTThreadPoolManager;
 class ZRTPresetManagerStandIn;
-class ZRTModulationManagerStandIn;
 class ZRTActionableIssueManager;
 class ZRTAnalyticsManagerStandIn;
 
@@ -39,7 +38,6 @@ public:
     ZRTAudioGraphManagerInterface* getAudioGraphManagerInterface() override;
     ZRTGlobalInfoInterface* getGlobalInfo() override;
     ZRTMessageManagerInterface* getMessageManagerInterface() override;
-    /** Null while modulation assignments are not available (a stand-in holds the place). */
     ZRTModulationManager* getModulationManager() override;
     ZRTParameterManagerInterface* getParameterManagerInterface() override;
     ZRTPresetManagerInterface* getPresetManagerInterface() override;
@@ -81,7 +79,7 @@ private:
     std::unique_ptr<ZRTAudioGraphManager> mAudioGraphManager;
     std::unique_ptr<ZRTActionableIssueManager> mActionableIssueManager;
     std::unique_ptr<ZRTParameterManager> mParameterManager;
-    std::unique_ptr<ZRTModulationManagerStandIn> mModulationManager;
+    std::unique_ptr<ZRTModulationManager> mModulationManager;
     std::unique_ptr<ZRTSessionInfo> mSessionInfo;
     std::unique_ptr<ZRTRequestManager> mRequestManager;
     std::unique_ptr<ZRTAnalyticsManagerStandIn> mAnalyticsManager;

@@ -1,0 +1,478 @@
+#include "presets/ZRTSubPresetActions.h"
+
+#include "audio/graph/ZRTAudioGraphManagerInterface.h"
+#include "audio/graph/ZRTNodeHandler_Parameters.h"
+#include "audio/graph/ZRTPellixNodeInfo.h"
+#include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTFolderManager.h"
+#include "core/ZRTLoggerStream.h"
+#include "core/ZRTMessageManagerInterface.h"
+#include "core/ZRTStringHelpers.h"
+#include "core/ZRTVersion.h"
+#include "parameters/ZRTNodeDefines.h"
+#include "parameters/ZRTParameter.h"
+#include "parameters/ZRTParameterManager.h"
+#include "platform/ZRTAtomicFile.h"
+#include "services/ZRTAnalyticsManagerInterface.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+const juce::Identifier ZRTSubPresetActions::MetaType { "Meta" };
+const juce::Identifier ZRTSubPresetActions::NodePropertiesType { "Node_Properties" };
+const juce::Identifier ZRTSubPresetActions::ParametersType { "Parameters" };
+const juce::Identifier ZRTSubPresetActions::ProductIdProperty { "PRODUCT_ID" };
+const juce::Identifier ZRTSubPresetActions::VersionProperty { "VERSION" };
+const juce::String ZRTSubPresetActions::LoadFinishedMessage { "SUB_PRESET_LOAD_FINISHED" };
+
+namespace
+{
+bool isOnMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+/** What a node property may hold; anything else is clamped or replaced. */
+struct PropertyRule
+{
+    juce::Identifier property;
+    bool isBool = false;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+std::vector<PropertyRule> rulesForNode (const ZRTProcessorNodeBase& node)
+{
+    using namespace ZRTPellixNodeInfo;
+    std::vector<PropertyRule> rules;
+
+    if (node.mNodeState.getType() == NodeName)
+    {
+        rules.push_back ({ VoiceCountOptionPropertyIdentifier, false, 0, 5 });
+        rules.push_back ({ OutputLimiterModePropertyIdentifier, false, 0, 2 });
+
+        for (const auto* property : { &SmoothModeActivePropertyIdentifier, &FilterBypassPropertyIdentifier,
+                                      &CrossoverModeActivePropertyIdentifier, &ModBypassPropertyIdentifier,
+                                      &InputSendModePropertyIdentifier })
+            rules.push_back ({ *property, true, 0, 1 });
+    }
+
+    // The mapping a multi-mapping parameter uses is an index into its mappings.
+    if (node.mParameterHandler != nullptr)
+        for (auto* parameter : node.mParameterHandler->mParameters)
+            if (parameter != nullptr && parameter->getParamInfo().activeMappingProperty.isValid())
+                rules.push_back ({ parameter->getParamInfo().activeMappingProperty, false, 0,
+                                   juce::jmax (0, parameter->getNumMappings() - 1) });
+
+    return rules;
+}
+
+std::optional<bool> readBool (const juce::var& value)
+{
+    if (const auto number = ZRTParameterManager::readStoredNumber (value))
+    {
+        if (! std::isfinite (*number))
+            return std::nullopt;
+
+        return *number != 0.0;
+    }
+
+    const auto text = value.toString().trim();
+
+    if (text.equalsIgnoreCase ("true"))
+        return true;
+
+    if (text.equalsIgnoreCase ("false"))
+        return false;
+
+    return std::nullopt;
+}
+
+std::optional<int> readClampedInt (const juce::var& value, int minimum, int maximum)
+{
+    const auto number = ZRTParameterManager::readStoredNumber (value);
+
+    if (! number.has_value() || std::isnan (*number))
+        return std::nullopt;
+
+    const auto limited = juce::jlimit (static_cast<double> (minimum), static_cast<double> (maximum), *number);
+    return static_cast<int> (std::lround (limited));
+}
+
+/** Keeps the node's current value of a property whose incoming value is unusable; removes the
+    property when the node has none, so that the node's default applies. */
+void keepCurrentValue (const juce::ValueTree& current, juce::ValueTree& incoming, const juce::Identifier& property)
+{
+    if (current.hasProperty (property))
+        incoming.setProperty (property, current.getProperty (property), nullptr);
+    else
+        incoming.removeProperty (property, nullptr);
+}
+
+/** Runs the fade-in when it goes out of scope, so a fade-out is always followed by one. */
+class FadeScope
+{
+public:
+    FadeScope (ZRTProcessorInterface* processorInterface, bool fade) : mProcessorInterface (fade ? processorInterface : nullptr)
+    {
+        if (mProcessorInterface != nullptr)
+            mProcessorInterface->waitForFadeout();
+    }
+
+    ~FadeScope()
+    {
+        if (mProcessorInterface != nullptr)
+            mProcessorInterface->fadeIn();
+    }
+
+private:
+    ZRTProcessorInterface* mProcessorInterface;
+
+    JUCE_DECLARE_NON_COPYABLE (FadeScope)
+};
+
+/** Far above any real sub-preset; keeps a stray huge file from being read whole. */
+constexpr juce::int64 maximumFileSize = 16 * 1024 * 1024;
+
+bool isPlainFolderName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+}
+} // namespace
+
+//==============================================================================
+ZRTSubPresetActions::ZRTSubPresetActions (ZRTProcessorInterface* processorInterface)
+    : ZRTProcessorAccess (processorInterface)
+{
+}
+
+ZRTSubPresetActions::~ZRTSubPresetActions()
+{
+    masterReference.clear();
+}
+
+void ZRTSubPresetActions::_logWarning (const juce::String& text)
+{
+    if (mProcessorInterface != nullptr)
+        mProcessorInterface->getLogStream() << ZRTLoggerStream::warn << text;
+}
+
+//==============================================================================
+juce::ValueTree ZRTSubPresetActions::getStandardSubPreset (int nodeID, juce::String name)
+{
+    jassert (isOnMessageThread());
+
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+
+    if (node == nullptr)
+    {
+        _logWarning ("Sub-preset: no node " + juce::String (nodeID) + " to build a sub-preset of");
+        return {};
+    }
+
+    node->mNodeState.setProperty (ZRTNodeBasePropertyIdentifiers::SubPresetName, name, nullptr);
+
+    const auto typeIndex = node->mNodeType;
+    const auto typeName = juce::isPositiveAndBelow (typeIndex, ZRTNodeDefines::NodeTypeString.size())
+                              ? ZRTNodeDefines::NodeTypeString[typeIndex]
+                              : juce::String();
+    // A tree type must not be empty; an unnamed node type still gets a usable root.
+    juce::ValueTree root (typeName.isNotEmpty() ? juce::Identifier (typeName) : juce::Identifier ("ERROR"));
+
+    root.getOrCreateChildWithName (MetaType, nullptr);
+    auto nodeProperties = root.getOrCreateChildWithName (NodePropertiesType, nullptr);
+    auto parameters = root.getOrCreateChildWithName (ParametersType, nullptr);
+
+    node->prepareStateInformation();
+    nodeProperties.copyPropertiesAndChildrenFrom (node->mNodeState, nullptr);
+    nodeProperties.removeProperty (ZRTNodeBasePropertyIdentifiers::Bypassed, nullptr);
+
+    if (auto* parameterManager = mProcessorInterface->getParameterManagerInterface())
+        parameters.copyPropertiesAndChildrenFrom (parameterManager->getParameterSubPresetValueTree (nodeID), nullptr);
+
+    return root;
+}
+
+ZRTSubPresetActions::LoadFunction ZRTSubPresetActions::getStandardSubPresetLoadFunction (int nodeID)
+{
+    juce::WeakReference<ZRTSubPresetActions> weakThis (this);
+
+    return [weakThis, nodeID] (juce::ValueTree& subPreset)
+    {
+        if (auto* actions = weakThis.get())
+            actions->applySubPreset (nodeID, subPreset);
+    };
+}
+
+void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& subPreset)
+{
+    if (! isOnMessageThread())
+    {
+        juce::WeakReference<ZRTSubPresetActions> weakThis (this);
+        juce::MessageManager::callAsync ([weakThis, nodeID, copy = subPreset.createCopy()]
+                                         {
+                                             if (auto* actions = weakThis.get())
+                                                 actions->applySubPreset (nodeID, copy);
+                                         });
+        return;
+    }
+
+    auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
+    auto* node = graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
+
+    if (node == nullptr)
+    {
+        _logWarning ("Sub-preset: no node " + juce::String (nodeID) + " to apply a sub-preset to");
+        return;
+    }
+
+    // Work on a copy: the caller's tree stays as it was, and a tree that shares the node's own
+    // state cannot be changed under the copy.
+    auto nodeProperties = subPreset.getChildWithName (NodePropertiesType).createCopy();
+    const auto parameters = subPreset.getChildWithName (ParametersType);
+
+    node->suspendProcessing (true);
+    node->stateInformationAboutToChange();
+
+    if (nodeProperties.isValid())
+    {
+        // Whether the node is bypassed belongs to the graph, never to a sub-preset.
+        const auto& bypassed = ZRTNodeBasePropertyIdentifiers::Bypassed;
+
+        if (node->mNodeState.hasProperty (bypassed))
+            nodeProperties.setProperty (bypassed, node->mNodeState.getProperty (bypassed), nullptr);
+        else
+            nodeProperties.removeProperty (bypassed, nullptr);
+
+        _sanitizeNodeProperties (*node, nodeProperties);
+        node->copyValueTree (nodeProperties, false);
+        node->stateInformationUpdated (false);
+    }
+    else
+    {
+        // An invalid tree would wipe every property of the node: keep them instead.
+        _logWarning ("Sub-preset without \"Node_Properties\": the node's properties are kept");
+    }
+
+    if (parameters.isValid())
+        if (auto* parameterManager = mProcessorInterface->getParameterManagerInterface())
+            parameterManager->setParameterSubPresetValueTree (parameters, nodeID);
+
+    node->reset();
+    node->suspendProcessing (false);
+}
+
+void ZRTSubPresetActions::_sanitizeNodeProperties (ZRTProcessorNodeBase& node, juce::ValueTree& properties)
+{
+    const auto& current = node.mNodeState;
+    const auto rules = rulesForNode (node);
+
+    for (const auto& rule : rules)
+    {
+        if (! properties.hasProperty (rule.property))
+            continue;
+
+        const auto value = properties.getProperty (rule.property);
+
+        if (rule.isBool)
+        {
+            if (const auto flag = readBool (value))
+                properties.setProperty (rule.property, *flag, nullptr);
+            else
+                keepCurrentValue (current, properties, rule.property);
+        }
+        else if (const auto number = readClampedInt (value, rule.minimum, rule.maximum))
+        {
+            properties.setProperty (rule.property, *number, nullptr);
+        }
+        else
+        {
+            keepCurrentValue (current, properties, rule.property);
+        }
+    }
+
+    // Any other numeric property (modulation attributes among them) must at least be finite.
+    for (int i = properties.getNumProperties(); --i >= 0;)
+    {
+        const auto name = properties.getPropertyName (i);
+        const auto number = ZRTParameterManager::readStoredNumber (properties.getProperty (name));
+
+        if (number.has_value() && ! std::isfinite (*number))
+            keepCurrentValue (current, properties, name);
+    }
+}
+
+//==============================================================================
+void ZRTSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunction, juce::String groupName, bool fade)
+{
+    if (! isOnMessageThread())
+    {
+        juce::WeakReference<ZRTSubPresetActions> weakThis (this);
+        juce::MessageManager::callAsync ([weakThis, file, loadFunction, groupName, fade]() mutable
+                                         {
+                                             if (auto* actions = weakThis.get())
+                                                 actions->loadSubPreset (file, loadFunction, groupName, fade);
+                                         });
+        return;
+    }
+
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! loadFunction)
+        return;
+
+    juce::String error;
+    auto subPreset = readSubPresetFile (file, error);
+
+    if (! subPreset.isValid())
+    {
+        _logWarning ("Sub-preset not loaded: " + error + ": " + file.getFullPathName());
+        return;
+    }
+
+    {
+        const FadeScope fadeScope (mProcessorInterface, fade);
+        loadFunction (subPreset);
+    }
+
+    if (auto* bus = mProcessorInterface->getMessageManagerInterface())
+        bus->postMessage (LoadFinishedMessage, groupName, {}, {}, {});
+
+    if (auto* analytics = mProcessorInterface->getAnalyticsManagerInterface())
+        analytics->pushSessionEvent (ZRTEventType::SubPresetLoaded);
+}
+
+juce::ValueTree ZRTSubPresetActions::readSubPresetFile (const juce::File& file, juce::String& error)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    {
+        error = "file not found";
+        return {};
+    }
+
+    if (file.getSize() > maximumFileSize)
+    {
+        error = "file too large";
+        return {};
+    }
+
+    // Parsed from text, so a document cannot make the parser open other files.
+    const auto xml = juce::XmlDocument::parse (file.loadFileAsString());
+
+    if (xml == nullptr)
+    {
+        error = "not an XML document";
+        return {};
+    }
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+    {
+        error = "not a value tree";
+        return {};
+    }
+
+    if (! tree.getChildWithName (NodePropertiesType).isValid() && ! tree.getChildWithName (ParametersType).isValid())
+    {
+        error = "neither \"Node_Properties\" nor \"Parameters\" found";
+        return {};
+    }
+
+    return tree;
+}
+
+bool ZRTSubPresetActions::writeSubPresetFile (const juce::ValueTree& subPreset, const juce::File& file)
+{
+    if (! subPreset.isValid() || file.getFullPathName().isEmpty())
+        return false;
+
+    auto tree = subPreset.createCopy();
+    auto meta = tree.getOrCreateChildWithName (MetaType, nullptr);
+    meta.setProperty (ProductIdProperty, ZRTVersion::PRODUCT_SLUG, nullptr);
+    meta.setProperty (VersionProperty, ZRTVersion::VERSION, nullptr);
+    tree.moveChild (tree.indexOf (meta), 0, nullptr);
+
+    const auto xml = tree.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    // The default format: UTF-8 declaration, "\r\n" line ends, lines wrapped at 60 characters.
+    juce::MemoryOutputStream stream;
+    stream.writeText (xml->toString (juce::XmlElement::TextFormat()), false, false, nullptr);
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    return ZRTAtomicFile::replaceContent (file, stream.getData(), stream.getDataSize());
+}
+
+//==============================================================================
+juce::String ZRTSubPresetActions::getDisplayName (const juce::File& file)
+{
+    return ZRTStringHelpers::toCapitalizedCase (file.getFileNameWithoutExtension(), true, true);
+}
+
+int ZRTSubPresetActions::compareFileNames (const juce::File& first, const juce::File& second)
+{
+    const auto firstName = first.getFileName();
+    const auto secondName = second.getFileName();
+
+    if (const auto order = firstName.compareNatural (secondName, false); order != 0)
+        return order;
+
+    // File names are case-sensitive here: names equal but for case are different files.
+    if (const auto order = firstName.compare (secondName); order != 0)
+        return order;
+
+    return first.getFullPathName().compare (second.getFullPathName());
+}
+
+juce::Array<juce::File> ZRTSubPresetActions::_getMasterFileList (juce::String groupName)
+{
+    juce::Array<juce::File> files;
+
+    if (! isPlainFolderName (groupName))
+    {
+        _logWarning ("Sub-preset: not a group folder name: \"" + groupName + "\"");
+        return files;
+    }
+
+    struct Order
+    {
+        static int compareElements (const juce::File& a, const juce::File& b) { return compareFileNames (a, b); }
+    } order;
+
+    const auto groupFolder = ZRTFolderManager::getSubPresetsFolder (groupName);
+    juce::Array<juce::File> folders;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (groupFolder, true, "*", juce::File::findDirectories,
+                                                            juce::File::FollowSymlinks::noCycles))
+        folders.add (entry.getFile());
+
+    folders.sort (order);
+
+    for (const auto& folder : folders)
+    {
+        juce::Array<juce::File> folderFiles;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
+            folderFiles.add (entry.getFile());
+
+        folderFiles.sort (order);
+        files.addArray (folderFiles);
+    }
+
+    return files;
+}
+
+juce::PopupMenu::Item ZRTSubPresetActions::constructItemForPopupMenu (int itemID, const juce::File& file,
+                                                                      const juce::String& currentSubPresetName)
+{
+    juce::PopupMenu::Item item;
+    item.text = getDisplayName (file);
+    item.itemID = itemID;
+    item.isTicked = currentSubPresetName.isNotEmpty() && currentSubPresetName.toUpperCase() == item.text.toUpperCase();
+    return item;
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "shell/ZRTProcessorAccess.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class ZRTProcessorNodeBase;
+
+/** Sub-presets: the state of one graph node alone (its properties, with their modulation
+    assignments, and the values of its parameters), one XML file each in the node type's folder
+    below "SubPresets". Builds a node's sub-preset tree, writes and reads the files, applies a
+    tree to a node, lists the files and makes menu items for them.
+
+    File form: root element named after the node type ("ZRTPellixNode"); first child "Meta"
+    ("PRODUCT_ID", "VERSION"); "Node_Properties" (the node's state without "Bypassed");
+    "Parameters" (the node's parameters by short name). UTF-8 with the default XML declaration,
+    "\r\n" line ends, wrapped at 60 characters.
+
+    Message thread: building, applying and listing touch value trees and the graph. A load asked
+    for on another thread is carried out on the message thread later. */
+class ZRTSubPresetActions : public ZRTProcessorAccess
+{
+public:
+    using LoadFunction = std::function<void (juce::ValueTree&)>;
+
+    // Section and key names shared with the full preset format.
+    static const juce::Identifier MetaType;           // "Meta"
+    static const juce::Identifier NodePropertiesType; // "Node_Properties"
+    static const juce::Identifier ParametersType;     // "Parameters"
+    static const juce::Identifier ProductIdProperty;  // "PRODUCT_ID"
+    static const juce::Identifier VersionProperty;    // "VERSION"
+    /** Posted after a load with the group name as its first value. */
+    static const juce::String LoadFinishedMessage;    // "SUB_PRESET_LOAD_FINISHED"
+
+    explicit ZRTSubPresetActions (ZRTProcessorInterface* processorInterface);
+    ~ZRTSubPresetActions();
+
+    /** The sub-preset tree of the running node `nodeID`, named `name`: the node's
+        "SubPresetName" is set to `name` first, so the tree carries it. Invalid when there is no
+        such node. Message thread; allocates. */
+    juce::ValueTree getStandardSubPreset (int nodeID, juce::String name);
+
+    /** A function that applies a sub-preset tree to node `nodeID` (see `applySubPreset`). It
+        holds this object weakly: called after this object is gone, it does nothing. */
+    LoadFunction getStandardSubPresetLoadFunction (int nodeID);
+
+    /** Applies a sub-preset tree to node `nodeID` while the node's processing is suspended:
+        node properties (locked ones and "Bypassed" keep their values; values are checked and
+        clamped), then the node's parameters, then a reset. A tree without "Node_Properties"
+        leaves the node's properties as they are. Message thread (a call from another thread is
+        carried out there later, on a copy of the tree). */
+    void applySubPreset (int nodeID, const juce::ValueTree& subPreset);
+
+    /** Reads `file` and hands its tree to `loadFunction`, between a fade-out and a fade-in when
+        `fade`; then posts "SUB_PRESET_LOAD_FINISHED" (`groupName`) and counts the load. A missing
+        file, or one that is not a sub-preset (not XML, or neither "Node_Properties" nor
+        "Parameters"), is refused before any fade: logged, nothing applied, posted or counted.
+        Message thread (a call from another thread is carried out there later). */
+    void loadSubPreset (juce::File& file, LoadFunction loadFunction, juce::String groupName, bool fade);
+
+    /** Every sub-preset file of the group: the folders below the group folder (at any depth) in
+        natural, case-insensitive order of their names, each with its "*.xml" files in the same
+        order. Files directly in the group folder are not listed. Message thread; reads the disk. */
+    juce::Array<juce::File> _getMasterFileList (juce::String groupName);
+
+    /** A menu item for a sub-preset file: its display name, `itemID`, ticked when
+        `currentSubPresetName` is not empty and equals the display name ignoring case. */
+    juce::PopupMenu::Item constructItemForPopupMenu (int itemID, const juce::File& file, const juce::String& currentSubPresetName);
+
+    //==============================================================================
+    /** The name shown for a sub-preset file: its name without extension, capitalised. */
+    static juce::String getDisplayName (const juce::File& file);
+
+    /** The listing order: natural, case-insensitive order of file names; names that differ only
+        in case are ordered by their exact text, then by full path, so every listing is the same. */
+    static int compareFileNames (const juce::File& first, const juce::File& second);
+
+    /** Writes `subPreset` to `file` in the sub-preset file form ("Meta" with this product's
+        identifier and version is put first). The file is replaced in one step: a failed write
+        leaves any earlier file as it was. Returns whether the file was written. Any thread;
+        allocates and writes the disk. */
+    static bool writeSubPresetFile (const juce::ValueTree& subPreset, const juce::File& file);
+
+    /** Reads a sub-preset file; an invalid tree (with the reason in `error`) when the file is
+        missing, is not XML or holds neither "Node_Properties" nor "Parameters". Any thread. */
+    static juce::ValueTree readSubPresetFile (const juce::File& file, juce::String& error);
+
+private:
+    void _logWarning (const juce::String& text);
+    /** Checks the incoming node properties against what the node can take: non-numeric,
+        non-finite or out-of-range values are clamped or replaced by the node's current value. */
+    static void _sanitizeNodeProperties (ZRTProcessorNodeBase& node, juce::ValueTree& properties);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTSubPresetActions)
+    JUCE_DECLARE_NON_COPYABLE (ZRTSubPresetActions)
+};
