@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <map>
 
 namespace
@@ -171,12 +172,32 @@ ZRTRequestResponse ZRTRequestBase::processBlocking()
     {
         ZRTRequestTimer timer ([this] (const juce::String& line) { _log ((int) ZRTLogLevel::Debug, _preamble() + line); });
 
-        switch (mKind.value_or (ZRTRequestKind::StringResponse))
+        // Derived processing steps parse answers; nothing they throw may end the pool thread
+        // (and the host with it).
+        try
         {
-            case ZRTRequestKind::Custom:   response = processCustom(); break;
-            case ZRTRequestKind::Download: response = processDownloadRequest(); break;
-            case ZRTRequestKind::StringResponse:
-            default:                       response = processStringResponse(); break;
+            switch (mKind.value_or (ZRTRequestKind::StringResponse))
+            {
+                case ZRTRequestKind::Custom:   response = processCustom(); break;
+                case ZRTRequestKind::Download: response = processDownloadRequest(); break;
+                case ZRTRequestKind::StringResponse:
+                default:                       response = processStringResponse(); break;
+            }
+        }
+        catch (const nlohmann::json::exception& e)
+        {
+            _log ((int) ZRTLogLevel::Error, _preamble() + "answer could not be read as JSON: " + e.what());
+            response = ZRTRequestResponse (ZRTRequestCompletionStatus::JSONParseFailure);
+        }
+        catch (const std::exception& e)
+        {
+            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + e.what());
+            response = ZRTRequestResponse (ZRTRequestCompletionStatus::Unknown);
+        }
+        catch (...)
+        {
+            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed");
+            response = ZRTRequestResponse (ZRTRequestCompletionStatus::Unknown);
         }
 
         timer.finish();
@@ -465,10 +486,22 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
 
     if (mOnSuccess && mOnFailure)
     {
-        if (mLastResponse->isSuccess())
-            mOnSuccess (*mLastResponse);
-        else
-            mOnFailure (*mLastResponse);
+        // Callbacks parse the answer; whatever they throw is logged and goes no further.
+        try
+        {
+            if (mLastResponse->isSuccess())
+                mOnSuccess (*mLastResponse);
+            else
+                mOnFailure (*mLastResponse);
+        }
+        catch (const std::exception& e)
+        {
+            _log ((int) ZRTLogLevel::Error, _preamble() + "completion callback failed: " + e.what());
+        }
+        catch (...)
+        {
+            _log ((int) ZRTLogLevel::Error, _preamble() + "completion callback failed");
+        }
     }
 
     if (! mLastResponse->isSuccess())
