@@ -102,9 +102,8 @@ void ZRTGlobalInfo::loadFromDisk()
         {
             const auto& stored = mGlobalValueTree[FRAME_RATE_INDEX];
 
-            const auto raw = stored.isString() ? stored.toString().getLargeIntValue() : static_cast<juce::int64> (stored);
-
-            if (raw != clampFrameRateIndex (stored))
+            // Read from the file, the value is text.
+            if (stored.toString().getLargeIntValue() != clampFrameRateIndex (stored))
                 ZRTLogger::writeToLogStatic ("FRAME_RATE_INDEX out of range in global.settings, clamped: " + stored.toString(),
                                              ZRTLogLevel::Warn);
 

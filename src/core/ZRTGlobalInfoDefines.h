@@ -27,7 +27,17 @@ inline constexpr std::array<double, 11> EDITOR_SCALE_FACTORS { 0.5, 0.6, 0.7, 0.
     number counts as 0, as the framework reads it; huge numbers do not wrap around). */
 inline int clampFrameRateIndex (const juce::var& value)
 {
+    constexpr auto last = static_cast<juce::int64> (FRAME_RATES.size()) - 1;
+
+    // A double (a binding may store one) is clamped before it is converted: converting a huge or
+    // non-finite double to an integer is undefined. NaN counts as 0.
+    if (value.isDouble())
+    {
+        const auto number = static_cast<double> (value);
+        return number >= 0.0 ? static_cast<int> (juce::jmin (number, static_cast<double> (last))) : 0;
+    }
+
     const auto index = value.isString() ? value.toString().getLargeIntValue() : static_cast<juce::int64> (value);
-    return static_cast<int> (juce::jlimit<juce::int64> (0, static_cast<juce::int64> (FRAME_RATES.size()) - 1, index));
+    return static_cast<int> (juce::jlimit<juce::int64> (0, last, index));
 }
 } // namespace ZRTGlobalInfoDefines

@@ -4,7 +4,7 @@
 #include "shell/ZRTProcessorInterface.h"
 
 ZRTMessageListener::ZRTMessageListener (ZRTProcessorInterface* processorInterface)
-    : mProcessorInterface (processorInterface)
+    : mListenerProcessorInterface (processorInterface)
 {
     // The bus takes weak references on whatever thread subscribes: create the anchor now.
     masterReference.getSharedPointer (this);
@@ -12,8 +12,8 @@ ZRTMessageListener::ZRTMessageListener (ZRTProcessorInterface* processorInterfac
 
 ZRTMessageListener::~ZRTMessageListener()
 {
-    if (mProcessorInterface != nullptr)
-        if (auto* messageManager = mProcessorInterface->getMessageManagerInterface())
+    if (mListenerProcessorInterface != nullptr)
+        if (auto* messageManager = mListenerProcessorInterface->getMessageManagerInterface())
             for (const auto& name : mSubscribedMessages)
                 messageManager->removeMessageListener (name, this);
 
@@ -24,12 +24,12 @@ ZRTMessageListener::~ZRTMessageListener()
 
 void ZRTMessageListener::listenToMessage (const juce::String& name)
 {
-    jassert (mProcessorInterface != nullptr && mProcessorInterface->getMessageManagerInterface() != nullptr);
+    jassert (mListenerProcessorInterface != nullptr && mListenerProcessorInterface->getMessageManagerInterface() != nullptr);
 
-    if (mProcessorInterface == nullptr)
+    if (mListenerProcessorInterface == nullptr)
         return;
 
-    if (auto* messageManager = mProcessorInterface->getMessageManagerInterface())
+    if (auto* messageManager = mListenerProcessorInterface->getMessageManagerInterface())
     {
         messageManager->addMessageListener (name, this);
         mSubscribedMessages.addIfNotAlreadyThere (name);

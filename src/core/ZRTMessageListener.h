@@ -34,7 +34,9 @@ public:
 
 private:
     juce::StringArray mSubscribedMessages;
-    ZRTProcessorInterface* mProcessorInterface = nullptr;
+    // Not named mProcessorInterface: most listeners also derive from ZRTProcessorAccess, and two
+    // inherited members of one name would make every use in them ambiguous.
+    ZRTProcessorInterface* mListenerProcessorInterface = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTMessageListener)
     JUCE_DECLARE_NON_COPYABLE (ZRTMessageListener)

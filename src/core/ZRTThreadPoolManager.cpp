@@ -149,21 +149,65 @@ void ZRTThreadPoolManager::removeJobs (ZRTThreadPoolType type, const std::vector
 
 void ZRTThreadPoolManager::stopAllJobs()
 {
-    std::array<std::unique_ptr<juce::ThreadPool>, numThreadPoolTypes> pools;
+    // Pools are stopped in rounds: a running job may queue another job while we wait, which then
+    // lands in a fresh pool that the next round stops. Once the jobs of a round have ended no
+    // new ones appear, so a few rounds suffice.
+    constexpr int maxRounds = 4;
+    std::vector<std::unique_ptr<juce::ThreadPool>> stopped;
 
+    for (int round = 0; round < maxRounds; ++round)
     {
-        // Take the pools out so that neither the reaper nor `removeJobs` touches them while we
-        // wait; a job that queues another job meanwhile gets a fresh pool.
-        const juce::ScopedLock sl (mJobsLock);
+        std::array<std::unique_ptr<juce::ThreadPool>, numThreadPoolTypes> taken;
+        std::array<juce::ThreadPool*, numThreadPoolTypes> inUse {};
+        bool anyPool = false;
 
-        for (size_t i = 0; i < pools.size(); ++i)
-            if (mPoolUsers[i] == 0)
-                pools[i] = std::move (mPools[i]);
+        {
+            // Take the pools out so that neither the reaper nor `removeJobs` touches them while
+            // we wait. A pool that `removeJobs` is waiting on stays where it is (its caller holds
+            // it) and is stopped in place, kept from the reaper by counting us as a user.
+            const juce::ScopedLock sl (mJobsLock);
+
+            for (size_t i = 0; i < taken.size(); ++i)
+            {
+                if (mPools[i] == nullptr)
+                    continue;
+
+                anyPool = true;
+
+                if (mPoolUsers[i] == 0)
+                {
+                    taken[i] = std::move (mPools[i]);
+                }
+                else
+                {
+                    inUse[i] = mPools[i].get();
+                    ++mPoolUsers[i];
+                }
+            }
+        }
+
+        if (! anyPool)
+            break;
+
+        for (auto& pool : taken)
+            if (pool != nullptr)
+                pool->removeAllJobs (true, stopTimeoutMs);
+
+        for (size_t i = 0; i < inUse.size(); ++i)
+        {
+            if (inUse[i] == nullptr)
+                continue;
+
+            inUse[i]->removeAllJobs (true, stopTimeoutMs);
+
+            const juce::ScopedLock sl (mJobsLock);
+            --mPoolUsers[i];
+        }
+
+        for (auto& pool : taken)
+            if (pool != nullptr)
+                stopped.push_back (std::move (pool));
     }
-
-    for (auto& pool : pools)
-        if (pool != nullptr)
-            pool->removeAllJobs (true, stopTimeoutMs);
 
     juce::Array<std::pair<std::shared_ptr<ZRTThreadPoolJobBase>, juce::String>> released;
 
@@ -171,27 +215,22 @@ void ZRTThreadPoolManager::stopAllJobs()
         const juce::ScopedLock sl (mJobsLock);
         released.swapWith (mJobs);
 
-        for (auto& pool : pools)
-        {
-            if (pool == nullptr || pool->getNumJobs() == 0)
-                continue;
+        // Jobs that would not stop in time stay alive, with their pool, until they end: a pool
+        // holds plain pointers.
+        for (auto& pool : stopped)
+            if (pool->getNumJobs() > 0)
+                mAbandonedPools.push_back (std::move (pool));
 
-            // Jobs that would not stop in time stay alive, with their pool, until they end.
-            for (const auto& entry : released)
-                if (pool->contains (entry.first.get()))
-                    mAbandonedJobs.addIfNotAlreadyThere (entry.first);
+        for (const auto& entry : released)
+            if (_isInAnyPool (entry.first.get()))
+                mAbandonedJobs.addIfNotAlreadyThere (entry.first);
 
-            mAbandonedPools.push_back (std::move (pool));
-        }
-
-        if (! mAbandonedPools.empty())
+        if (! mAbandonedPools.empty() || ! mAbandonedJobs.isEmpty())
             _startReaperIfNeeded();
     }
 
     // Idle pools go now; their threads stop here.
-    for (auto& pool : pools)
-        pool.reset();
-
+    stopped.clear();
     released.clear();
 }
 

@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <limits>
 #include <thread>
 
 using namespace ZRTGlobalInfoDefines;
@@ -239,6 +240,26 @@ TEST (GlobalSettingsFrameRate, IndexGivesRateAndIntervalAndIsClamped)
         EXPECT_DOUBLE_EQ (settings.getFrameRateIntervalHz(), 30.0);
         settings.getGlobalValueTree().setProperty (FRAME_RATE_INDEX, juce::String (c.stored), nullptr);
         EXPECT_DOUBLE_EQ (settings.getFrameRateIntervalHz(), c.hz) << c.stored;
+    }
+}
+
+TEST (GlobalSettingsFrameRate, IndexStoredAsADoubleIsClampedToo)
+{
+    TemporarySupportFolder folder;
+    CoreServicesHarness harness (settingsOnly);
+    auto& settings = harness.getGlobalInfoObject();
+    const auto infinity = std::numeric_limits<double>::infinity();
+
+    const std::pair<double, double> cases[] = {
+        { 1.7, 30.0 },       { 1.0e300, 60.0 }, { -1.0e300, 15.0 }, { infinity, 60.0 },
+        { -infinity, 15.0 }, { 2.0, 60.0 },     { std::numeric_limits<double>::quiet_NaN(), 15.0 },
+    };
+
+    for (const auto& [stored, hz] : cases)
+    {
+        settings.getGlobalValueTree().setProperty (FRAME_RATE_INDEX, stored, nullptr);
+        EXPECT_DOUBLE_EQ (settings.getFrameRateIntervalHz(), hz) << stored;
+        EXPECT_DOUBLE_EQ (settings.getFrameRateIntervalMilliseconds(), 1000.0 / hz) << stored;
     }
 }
 

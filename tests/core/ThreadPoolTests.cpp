@@ -344,38 +344,109 @@ TEST (ThreadPoolManagerThreads, JobsQueuedFromManyThreadsAllRunAndFinish)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! manager.isReaperRunning(); }));
 }
 
-TEST (ThreadPoolManagerThreads, JobQueuedFromInsideAJobWhileStopping)
+TEST (ThreadPoolManagerThreads, JobsQueuedFromInsideAJobWhileStoppingAreStoppedToo)
 {
     CoreServicesHarness harness;
     auto& manager = *harness.getThreadPoolManager();
 
-    class SpawningJob final : public ZRTThreadPoolJobBase
+    // Children run until told to exit; `running` counts those inside their body.
+    auto running = std::make_shared<std::atomic<int>>(0);
+
+    class CountedJob final : public ZRTThreadPoolJobBase
     {
     public:
-        SpawningJob (ZRTThreadPoolManager& m) : ZRTThreadPoolJobBase ("Spawner"), manager (m) {}
+        explicit CountedJob (std::shared_ptr<std::atomic<int>> r)
+            : ZRTThreadPoolJobBase ("Child", ZRTThreadPoolType::LocalFileManipulation), counter (std::move (r)) {}
 
         JobStatus runJob() override
         {
+            ++*counter;
+
+            while (! shouldExit())
+                juce::Thread::sleep (1);
+
+            --*counter;
+            return jobHasFinished;
+        }
+
+        std::shared_ptr<std::atomic<int>> counter;
+    };
+
+    class SpawningJob final : public ZRTThreadPoolJobBase
+    {
+    public:
+        SpawningJob (ZRTThreadPoolManager& m, std::shared_ptr<std::atomic<int>> r)
+            : ZRTThreadPoolJobBase ("Spawner"), manager (m), counter (std::move (r)) {}
+
+        JobStatus runJob() override
+        {
+            // Keeps queueing after it was asked to exit, as a job finishing its step would.
             while (! shouldExit())
             {
-                auto child = std::make_shared<GateJob> (ZRTThreadPoolType::LocalFileManipulation);
-                child->released = true;
-                manager.processJob (child);
+                manager.processJob (std::make_shared<CountedJob> (counter));
                 juce::Thread::sleep (1);
             }
+
+            for (int i = 0; i < 3; ++i)
+                manager.processJob (std::make_shared<CountedJob> (counter));
 
             return jobHasFinished;
         }
 
         ZRTThreadPoolManager& manager;
+        std::shared_ptr<std::atomic<int>> counter;
     };
 
-    auto spawner = std::make_shared<SpawningJob> (manager);
+    auto spawner = std::make_shared<SpawningJob> (manager, running);
     manager.processJob (spawner);
-    pellix::test::pumpMessagesFor (50);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return running->load() > 0; }));
 
     manager.stopAllJobs();
+
+    // Nothing runs any more, also not the children queued while the stop waited for the spawner
+    // (a pool that still ran them would hold jobs nobody keeps alive).
     EXPECT_FALSE (manager.containsJob (spawner));
+    EXPECT_EQ (running->load(), 0);
+    EXPECT_EQ (manager.getNumRecordedJobs(), 0);
+}
+
+TEST (ThreadPoolManagerThreads, StopAllJobsAlsoStopsThePoolThatRemoveJobsIsWaitingOn)
+{
+    CoreServicesHarness harness;
+    auto& manager = *harness.getThreadPoolManager();
+    const auto type = ZRTThreadPoolType::PrimaryDownload;
+
+    // `slow` keeps running for a while after being asked to exit, so `removeJobs` is still
+    // waiting on the pool when `stopAllJobs` comes; `other` would run until asked to exit.
+    auto slow = std::make_shared<GateJob> (type, false);
+    auto gate = std::make_shared<std::atomic<bool>> (false);
+    slow->externalRelease = gate;
+    auto other = std::make_shared<GateJob> (type);
+    manager.processJob (slow);
+    manager.processJob (other);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return slow->started.load() && other->started.load(); }));
+
+    std::thread remover ([&] { manager.removeJobs (type, { slow }, -1); });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return slow->shouldExit(); }));
+
+    std::thread releaser ([gate]
+    {
+        juce::Thread::sleep (300);
+        *gate = true;
+    });
+
+    manager.stopAllJobs();
+    const bool otherStopped = other->finished.load();
+    other->released = true; // lets the job go even if the stop missed it
+
+    releaser.join();
+    remover.join();
+
+    EXPECT_TRUE (otherStopped);
+    EXPECT_TRUE (slow->finished.load());
+    EXPECT_EQ (manager.getNumRecordedJobs(), 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! manager.isReaperRunning(); }));
+    EXPECT_FALSE (manager.hasPool (type));
 }
 
 TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForItsThread)
