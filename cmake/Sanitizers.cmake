@@ -13,7 +13,10 @@ if(PELLIX_TSAN)
     target_link_options(pellix_sanitizers INTERFACE -fsanitize=thread)
 endif()
 if(PELLIX_ASAN OR PELLIX_TSAN)
-    # JUCE's module sources are compiled into our library, so they carry the flags too.
+    # JUCE's module sources are compiled into our library, so they carry the flags too; JUCE's
+    # own helper programs (the LV2 manifest writer) are compiled with them and must link them.
     add_compile_options($<$<BOOL:${PELLIX_ASAN}>:-fsanitize=address,undefined>
                         $<$<BOOL:${PELLIX_TSAN}>:-fsanitize=thread>)
+    add_link_options($<$<BOOL:${PELLIX_ASAN}>:-fsanitize=address,undefined>
+                     $<$<BOOL:${PELLIX_TSAN}>:-fsanitize=thread>)
 endif()

@@ -37,7 +37,8 @@ if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
         ctest --test-dir build/asan --output-on-failure -j "$JOBS" -LE "bench|fuzz"
     run_pass tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
     echo "=== tsan: thread tests"
+    # The thread tests are the suites named "...Threads".
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -L threads --no-tests=ignore
+        ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -R 'Threads\.'
 fi
 echo "=== all passes done in $(( $(date +%s) - start )) s"
