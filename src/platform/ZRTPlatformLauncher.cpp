@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,10 +77,21 @@ bool ZRTPlatformLauncher::spawnDetached (const juce::StringArray& arguments)
     argv.push_back (nullptr);
     const auto programPath = program.toStdString();
 
+    // The grandchild reports a failed exec through this pipe; a successful exec closes it
+    // (close-on-exec), so the intermediate child learns which happened before it leaves.
+    int execReport[2] = { -1, -1 };
+
+    if (::pipe2 (execReport, O_CLOEXEC) != 0)
+        return false;
+
     const pid_t child = ::fork();
 
     if (child < 0)
+    {
+        ::close (execReport[0]);
+        ::close (execReport[1]);
         return false;
+    }
 
     if (child == 0)
     {
@@ -90,12 +102,28 @@ bool ZRTPlatformLauncher::spawnDetached (const juce::StringArray& arguments)
 
         if (grandchild == 0)
         {
+            ::close (execReport[0]);
             ::execve (programPath.c_str(), argv.data(), environ);
+            const int error = errno;
+            [[maybe_unused]] const auto ignored = ::write (execReport[1], &error, sizeof (error));
             ::_exit (127);
         }
 
-        ::_exit (grandchild < 0 ? 1 : 0);
+        ::close (execReport[1]);
+
+        if (grandchild < 0)
+            ::_exit (1);
+
+        int error = 0;
+        ssize_t got = 0;
+
+        while ((got = ::read (execReport[0], &error, sizeof (error))) < 0 && errno == EINTR) {}
+
+        ::_exit (got > 0 ? 1 : 0);
     }
+
+    ::close (execReport[0]);
+    ::close (execReport[1]);
 
     int status = 0;
 

@@ -46,7 +46,8 @@ public:
     static void setOpenerProgram (const juce::String& programPathOrName);
 
     /** Starts `arguments` (program first, looked up on PATH) detached, without a shell; the
-        child is reaped at once. False when it could not be started. */
+        child is reaped at once. False when it could not be started, also when the program was
+        found but the system refused to run it. */
     static bool spawnDetached (const juce::StringArray& arguments);
 
     /** Test fake: while it lives, every request is recorded instead of run. */

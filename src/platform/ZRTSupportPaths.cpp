@@ -5,7 +5,12 @@
 juce::File ZRTSupportPaths::getSupportRoot()
 {
     if (const char* overridden = std::getenv ("PELLIX_SUPPORT_DIR"); overridden != nullptr && *overridden != 0)
-        return juce::File (juce::String::fromUTF8 (overridden));
+    {
+        // A relative path counts from the working folder (juce::File wants absolute paths).
+        const auto path = juce::String::fromUTF8 (overridden);
+        return juce::File::isAbsolutePath (path) ? juce::File (path)
+                                                 : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
 
     if (const char* dataHome = std::getenv ("XDG_DATA_HOME"); dataHome != nullptr && *dataHome == '/')
         return juce::File (juce::String::fromUTF8 (dataHome)).getChildFile ("Quorvel");

@@ -6,7 +6,8 @@
 class ZRTSupportPaths
 {
 public:
-    /** PELLIX_SUPPORT_DIR when set and not empty (it replaces the root whole), otherwise
+    /** PELLIX_SUPPORT_DIR when set and not empty (it replaces the root whole; a relative path
+        counts from the working folder), otherwise
         $XDG_DATA_HOME/Quorvel, otherwise ~/.local/share/Quorvel. Nothing is created. */
     static juce::File getSupportRoot();
 };

@@ -108,6 +108,7 @@ TEST (FolderLayout, SupportRootComesFromTheEnvironment)
         { "", dataHome.c_str(), juce::File (dataHome).getChildFile ("Quorvel") },
         { nullptr, nullptr, home.getChildFile (".local/share/Quorvel") },
         { nullptr, "relative/path", home.getChildFile (".local/share/Quorvel") },
+        { "relative/root", dataHome.c_str(), juce::File::getCurrentWorkingDirectory().getChildFile ("relative/root") },
     };
 
     for (const auto& c : cases)
