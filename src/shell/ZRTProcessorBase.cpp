@@ -11,6 +11,7 @@
 #include "shell/ZRTProcessorOversampling.h"
 #include "shell/ZRTProcessorProfiling.h"
 #include "shell/ZRTProcessorSettings.h"
+#include "shell/ZRTProcessorStateChunk.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 #include "shell/samples/ZRTProcessorTestAudio.h"
 #include "audio/dsp/ZRTPellixNode.h"
@@ -29,8 +30,6 @@ constexpr int audioOutputNodeID = 4;
 constexpr int midiOutputNodeID = 5;
 constexpr int numEffectParameters = 11;
 
-const juce::Identifier stateMetaType { "Meta" };
-const juce::Identifier stateAppStateType { "App_State" };
 } // namespace
 
 const juce::StringArray ZRTProcessorBase::NO_AUTO_UPDATE { "Quorvel Tessa", "Quorvel Brume", "Quorvel Ostinato",
@@ -43,6 +42,7 @@ ZRTProcessorBase::ZRTProcessorBase()
     mOversampling = std::make_unique<ZRTProcessorOversampling> (this, 2, 2);
     mProfiling = std::make_unique<ZRTProcessorProfiling>();
     mChannelHandler = std::make_unique<ZRTProcessorChannelHandler> (this, "Input", "Sidechain", "Output");
+    mDeferredStateRestore = std::make_shared<ZRTDeferredStateRestore> (*this);
 
     // The session-start actions (background work) run once the processor is complete; see
     // startBackgroundWork.
@@ -57,6 +57,7 @@ ZRTProcessorBase::~ZRTProcessorBase()
 {
     stopBackgroundWork();
     stopTimer();
+    mDeferredStateRestore->cancel();
 
     if (auto* graph = getAudioGraphManager())
         graph->releaseResources();
@@ -491,43 +492,22 @@ void ZRTProcessorBase::setShouldOutputMidiFromGraph (bool shouldOutput) { mOutpu
 //==============================================================================
 void ZRTProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ValueTree root (getName().removeCharacters (" "));
+    if (mDeferredStateRestore->copyPending (destData))
+        return;
 
-    juce::ValueTree meta (stateMetaType);
-    meta.setProperty ("UUID", "NA", nullptr);
-    meta.setProperty ("PRODUCT_ID", "pellix", nullptr);
-    meta.setProperty ("VERSION", JucePlugin_VersionString, nullptr);
-    root.appendChild (meta, nullptr);
-
-    juce::ValueTree appState (stateAppStateType);
-    appState.appendChild (getParameterManagerInterface()->getParameterValueTree(), nullptr);
-    appState.appendChild (getProcessorSettings()->getSettingsTree().createCopy(), nullptr);
-    root.appendChild (appState, nullptr);
-
-    auto xml = root.createXml();
-    if (auto sessionXml = getSessionInfo()->getTree().createXml())
-        xml->addChildElement (sessionXml.release());
-
-    destData.reset();
-    copyXmlToBinary (*xml, destData);
+    ZRTProcessorStateChunk::write (*this, destData);
 }
 
 void ZRTProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (xml == nullptr)
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    {
+        mDeferredStateRestore->discardPending();
+        ZRTProcessorStateChunk::restore (*this, data, sizeInBytes);
         return;
+    }
 
-    if (auto* sessionXml = xml->getChildByName (ZRTSessionInfo::mSessionInfoChunkName))
-        getSessionInfo()->restoreFrom (juce::ValueTree::fromXml (*sessionXml));
-
-    const auto root = juce::ValueTree::fromXml (*xml);
-    const auto appState = root.getChildWithName (stateAppStateType);
-
-    if (const auto parameters = appState.getChildWithName ("Parameters"); parameters.isValid())
-        getParameterManagerInterface()->setParameterValueTree (parameters, true);
-
-    if (const auto settings = appState.getChildWithName (ZRTProcessorSettings::SETTINGS_TREE_TYPE); settings.isValid())
-        getProcessorSettings()->applySettingsTree (settings);
+    mDeferredStateRestore->post (data, sizeInBytes);
 }

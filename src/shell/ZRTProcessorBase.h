@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class ZRTDeferredStateRestore;
 class ZRTFunctionalFadeOut;
 class ZRTProcessorNodeBase;
 class ZRTProcessorOversampling;
@@ -52,11 +53,13 @@ public:
     void setNonRealtime (bool isNonRealtime) noexcept override;
     void processorLayoutsChanged() override;
 
-    /** Interim state: the parameters, the processing settings and the session tree, in the
-        framework's binary XML form under a root "Pellix". Node properties, connections and the
-        current preset record are not saved yet. */
+    /** The whole state for the host's session (see ZRTProcessorStateChunk). While a restore
+        asked for on another thread waits for the message thread, that block is reported.
+        The host's thread; allocates. */
     void getStateInformation (juce::MemoryBlock& destData) override;
-    /** Interim restore of what getStateInformation writes; anything else is ignored. */
+    /** Restores a state block: at once on the message thread, otherwise copied and applied on
+        the message thread soon after (the calling thread never waits for it). A block that
+        does not pass the checks is logged and changes nothing. The host's thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
@@ -138,6 +141,7 @@ private:
     juce::Array<ZRTProcessorNodeBase*> mNodeProcessors;
     std::atomic<bool> mGraphRebuildRequested { false };
     std::atomic<std::int64_t> mPendingActiveSamples { 0 };
+    std::shared_ptr<ZRTDeferredStateRestore> mDeferredStateRestore;
 
     JUCE_DECLARE_NON_COPYABLE (ZRTProcessorBase)
 };

@@ -17,7 +17,7 @@
 #include "shell/samples/ZRTGlobalFormatManager.h"
 #include "services/ZRTActionableIssueManager.h"
 #include "shell/standins/ZRTAnalyticsManagerStandIn.h"
-#include "shell/standins/ZRTPresetManagerStandIn.h"
+#include "presets/ZRTPresetManager.h"
 
 ZRTProcessorManagers::ZRTProcessorManagers()
     : ZRTProcessorOverrides (getDefaultBusesProperties())
@@ -39,7 +39,7 @@ ZRTProcessorManagers::ZRTProcessorManagers()
     mParameterManager = std::make_unique<ZRTParameterManager> (this);
     mParameterManager->buildParameters (*this);
 
-    mPresetManager = std::make_unique<ZRTPresetManagerStandIn> (this);
+    mPresetManager = std::make_unique<ZRTPresetManager> (this);
     mModulationManager = std::make_unique<ZRTModulationManager> (this);
     mGlobalFormatManager = std::make_unique<ZRTGlobalFormatManager>();
     mAnalyticsManager = std::make_unique<ZRTAnalyticsManagerStandIn> (this);

@@ -11,7 +11,7 @@ class ZRTAudioGraphManager;
 class ZRTParameterManager;
 class ZRTRequestManager;
 class ZRTThreadPoolManager;
-class ZRTPresetManagerStandIn;
+class ZRTPresetManager;
 class ZRTActionableIssueManager;
 class ZRTAnalyticsManagerStandIn;
 
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<ZRTMessageManager> mMessageManager;
     std::unique_ptr<ZRTProcessorSettings> mProcessorSettings;
     std::unique_ptr<ZRTLogger> mLogger;
-    std::unique_ptr<ZRTPresetManagerStandIn> mPresetManager;
+    std::unique_ptr<ZRTPresetManager> mPresetManager;
     std::unique_ptr<ZRTAudioGraphManager> mAudioGraphManager;
     std::unique_ptr<ZRTActionableIssueManager> mActionableIssueManager;
     std::unique_ptr<ZRTParameterManager> mParameterManager;
