@@ -63,8 +63,8 @@ public:
 
     //==============================================================================
     // Setting
-    /** Sets the normalised value. A non-finite value becomes the active mapping's default;
-        values outside 0..1 are limited. Every listener is notified (the argument excludes no
+    /** Sets the normalised value. NaN becomes the active mapping's default; infinities and
+        other values outside 0..1 are limited to 0..1. Every listener is notified (the argument excludes no
         one). Any thread; never allocates or locks. */
     void setValueIgnoringListener (float newValue, Listener* listener);
 

@@ -3,6 +3,7 @@
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTLogger.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameters.h"
 #include "parameters/ZRTSessionInfo.h"
@@ -144,6 +145,14 @@ std::vector<ZRTParameter*> ZRTParameterManager::parametersOfNode (int nodeID) co
     return result;
 }
 
+void ZRTParameterManager::logWarning (const juce::String& text) const
+{
+    if (auto* logger = mProcessorInterface != nullptr ? mProcessorInterface->getLogger() : nullptr)
+        logger->writeToLog (text, ZRTLogLevel::Warn);
+    else
+        ZRTLogger::writeToLogStatic (text, ZRTLogLevel::Warn);
+}
+
 bool ZRTParameterManager::isLockedInSession (const juce::String& identifier) const
 {
     auto* session = mProcessorInterface != nullptr ? mProcessorInterface->getSessionInfo() : nullptr;
@@ -211,9 +220,17 @@ void ZRTParameterManager::applyMappedValue (ZRTParameter& parameter, const juce:
     const auto& mapping = parameter.getActiveMapping();
     const auto& range = mapping.range;
 
-    auto value = readStoredNumber (storedValue).value_or (static_cast<double> (mapping.defaultValue));
+    const auto stored = readStoredNumber (storedValue);
+    auto value = stored.value_or (static_cast<double> (mapping.defaultValue));
+
     if (std::isnan (value))
         value = static_cast<double> (mapping.defaultValue);
+
+    // A missing value is an older file's way of saying "default"; anything else that is not a
+    // number is damage worth a line in the log.
+    if (! storedValue.isVoid() && (! stored.has_value() || std::isnan (*stored)))
+        logWarning ("Parameters: unreadable " + mapped_value_identifier.toString() + " \"" + storedValue.toString() + "\" for "
+                    + parameter.getIdentifier() + ", its default is used");
 
     value = value < range.start ? range.start : juce::jmin (value, range.end);
     // Snap first, so that a value read into a grid (a tempo division) lands on its grid point

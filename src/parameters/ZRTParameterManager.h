@@ -63,8 +63,9 @@ public:
 private:
     /** Clamps a stored mapped value into the parameter's active range and sets it; tells the
         host when asked to and the value changed. A missing, non-numeric or NaN value takes the
-        mapping's default. */
-    static void applyMappedValue (ZRTParameter& parameter, const juce::var& storedValue, bool tellHostWhenChanged);
+        mapping's default (the last two with a log line). */
+    void applyMappedValue (ZRTParameter& parameter, const juce::var& storedValue, bool tellHostWhenChanged);
+    void logWarning (const juce::String& text) const;
 
     std::vector<ZRTParameter*> hostOrderParameters() const;
     std::vector<ZRTParameter*> parametersOfNode (int nodeID) const;

@@ -3,7 +3,9 @@
 
 #include "ParameterTestProcessor.h"
 
+#include "core/ZRTLogger.h"
 #include "parameters/ZRTParameters.h"
+#include "support/TestSupportFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,42 @@ TEST (ParametersTree, StoredValuesAreReadThroughTheActiveMapping)
         EXPECT_NEAR (processor.parameter (c.parameter).getMappedValue(), c.expectedMapped,
                      1.0e-3f * (1.0f + std::abs (c.expectedMapped))) << c.label;
     }
+}
+
+TEST (ParametersTree, DamagedValuesLeaveALogLineMissingOnesDoNot)
+{
+    pellix::test::TemporarySupportFolder folder; // a log of this test's own
+    const auto linesNaming = [] (const juce::String& identifier)
+    {
+        juce::StringArray lines;
+        lines.addLines (ZRTLogger::getLogFile().loadFileAsString());
+        int n = 0;
+        for (const auto& line : lines)
+            n += line.contains ("unreadable mapped_value") && line.contains (identifier) ? 1 : 0;
+        return n;
+    };
+
+    ParameterTestProcessor processor;
+    juce::ValueTree root ("Parameters");
+    const auto add = [&root] (int index, const juce::var& value)
+    {
+        juce::ValueTree child (StringID[index]);
+        if (! value.isVoid())
+            child.setProperty ("mapped_value", value, nullptr);
+        root.appendChild (child, nullptr);
+    };
+
+    add (Feedback, "lots");
+    add (HPFreq, std::numeric_limits<double>::quiet_NaN());
+    add (DryWet, juce::var());   // an older file without the property
+    add (LPFreq, 440.0);
+    processor.manager().setParameterValueTree (root, true);
+
+    EXPECT_EQ (linesNaming (StringID[Feedback]), 1);
+    EXPECT_EQ (linesNaming (StringID[HPFreq]), 1);
+    EXPECT_EQ (linesNaming (StringID[DryWet]), 0);
+    EXPECT_EQ (linesNaming (StringID[LPFreq]), 0);
+    EXPECT_NEAR (processor.parameter (LPFreq).getMappedValue(), 440.0f, 0.5f);
 }
 
 TEST (ParametersTree, AHzValueAppliedInTheTempoMappingIsADivision)
