@@ -80,6 +80,8 @@ const ZRTParamInfo& ZRTModulationManager::Target::info() const
 
 ZRTModulationManager::Target ZRTModulationManager::_findTarget (int parameterIndex, int modulator)
 {
+    // Value trees and the graph's link records are the message thread's.
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
     Target target;
 
     if (mProcessorInterface == nullptr)

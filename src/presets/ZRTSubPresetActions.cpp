@@ -318,7 +318,7 @@ void ZRTSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
         return;
     }
 
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! loadFunction)
+    if (! loadFunction)
         return;
 
     juce::String error;
