@@ -550,6 +550,9 @@ TEST (LoggerCrash, FatalSignalLeavesACrashEntryInTheLog)
 
 TEST (LoggerCrash, PreviousHandlerStillActsAfterTheEntry)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer holds back a signal raised inside a handler until the handler returns";
+#endif
     GTEST_FLAG_SET (death_test_style, "fast");
     TemporarySupportFolder folder;
     writeSettingsFile ("CRASH_LOG=\"1\"");

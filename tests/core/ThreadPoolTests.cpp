@@ -24,8 +24,9 @@ public:
     JobStatus runJob() override
     {
         ++runs;
-        started = true;
+        // Written before `started`, which readers wait for.
         threadName = juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : "";
+        started = true;
 
         while (! released.load() && ! (externalRelease != nullptr && externalRelease->load()))
         {
