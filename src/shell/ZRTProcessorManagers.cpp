@@ -16,7 +16,7 @@
 #include "shell/ZRTProcessorSettings.h"
 #include "shell/samples/ZRTGlobalFormatManager.h"
 #include "services/ZRTActionableIssueManager.h"
-#include "shell/standins/ZRTAnalyticsManagerStandIn.h"
+#include "services/ZRTAnalyticsManager.h"
 #include "presets/ZRTPresetManager.h"
 
 ZRTProcessorManagers::ZRTProcessorManagers()
@@ -42,7 +42,7 @@ ZRTProcessorManagers::ZRTProcessorManagers()
     mPresetManager = std::make_unique<ZRTPresetManager> (this);
     mModulationManager = std::make_unique<ZRTModulationManager> (this);
     mGlobalFormatManager = std::make_unique<ZRTGlobalFormatManager>();
-    mAnalyticsManager = std::make_unique<ZRTAnalyticsManagerStandIn> (this);
+    mAnalyticsManager = std::make_unique<ZRTAnalyticsManager> (this);
 
     const auto root = ZRTFolderManager::getRootFolder();
 

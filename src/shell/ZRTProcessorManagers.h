@@ -13,7 +13,7 @@ class ZRTRequestManager;
 class ZRTThreadPoolManager;
 class ZRTPresetManager;
 class ZRTActionableIssueManager;
-class ZRTAnalyticsManagerStandIn;
+class ZRTAnalyticsManager;
 
 /** The layer of the processor that creates, owns and hands out every manager of one plug-in
     instance, and implements the getters of ZRTProcessorInterface.
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<ZRTModulationManager> mModulationManager;
     std::unique_ptr<ZRTSessionInfo> mSessionInfo;
     std::unique_ptr<ZRTRequestManager> mRequestManager;
-    std::unique_ptr<ZRTAnalyticsManagerStandIn> mAnalyticsManager;
+    std::unique_ptr<ZRTAnalyticsManager> mAnalyticsManager;
     std::unique_ptr<ZRTThreadPoolManager> mThreadPoolManager;
     std::unique_ptr<ZRTGlobalFormatManager> mGlobalFormatManager;
 
