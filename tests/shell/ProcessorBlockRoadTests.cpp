@@ -3,7 +3,7 @@
 // transport bookkeeping and the usage report.
 #include "ProcessorTestHost.h"
 
-#include "shell/standins/ZRTAnalyticsManagerStandIn.h"
+#include "services/ZRTAnalyticsManager.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/SignalHelpers.h"
@@ -230,22 +230,29 @@ TEST (ProcessorTransport, TempoAndTimelineSkipFollowThePlayHead)
 TEST (ProcessorUsage, OnlyAudibleBlocksAreReportedWithTheirLength)
 {
     auto processor = makePreparedProcessor (48000.0, 480);
-    auto* analytics = dynamic_cast<ZRTAnalyticsManagerStandIn*> (processor->getAnalyticsManagerInterface());
-    if (analytics == nullptr)
-        GTEST_SKIP() << "the real analytics manager keeps its totals in its session funnel";
+    auto* analytics = dynamic_cast<ZRTAnalyticsManager*> (processor->getAnalyticsManagerInterface());
+    ASSERT_NE (analytics, nullptr);
+
+    // The totals live in the session funnel, which the first audible block starts.
+    const auto audibleSeconds = [analytics]
+    {
+        const auto funnel = analytics->getRunningFunnel();
+        return funnel == nullptr ? 0.0
+                                 : static_cast<double> (funnel->getAudioNanoseconds (ZRTNewSessionFunnel::AudioContext::EditorClosed)) / 1.0e9;
+    };
 
     juce::AudioBuffer<float> silence (2, 480);
     silence.clear();
     renderInBlocks (*processor, silence, 480);
     processor->performMessageThreadWork();
-    EXPECT_EQ (analytics->getTotalActiveAudioSeconds(), 0.0);
+    EXPECT_EQ (audibleSeconds(), 0.0);
 
     juce::AudioBuffer<float> single (2, 480 * 3);
     single.clear();
     single.setSample (1, 500, 0.25f); // one sample in the second block only
     renderInBlocks (*processor, single, 480);
     processor->performMessageThreadWork();
-    EXPECT_NEAR (analytics->getTotalActiveAudioSeconds(), 0.01, 1.0e-9);
+    EXPECT_NEAR (audibleSeconds(), 0.01, 1.0e-6);
 }
 
 //==============================================================================
