@@ -165,6 +165,33 @@ void ZRTPellix::reset() noexcept
     mInputFilter.reset();
 }
 
+void ZRTPellix::restoreInitialSettings() noexcept
+{
+    mNumVoices = 0;
+    mMainDelaySeconds = 0.0f;
+    mFeedbackAmount = 0.0f;
+    mMaxDelay = 0.5f;
+    mModDepth = 0.0f;
+    mSmoothMode = 1;
+    std::fill (std::begin (mVoiceDelayLeft), std::end (mVoiceDelayLeft), 0.0f);
+    std::fill (std::begin (mVoiceDelayRight), std::end (mVoiceDelayRight), 0.0f);
+    mOutputGain = 1.0f;
+    mDelayScale = 1.0f;
+    mWidthSquared = 1.0f;
+    mWeightsVoiceCount = 0;
+    mVoiceWeights.fill (0.0f);
+
+    for (auto& voice : mVoices)
+    {
+        voice.mLfoLeft.mPhase = voice.mLfoRight.mPhase = 0.0;
+        voice.mStaticPosition[0] = voice.mStaticPosition[1] = 0.0f;
+        voice.mPhaseOffset[0] = voice.mPhaseOffset[1] = 0.0f;
+    }
+
+    mDisplayLfoA.mPhase = mDisplayLfoB.mPhase = 0.0;
+    mHasPendingTime = false;
+}
+
 void ZRTPellix::setTimeInSamples (double timeInSamples) noexcept
 {
     if (! mLfoRatesSet)

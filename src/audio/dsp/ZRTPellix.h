@@ -69,6 +69,11 @@ public:
         and the node-set fields stay. */
     void reset() noexcept;
 
+    /** Returns the node-set fields and every LFO phase to their construction values, so that a
+        kept engine behaves like a new one after the next prepareToPlay (the law's first chunk
+        then rebuilds the voices). Keeps the arena. Never allocates; not while processing. */
+    void restoreInitialSettings() noexcept;
+
     /** Sets every LFO's phase from an elapsed time in samples (voice 0's rates give the periods).
         Until the law has set the LFO rates after a prepare, the time is kept and applied as soon
         as it has (applyPendingTimeInSamples). */

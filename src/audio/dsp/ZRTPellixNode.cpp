@@ -1,13 +1,20 @@
 #include "audio/dsp/ZRTPellixNode.h"
 
+#include "audio/dsp/ZRTChorusVoiceLaw.h"
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTNodeHandler_VoicedMods.h"
 #include "core/ZRTGlobalInfoInterface.h"
 #include "parameters/ZRTParameter.h"
+#include "parameters/ZRTSessionInfo.h"
 #include "shell/ZRTProcessorInterface.h"
+
+#include <cmath>
+#include <utility>
 
 namespace
 {
+constexpr float fallbackTempo = 120.0f;
+
 float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexcept
 {
     if (buffer.hasBeenCleared() || channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0)
@@ -16,8 +23,82 @@ float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexce
     const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), buffer.getNumSamples());
     return juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
 }
+
+/** The output of an LFO at its present phase, without advancing it: depth, clamp and fade as the
+    LFO applies them. */
+float presentOutputOf (const ZRTMorphingLFO& lfo) noexcept
+{
+    const auto depth = lfo.mDepth;
+    const auto shaped = depth >= 0.0f ? lfo.mLastShapeValue * depth
+                                      : lfo.mLastShapeValue * depth - juce::jmax (depth, -1.0f);
+    return juce::jlimit (0.0f, 1.0f, shaped) * lfo.mFadeGain;
+}
 } // namespace
 
+//==============================================================================
+/** Mirrors the two reset settings of the global settings in atomics, so that the audio thread
+    never touches the settings tree or its lock. Follows the live tree on the message thread. */
+class ZRTPellixNode::GlobalSettingsMirror final : private juce::ValueTree::Listener
+{
+public:
+    GlobalSettingsMirror (ZRTGlobalInfoInterface& globalInfo, std::atomic<bool>& startReset, std::atomic<bool>& stopReset)
+        : mGlobalInfo (globalInfo), mTree (globalInfo.getGlobalValueTree()), mStartReset (startReset), mStopReset (stopReset)
+    {
+        refresh();
+        mTree.addListener (this);
+    }
+
+    ~GlobalSettingsMirror() override { mTree.removeListener (this); }
+
+private:
+    void refresh()
+    {
+        mStartReset.store (static_cast<bool> (mGlobalInfo.getSetting (ZRTPellixNodeInfo::NodeStartResetSetting, false)),
+                           std::memory_order_relaxed);
+        mStopReset.store (static_cast<bool> (mGlobalInfo.getSetting (ZRTPellixNodeInfo::NodeStopResetSetting, true)),
+                          std::memory_order_relaxed);
+    }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+    {
+        if (property == ZRTPellixNodeInfo::NodeStartResetSetting || property == ZRTPellixNodeInfo::NodeStopResetSetting)
+            refresh();
+    }
+
+    void valueTreeRedirected (juce::ValueTree&) override { refresh(); }
+
+    ZRTGlobalInfoInterface& mGlobalInfo;
+    juce::ValueTree& mTree; // the settings' own handle, so that a replaced tree is followed
+    std::atomic<bool>& mStartReset;
+    std::atomic<bool>& mStopReset;
+};
+
+//==============================================================================
+void ZRTPellixNode::FilterDisplayCoefficients::store (const ZRTIIRCoefficients& c) noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    mValues[0].store (c.a1, relaxed);
+    mValues[1].store (c.a2, relaxed);
+    mValues[2].store (c.b1, relaxed);
+    mValues[3].store (c.b2, relaxed);
+    mValues[4].store (c.b0, relaxed);
+    mOrder.store (c.order, relaxed);
+}
+
+ZRTIIRCoefficients ZRTPellixNode::FilterDisplayCoefficients::load() const noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    ZRTIIRCoefficients c;
+    c.a1 = mValues[0].load (relaxed);
+    c.a2 = mValues[1].load (relaxed);
+    c.b1 = mValues[2].load (relaxed);
+    c.b2 = mValues[3].load (relaxed);
+    c.b0 = mValues[4].load (relaxed);
+    c.order = mOrder.load (relaxed);
+    return c;
+}
+
+//==============================================================================
 juce::AudioProcessor::BusesProperties ZRTPellixNode::makeNodeBuses()
 {
     return BusesProperties()
@@ -26,12 +107,24 @@ juce::AudioProcessor::BusesProperties ZRTPellixNode::makeNodeBuses()
 }
 
 ZRTPellixNode::ZRTPellixNode (ZRTProcessorInterface* processorInterface)
-    : ZRTProcessorNodeBase (processorInterface, makeNodeBuses(), nodeID, 0, ZRTPellixNodeInfo::NodeName, numParameters)
+    : ZRTProcessorNodeBase (processorInterface, makeNodeBuses(), nodeID, 0, ZRTPellixNodeInfo::NodeName, numParameters),
+      mEngine (std::make_unique<ZRTPellix>())
 {
     for (auto& value : mPublishedParameterValues)
         value.store (0.0f);
 
     initUserDefinedProperties();
+    mBypassedProperty.bind (mNodeState, ZRTNodeBasePropertyIdentifiers::Bypassed, false);
+
+    for (auto* gain : { &mInputGainStage, &mOutputGainStage })
+    {
+        gain->setFloorDecibels (-60.0f);
+        gain->setFadeStartDecibels (-48.0f);
+    }
+
+    mDryWet.setMixLaw (ZRTDryWet::quadratic);
+    mPlaybackResetHelper = std::make_unique<ZRTProcessorNodePlaybackResetHelper> (processorInterface, *this,
+                                                                                  [this] { resetAudioState(); });
 
     if (processorInterface != nullptr)
     {
@@ -39,6 +132,7 @@ ZRTPellixNode::ZRTPellixNode (ZRTProcessorInterface* processorInterface)
         {
             globalInfo->setDefaultSetting (ZRTPellixNodeInfo::NodeStartResetSetting, false);
             globalInfo->setDefaultSetting (ZRTPellixNodeInfo::NodeStopResetSetting, true);
+            mGlobalSettingsMirror = std::make_unique<GlobalSettingsMirror> (*globalInfo, mStartReset, mStopReset);
         }
     }
 
@@ -53,7 +147,11 @@ ZRTPellixNode::ZRTPellixNode (ZRTProcessorInterface* processorInterface)
     mLaneValues.assign (numScopeLanes, 0.0f);
 }
 
-ZRTPellixNode::~ZRTPellixNode() = default;
+ZRTPellixNode::~ZRTPellixNode()
+{
+    mGlobalSettingsMirror.reset();
+    mPlaybackResetHelper.reset();
+}
 
 //==============================================================================
 void ZRTPellixNode::initUserDefinedProperties()
@@ -81,39 +179,126 @@ void ZRTPellixNode::initUserDefinedProperties()
 //==============================================================================
 void ZRTPellixNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate) || maximumBlockSize <= 0)
+    {
+        // Nothing can be sized for such a rate; the node stays silent until a usable one comes.
+        mIsPrepared.store (false);
+        return;
+    }
+
     ZRTProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
 
+    mPreparedSampleRate = sampleRate;
+    mPreparedBlockSize = maximumBlockSize;
+    const auto rate = static_cast<float> (sampleRate);
+    const auto block = static_cast<float> (maximumBlockSize);
+
+    // The engine is kept, not rebuilt: it behaves as a new one (the first chunk rebuilds its
+    // voices) but only allocates when its lines must grow.
+    mEngine->restoreInitialSettings();
+
+    mInputGainStage.ZRTDSPBase<1>::prepareToPlay (rate, block);
+    mOutputGainStage.ZRTDSPBase<1>::prepareToPlay (rate, block);
+    mLimiter.prepareToPlay (rate, block);
+    mDryWet.prepareToPlay (rate, block);
+    mEngine->prepareToPlay (rate, block);
+    mLowPass.prepareToPlay (rate, block);
+    mHighPass.prepareToPlay (rate, block);
+    mPlaybackResetHelper->prepare (rate, block);
+
+    if (mCrossoverBuffer.getNumChannels() != 2 || mCrossoverBuffer.getNumSamples() != maximumBlockSize)
+        mCrossoverBuffer.setSize (2, maximumBlockSize);
+
+    if (! mCrossoverBuffer.hasBeenCleared())
+        mCrossoverBuffer.clear();
+
+    mLowPassDisplay.store (mLowPass.getCoefficients (0));
+    mHighPassDisplay.store (mHighPass.getCoefficients (0));
     mLastFilterBypass = mLiveProperties.filterBypass.load();
     mFilterDisplayDirty.store (true);
     mVoicedMods->prepare();
+    mStartGainsAtTargets = true;
+    mResyncAfterPreparation = true;
     mIsPrepared.store (true);
 }
 
 void ZRTPellixNode::releaseResources()
 {
+    // The engine stays: destroying it here would free memory the editor may be reading and
+    // make un-bypassing allocate again.
     ZRTProcessorNodeBase::releaseResources();
 }
 
+void ZRTPellixNode::resetAudioState() noexcept
+{
+    mEngine->reset();
+    mLowPass.reset();
+    mHighPass.reset();
+}
+
+//==============================================================================
 void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedLock sl (getCallbackLock());
+    const juce::ScopedNoDenormals noDenormals;
 
     if (! mIsPrepared.load())
     {
+        // Being bypassed: released before the graph flags the bypass. The bypass passes the
+        // input through, so this block does too, and nothing needs preparing.
+        if (mBypassedProperty.load())
+            return;
+
         // Preparing allocates, so it happens on the message thread; until then, silence.
         buffer.clear();
         requestPreparationOnMessageThread();
         return;
     }
 
+    if (buffer.getNumChannels() < 2)
+    {
+        buffer.clear();
+        return;
+    }
+
+    const auto total = buffer.getNumSamples();
+
+    if (total <= mPreparedBlockSize)
+    {
+        processChunk (buffer);
+        return;
+    }
+
+    // Longer than prepared (the graph never sends such blocks): the dry copy and the crossover
+    // buffer hold one prepared block, so the work is cut to that size.
+    for (int start = 0; start < total; start += mPreparedBlockSize)
+    {
+        float* channels[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
+        juce::AudioBuffer<float> chunk (channels, 2, juce::jmin (mPreparedBlockSize, total - start));
+        processChunk (chunk);
+    }
+}
+
+void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    // The input passes through. A node that is still prepared while bypassed is released on the
+    // message thread, but not while it is being un-bypassed (prepared before the graph clears
+    // its bypass flag): asking from the audio thread posts a message, which is only worth it
+    // when there is something to release.
+    if (mIsPrepared.load() && mBypassedProperty.load())
+        requestReleaseOnMessageThread();
+}
+
+void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+
     assertUserPropertiesNotUsingDefault();
     advanceBlockCaches();
 
-    const auto resyncRequested = mResyncRequested.exchange (false);
-    const auto playbackStarted = mPlaybackStarted.exchange (false);
-    mResyncPending = resyncRequested;
+    mResyncPending = mResyncRequested.exchange (false);
 
-    if (playbackStarted || resyncRequested)
+    if (mPlaybackStarted.exchange (false) || mResyncPending)
     {
         initMappedParameters();
         playbackStartSync();
@@ -121,8 +306,11 @@ void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     const auto resetRequested = mResetRequested.exchange (false);
     const auto unbypassed = mUnbypassed.exchange (false);
+    const auto prepared = std::exchange (mResyncAfterPreparation, false);
 
-    if (resetRequested || unbypassed)
+    // After any preparation the LFOs follow the song position again, as after un-bypassing;
+    // the engine applies the time once the law has set their rates.
+    if (resetRequested || unbypassed || prepared)
     {
         auto* processorInterface = getProcessorInterface();
         flushAndResync (processorInterface != nullptr && processorInterface->didTimelineJustSkip());
@@ -133,9 +321,39 @@ void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     if (mPlaybackEnded.exchange (false))
         playbackEnded();
 
+    if (mStartGainsAtTargets)
+    {
+        // Preparing leaves every smoother at 1.0, which here would mean +1 dB and a fully wet
+        // mix for the first few milliseconds: the first chunk starts at the values instead.
+        mStartGainsAtTargets = false;
+        mInputGainStage.getSmoother (0).setCurrentAndTargetValue (mParameterValues[InputGain]);
+        mOutputGainStage.getSmoother (0).setCurrentAndTargetValue (mParameterValues[OutputGain]);
+        mDryWet.getSmoother (0).setCurrentAndTargetValue (mParameterValues[DryWet]);
+    }
+
+    mInputGainStage.setTargetDecibels (mParameterValues[InputGain]);
+    mDryWet.setTargetWet (mParameterValues[DryWet]);
+
+    // Input-send mode leaves the dry copy ungained: the input gain then drives the wet path only.
+    const auto inputSendMode = mLiveProperties.inputSendMode.load();
+
+    if (! inputSendMode)
+        mInputGainStage.processBlock (buffer);
+
+    mDryWet.copyDry (buffer, numSamples);
+
+    if (inputSendMode)
+        mInputGainStage.processBlock (buffer);
+
     storeMeters (buffer, INPUT_AMP_LEFT, INPUT_AMP_RIGHT);
 
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    mPlaybackResetHelper->processInputFade (left, right, numSamples);
+
     const auto filterBypass = mLiveProperties.filterBypass.load();
+    const auto crossover = ! filterBypass && mLiveProperties.crossoverModeActive.load();
 
     if (filterBypass != mLastFilterBypass)
     {
@@ -143,16 +361,122 @@ void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         mFilterDisplayDirty.store (true);
     }
 
-    storeMeters (buffer, OUTPUT_AMP_LEFT, OUTPUT_AMP_RIGHT);
+    if (! filterBypass)
+        processBandFilters (left, right, numSamples, crossover);
 
-    for (auto& lane : mScopeLanes)
-        lane.push (0.5f);
+    _setChorusParameters (false, numSamples);
+    mEngine->processBlock (left, right, numSamples);
+
+    // The bands the filters removed return unprocessed.
+    if (crossover)
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::add (buffer.getWritePointer (channel), mCrossoverBuffer.getReadPointer (channel), numSamples);
+
+    mDryWet.processBlock (left, right, numSamples);
+
+    mOutputGainStage.setTargetDecibels (mParameterValues[OutputGain]);
+    mOutputGainStage.processBlock (left, right, numSamples);
+
+    mLimiter.setMode (mLiveProperties.outputLimiterMode.load());
+    mLimiter.processBlock (left, right, numSamples);
+
+    mPlaybackResetHelper->processOutputFade (left, right, numSamples);
+
+    storeMeters (buffer, OUTPUT_AMP_LEFT, OUTPUT_AMP_RIGHT);
+    pushScopeValues();
+}
+
+void ZRTPellixNode::processBandFilters (float* left, float* right, int numSamples, bool crossover) noexcept
+{
+    if (crossover)
+    {
+        mCrossoverBuffer.copyFrom (0, 0, left, numSamples);
+        mCrossoverBuffer.copyFrom (1, 0, right, numSamples);
+    }
+
+    constexpr auto q = ZRTMultiFilter<>::butterworthQ;
+    mLowPass.setParameters (ZRTFilterMode::Lowpass, mParameterValues[LPFreq], q, 1.0f, 0.0f, false);
+    mLowPass.processBlock (left, right, numSamples);
+    mHighPass.setParameters (ZRTFilterMode::Highpass, mParameterValues[HPFreq], q, 1.0f, 0.0f, false);
+    mHighPass.processBlock (left, right, numSamples);
+
+    mLowPassDisplay.store (mLowPass.getCoefficients (0));
+    mHighPassDisplay.store (mHighPass.getCoefficients (0));
+
+    // What the filters removed: unfiltered minus filtered.
+    if (crossover)
+    {
+        juce::FloatVectorOperations::subtract (mCrossoverBuffer.getWritePointer (0), left, numSamples);
+        juce::FloatVectorOperations::subtract (mCrossoverBuffer.getWritePointer (1), right, numSamples);
+    }
+}
+
+void ZRTPellixNode::pushScopeValues() noexcept
+{
+    const auto a = presentOutputOf (mEngine->mDisplayLfoA);
+    const auto b = presentOutputOf (mEngine->mDisplayLfoB);
+    const auto mid = (a + b) * 0.5f;
+    const auto w = mEngine->mWidthSquared;
+    const auto d = mEngine->mModDepth;
+    const float values[numScopeLanes] = { ((a - mid) * w + mid - 0.5f) * d + 0.5f,
+                                          ((b - mid) * w + mid - 0.5f) * d + 0.5f };
+
+    for (size_t lane = 0; lane < mScopeLanes.size() && lane < numScopeLanes; ++lane)
+        mScopeLanes[lane].push (values[lane]);
 }
 
 void ZRTPellixNode::storeMeters (const juce::AudioBuffer<float>& buffer, const juce::String& leftKey, const juce::String& rightKey) noexcept
 {
     setMeterValue (leftKey, peakOfChannel (buffer, 0));
     setMeterValue (rightKey, peakOfChannel (buffer, 1));
+}
+
+//==============================================================================
+float ZRTPellixNode::tempoForBlock() noexcept
+{
+    if (mBlockTempo.has_value())
+        return *mBlockTempo;
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            const auto bpm = position->getBpm();
+            mBlockTempo = bpm.hasValue() ? static_cast<float> (*bpm) : fallbackTempo;
+            return *mBlockTempo;
+        }
+    }
+
+    return mPreviousTempo.value_or (fallbackTempo);
+}
+
+void ZRTPellixNode::_setChorusParameters (bool immediate, int numSamples) noexcept
+{
+    ZRTChorusLawInputs inputs;
+    inputs.timeNorm = mParameterValues[TimeNorm];
+    inputs.modDepth = mParameterValues[ModDepth];
+    inputs.modRandomize = mParameterValues[ModRandomize];
+    inputs.width = mParameterValues[Width];
+    inputs.feedback = mParameterValues[Feedback];
+    inputs.voiceCountOption = mLiveProperties.voiceCountOption.load();
+    inputs.smoothModeActive = mLiveProperties.smoothModeActive.load();
+    inputs.modBypass = mLiveProperties.modBypass.load();
+
+    auto* rate = mParameterHandler->getParameter (ModRate);
+    const auto mappingIndex = rate != nullptr ? rate->getActiveMappingIndex() : 0;
+    double tempo = fallbackTempo, scalar = 1.0;
+
+    if (mappingIndex > 0)
+    {
+        tempo = tempoForBlock();
+        auto* processorInterface = getProcessorInterface();
+
+        if (auto* session = processorInterface != nullptr ? processorInterface->getSessionInfo() : nullptr)
+            scalar = session->getTempoScalar();
+    }
+
+    inputs.lfoRateHz = ZRTChorusVoiceLaw::lfoRateHz (mParameterValues[ModRate], mappingIndex, mPreparedSampleRate, tempo, scalar);
+    ZRTChorusVoiceLaw::apply (*mEngine, inputs, immediate, numSamples);
 }
 
 //==============================================================================
@@ -174,18 +498,25 @@ void ZRTPellixNode::stateInformationUpdated (bool)
 
 void ZRTPellixNode::playbackStartSync()
 {
-    // The engine takes the block's song position here once it exists.
-    getBlockTimeInSamples();
+    if (mStartReset.load (std::memory_order_relaxed) || mResyncPending)
+        mPlaybackResetHelper->resetNow();
+
+    // The rates are set before the phases are taken from the song position.
+    _setChorusParameters (true, 0);
+    mEngine->setTimeInSamples (static_cast<double> (getBlockTimeInSamples().value_or (0)));
 }
 
 void ZRTPellixNode::playbackEnded()
 {
+    if (mStopReset.load (std::memory_order_relaxed))
+        mPlaybackResetHelper->startFadeOuts();
 }
 
 void ZRTPellixNode::flushAndResync (bool timelineJustSkipped)
 {
+    // After a preparation the engine keeps this time until the law has set the LFO rates.
     if (! timelineJustSkipped)
-        getBlockTimeInSamples();
+        mEngine->setTimeInSamples (static_cast<double> (getBlockTimeInSamples().value_or (0)));
 }
 
 //==============================================================================

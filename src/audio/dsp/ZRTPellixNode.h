@@ -1,21 +1,34 @@
 #pragma once
 
+#include "audio/dsp/ZRTDryWet.h"
+#include "audio/dsp/ZRTGain.h"
+#include "audio/dsp/ZRTMultiFilter.h"
+#include "audio/dsp/ZRTPellix.h"
+#include "audio/dsp/ZRTProcessorNodePlaybackResetHelper.h"
+#include "audio/dsp/ZRTSoftClipLimiter.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 /** The product's effect node: graph node 3, "ZRTPellixNode_Main", between the audio input and
-    the audio output node. Per processing chunk it consumes the base's pending transport and
-    reset flags, reads the eleven parameters' mapped values, and processes the stereo buffer;
-    it fills the input and output meters and one value per LFO-scope lane.
+    the audio output node. Per processing chunk, in this order: the base's pending transport and
+    reset flags, the eleven parameters' mapped values, input gain and input meters, the reset
+    fade, the band filters (optionally as a crossover), the chorus engine configured by the voice
+    law, dry/wet, output gain, the output limiter, the output fade, the output meters and one
+    value for each of the editor's two LFO-scope lanes.
 
-    The signal path here passes audio through unchanged; the chorus engine takes its place.
-
-    Threads: `processBlock` runs on the audio thread under the node's callback lock; preparation
-    and release run off the audio thread under the graph node's lock. An unprepared node outputs
-    silence and asks to be prepared on the message thread. */
+    Threads
+    - `processBlock` runs on the audio thread under the node's callback lock and never allocates;
+      the node properties and the two reset settings reach it through relaxed atomics.
+    - Preparation and release run off the audio thread under the graph node's lock. An unprepared
+      node outputs silence and asks to be prepared on the message thread.
+    - The engine is built with the node and lives as long as it: releasing (bypass) keeps it and
+      its delay lines, so that un-bypassing at the same settings allocates nothing, and the
+      editor's reference to it can never dangle. The editor reads only atomics: the engine's
+      display state, the meters, the scope FIFOs, the filter display coefficients. */
 class ZRTPellixNode : public ZRTProcessorNodeBase
 {
 public:
@@ -39,8 +52,20 @@ public:
         LPFreq
     };
 
-    /** Message thread: builds the state tree, binds the live properties and gives the global
-        settings the node's defaults. */
+    /** One filter's left-channel coefficient set as published for the editor's filter graphic. */
+    class FilterDisplayCoefficients
+    {
+    public:
+        void store (const ZRTIIRCoefficients& coefficients) noexcept;
+        ZRTIIRCoefficients load() const noexcept;
+
+    private:
+        std::array<std::atomic<double>, 5> mValues { 0.0, 0.0, 0.0, 0.0, 1.0 }; // a1, a2, b1, b2, b0
+        std::atomic<std::int64_t> mOrder { 0 };
+    };
+
+    /** Message thread: builds the state tree, the engine and the DSP blocks, binds the live
+        properties and gives the global settings the node's defaults. Allocates. */
     explicit ZRTPellixNode (ZRTProcessorInterface* processorInterface);
     ~ZRTPellixNode() override;
 
@@ -48,11 +73,19 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
+    /** Never on the audio thread; allocates only when the rate or block size grows. A rate that
+        is not positive and finite leaves the node unprepared (silent). */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    /** Marks the node unprepared; the engine and its memory are kept. Never on the audio thread. */
     void releaseResources() override;
-    /** Audio thread; never allocates, waits only for the node's own callback lock. */
+    /** Audio thread; never allocates, waits only for the node's own callback lock. Blocks longer
+        than prepared are processed in prepared-size chunks. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using ZRTProcessorNodeBase::processBlock;
+    /** Audio thread: passes the buffer through; a node still prepared while bypassed asks to be
+        released on the message thread. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using ZRTProcessorNodeBase::processBlockBypassed;
 
     void prepareStateInformation() override {}
     void stateInformationUpdated (bool isFullPreset) override;
@@ -66,28 +99,78 @@ public:
     void initUserDefinedProperties() override;
     void assertUserPropertiesNotUsingDefault() override {}
 
-    /** The mapped value of a parameter as last computed by the audio thread. */
+    /** The voice law: turns the parameter values and properties into engine settings for a chunk
+        of numSamples (immediate: every target lands at once). Audio thread. */
+    void _setChorusParameters (bool immediate, int numSamples) noexcept;
+
+    /** The mapped value of a parameter as last computed by the audio thread. Any thread. */
     float getParameterValue (int index) const noexcept;
 
     /** Read and cleared by the editor's filter graphic; set when filters are switched or the
         node is prepared. Any thread. */
     bool consumeFilterDisplayDirty() noexcept { return mFilterDisplayDirty.exchange (false); }
+    bool isFilterDisplayDirty() const noexcept { return mFilterDisplayDirty.load(); }
+
+    /** The band filters' left-channel coefficient sets as last used. Any thread; lock-free. */
+    ZRTIIRCoefficients getLowPassDisplayCoefficients() const noexcept { return mLowPassDisplay.load(); }
+    ZRTIIRCoefficients getHighPassDisplayCoefficients() const noexcept { return mHighPassDisplay.load(); }
 
     /** The seven user properties as the audio thread sees them. */
     const ZRTPellixNodeInfo::LivePropertyCache& getLiveProperties() const noexcept { return mLiveProperties; }
 
+    /** The voice engine; valid for the node's whole life. Other threads read only its display
+        state (atomics). */
+    ZRTPellix& getEngine() noexcept { return *mEngine; }
+    const ZRTPellix::DisplayState& getEngineDisplay() const noexcept { return mEngine->getDisplayState(); }
+
+    /** The reset settings "NODE_START_RESET" and "NODE_STOP_RESET" as the audio thread sees them. */
+    bool isStartResetOn() const noexcept { return mStartReset.load (std::memory_order_relaxed); }
+    bool isStopResetOn() const noexcept { return mStopReset.load (std::memory_order_relaxed); }
+
+    ZRTProcessorNodePlaybackResetHelper& getPlaybackResetHelper() noexcept { return *mPlaybackResetHelper; }
+    double getPreparedSampleRate() const noexcept { return mPreparedSampleRate; }
+    int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
+
 protected:
-    /** Mapped parameter values of the chunk in progress (audio thread). */
-    std::array<float, numParameters> mParameterValues {};
-    std::array<std::atomic<float>, numParameters> mPublishedParameterValues {};
+    ZRTGain mInputGainStage;
+    ZRTGain mOutputGainStage;
+    ZRTDryWet mDryWet;
+    ZRTSoftClipLimiter mLimiter;
+    std::unique_ptr<ZRTPellix> mEngine;
+    ZRTMultiFilter<> mLowPass;
+    ZRTMultiFilter<> mHighPass;
+    juce::AudioBuffer<float> mCrossoverBuffer;
     bool mLastFilterBypass = true;
     std::atomic<bool> mFilterDisplayDirty { true };
+    std::unique_ptr<ZRTProcessorNodePlaybackResetHelper> mPlaybackResetHelper;
+    /** Mapped parameter values of the chunk in progress (audio thread). */
+    std::array<float, numParameters> mParameterValues {};
     ZRTPellixNodeInfo::LivePropertyCache mLiveProperties;
 
 private:
+    class GlobalSettingsMirror;
+
     static BusesProperties makeNodeBuses();
+    void processChunk (juce::AudioBuffer<float>& buffer) noexcept;
+    void processBandFilters (float* left, float* right, int numSamples, bool crossover) noexcept;
+    void pushScopeValues() noexcept;
+    void resetAudioState() noexcept;
+    float tempoForBlock() noexcept;
     void computeParameterValue (int slot, bool jumpToTarget, int numSamples);
     void storeMeters (const juce::AudioBuffer<float>& buffer, const juce::String& leftKey, const juce::String& rightKey) noexcept;
+
+    std::array<std::atomic<float>, numParameters> mPublishedParameterValues {};
+    FilterDisplayCoefficients mLowPassDisplay, mHighPassDisplay;
+    std::atomic<bool> mStartReset { false };
+    std::atomic<bool> mStopReset { true };
+    std::unique_ptr<GlobalSettingsMirror> mGlobalSettingsMirror;
+    /** The "Bypassed" node property, which the graph manager sets before it releases or prepares
+        the node for a bypass change: the audio thread tells a transition from a need. */
+    ZRTPellixNodeInfo::LivePropertyCache::Cached<bool> mBypassedProperty;
+    bool mStartGainsAtTargets = true;     // audio thread, set by preparation
+    bool mResyncAfterPreparation = false; // audio thread, set by preparation
+    double mPreparedSampleRate = 0.0;
+    int mPreparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTPellixNode)
 };

@@ -36,6 +36,8 @@ struct RunningGraph
             fixture.effectNode->mParameterHandler->setParameterPointer (i, parameters.back().get(), cache);
         }
 
+        // A dry mix: the effect node then passes its input through exactly.
+        parameters[ZRTParameters::DryWet]->setValue (0.0f);
         fixture.graph->prepareToPlay (44100.0, blockSize);
     }
 
@@ -94,7 +96,9 @@ private:
                 {
                     const auto out = buffer.getSample (c, i);
 
-                    if (! std::isfinite (out) || (out != 0.0f && out != input.getSample (c, i)))
+                    // Passed through: the dry mix at the default gains, whose mapped 0 dB is off
+                    // by a few millionths of a decibel.
+                    if (! std::isfinite (out) || (out != 0.0f && std::abs (out - input.getSample (c, i)) > 1.0e-6f))
                         mBadSamples.fetch_add (1);
                 }
             }
@@ -146,7 +150,7 @@ TEST (GraphThreads, StateApplicationRebuildsAndAudioNeverRace)
     {
         graph.setNodeBypassed (3, (round % 2) == 0);
         graph.rebuildGraph();
-        running.parameters[ZRTParameters::DryWet]->setValue (static_cast<float> (round % 10) / 10.0f);
+        running.parameters[ZRTParameters::ModDepth]->setValue (static_cast<float> (round % 10) / 10.0f); // wet path only
         pumpMessagesFor (1);
         ++round;
     }
@@ -169,7 +173,7 @@ TEST (GraphThreads, StateApplicationRebuildsAndAudioNeverRace)
     const auto input = buffer;
     juce::MidiBuffer midi;
     graph.processBlock (buffer, midi);
-    EXPECT_EQ (buffer.getSample (0, 17), input.getSample (0, 17));
+    EXPECT_NEAR (buffer.getSample (0, 17), input.getSample (0, 17), 1.0e-6f);
 }
 
 // Preset loads copy node state on the message thread while the audio thread reads the node's
