@@ -8,15 +8,11 @@
 #include "parameters/ZRTModulationPanelState.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManager.h"
+#include "presets/ZRTPresetActions.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-const juce::String presetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
-} // namespace
 
 //==============================================================================
 ZRTModulationManager::Listener::~Listener()
@@ -37,7 +33,7 @@ ZRTModulationManager::ZRTModulationManager (ZRTProcessorInterface* processorInte
     mPanelState = std::make_unique<ZRTModulationPanelState> (processorInterface);
 
     if (processorInterface != nullptr && processorInterface->getMessageManagerInterface() != nullptr)
-        listenToMessage (presetLoadFinishedMessage);
+        listenToMessage (ZRTPresetActions::PresetLoadFinishedMessage);
 }
 
 ZRTModulationManager::~ZRTModulationManager()
@@ -50,7 +46,7 @@ ZRTModulationManager::~ZRTModulationManager()
 
 void ZRTModulationManager::messageReceived (const ZRTMessage* message)
 {
-    if (message != nullptr && message->name == presetLoadFinishedMessage && mHighlightState != nullptr)
+    if (message != nullptr && message->name == ZRTPresetActions::PresetLoadFinishedMessage && mHighlightState != nullptr)
         mHighlightState->resetToDefaultHighlight();
 }
 

@@ -1,8 +1,6 @@
 #include "presets/ZRTSubPresetActions.h"
 
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
-#include "audio/graph/ZRTNodeHandler_Parameters.h"
-#include "audio/graph/ZRTPellixNodeInfo.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTLoggerStream.h"
@@ -10,20 +8,15 @@
 #include "core/ZRTStringHelpers.h"
 #include "core/ZRTVersion.h"
 #include "parameters/ZRTNodeDefines.h"
-#include "parameters/ZRTParameter.h"
-#include "parameters/ZRTParameterManager.h"
+#include "parameters/ZRTParameterManagerInterface.h"
 #include "platform/ZRTAtomicFile.h"
+#include "presets/ZRTFileNameComparator.h"
+#include "presets/ZRTNodeStateSanitizer.h"
+#include "presets/ZRTPresetActions.h"
+#include "presets/ZRTPresetSection.h"
+#include "presets/ZRTPresetXml.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 
-#include <cmath>
-#include <optional>
-#include <vector>
-
-const juce::Identifier ZRTSubPresetActions::MetaType { "Meta" };
-const juce::Identifier ZRTSubPresetActions::NodePropertiesType { "Node_Properties" };
-const juce::Identifier ZRTSubPresetActions::ParametersType { "Parameters" };
-const juce::Identifier ZRTSubPresetActions::ProductIdProperty { "PRODUCT_ID" };
-const juce::Identifier ZRTSubPresetActions::VersionProperty { "VERSION" };
 const juce::String ZRTSubPresetActions::LoadFinishedMessage { "SUB_PRESET_LOAD_FINISHED" };
 
 namespace
@@ -33,82 +26,8 @@ bool isOnMessageThread()
     return juce::MessageManager::existsAndIsCurrentThread();
 }
 
-/** What a node property may hold; anything else is clamped or replaced. */
-struct PropertyRule
-{
-    juce::Identifier property;
-    bool isBool = false;
-    int minimum = 0;
-    int maximum = 0;
-};
-
-std::vector<PropertyRule> rulesForNode (const ZRTProcessorNodeBase& node)
-{
-    using namespace ZRTPellixNodeInfo;
-    std::vector<PropertyRule> rules;
-
-    if (node.mNodeState.getType() == NodeName)
-    {
-        rules.push_back ({ VoiceCountOptionPropertyIdentifier, false, 0, 5 });
-        rules.push_back ({ OutputLimiterModePropertyIdentifier, false, 0, 2 });
-
-        for (const auto* property : { &SmoothModeActivePropertyIdentifier, &FilterBypassPropertyIdentifier,
-                                      &CrossoverModeActivePropertyIdentifier, &ModBypassPropertyIdentifier,
-                                      &InputSendModePropertyIdentifier })
-            rules.push_back ({ *property, true, 0, 1 });
-    }
-
-    // The mapping a multi-mapping parameter uses is an index into its mappings.
-    if (node.mParameterHandler != nullptr)
-        for (auto* parameter : node.mParameterHandler->mParameters)
-            if (parameter != nullptr && parameter->getParamInfo().activeMappingProperty.isValid())
-                rules.push_back ({ parameter->getParamInfo().activeMappingProperty, false, 0,
-                                   juce::jmax (0, parameter->getNumMappings() - 1) });
-
-    return rules;
-}
-
-std::optional<bool> readBool (const juce::var& value)
-{
-    if (const auto number = ZRTParameterManager::readStoredNumber (value))
-    {
-        if (! std::isfinite (*number))
-            return std::nullopt;
-
-        return *number != 0.0;
-    }
-
-    const auto text = value.toString().trim();
-
-    if (text.equalsIgnoreCase ("true"))
-        return true;
-
-    if (text.equalsIgnoreCase ("false"))
-        return false;
-
-    return std::nullopt;
-}
-
-std::optional<int> readClampedInt (const juce::var& value, int minimum, int maximum)
-{
-    const auto number = ZRTParameterManager::readStoredNumber (value);
-
-    if (! number.has_value() || std::isnan (*number))
-        return std::nullopt;
-
-    const auto limited = juce::jlimit (static_cast<double> (minimum), static_cast<double> (maximum), *number);
-    return static_cast<int> (std::lround (limited));
-}
-
-/** Keeps the node's current value of a property whose incoming value is unusable; removes the
-    property when the node has none, so that the node's default applies. */
-void keepCurrentValue (const juce::ValueTree& current, juce::ValueTree& incoming, const juce::Identifier& property)
-{
-    if (current.hasProperty (property))
-        incoming.setProperty (property, current.getProperty (property), nullptr);
-    else
-        incoming.removeProperty (property, nullptr);
-}
+juce::Identifier nodePropertiesType() { return getPresetSectionType (PresetSection::Node_Properties); }
+juce::Identifier parametersType() { return getPresetSectionType (PresetSection::Parameters); }
 
 /** Runs the fade-in when it goes out of scope, so a fade-out is always followed by one. */
 class FadeScope
@@ -131,9 +50,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FadeScope)
 };
-
-/** Far above any real sub-preset; keeps a stray huge file from being read whole. */
-constexpr juce::int64 maximumFileSize = 16 * 1024 * 1024;
 
 bool isPlainFolderName (const juce::String& name)
 {
@@ -181,9 +97,9 @@ juce::ValueTree ZRTSubPresetActions::getStandardSubPreset (int nodeID, juce::Str
     // A tree type must not be empty; an unnamed node type still gets a usable root.
     juce::ValueTree root (typeName.isNotEmpty() ? juce::Identifier (typeName) : juce::Identifier ("ERROR"));
 
-    root.getOrCreateChildWithName (MetaType, nullptr);
-    auto nodeProperties = root.getOrCreateChildWithName (NodePropertiesType, nullptr);
-    auto parameters = root.getOrCreateChildWithName (ParametersType, nullptr);
+    root.getOrCreateChildWithName (ZRTPresetActions::MetaType, nullptr);
+    auto nodeProperties = root.getOrCreateChildWithName (nodePropertiesType(), nullptr);
+    auto parameters = root.getOrCreateChildWithName (parametersType(), nullptr);
 
     node->prepareStateInformation();
     nodeProperties.copyPropertiesAndChildrenFrom (node->mNodeState, nullptr);
@@ -230,8 +146,8 @@ void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& sub
 
     // Work on a copy: the caller's tree stays as it was, and a tree that shares the node's own
     // state cannot be changed under the copy.
-    auto nodeProperties = subPreset.getChildWithName (NodePropertiesType).createCopy();
-    const auto parameters = subPreset.getChildWithName (ParametersType);
+    auto nodeProperties = subPreset.getChildWithName (nodePropertiesType()).createCopy();
+    const auto parameters = subPreset.getChildWithName (parametersType());
 
     node->suspendProcessing (true);
     node->stateInformationAboutToChange();
@@ -246,7 +162,7 @@ void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& sub
         else
             nodeProperties.removeProperty (bypassed, nullptr);
 
-        _sanitizeNodeProperties (*node, nodeProperties);
+        ZRTNodeStateSanitizer::sanitize (*node, nodeProperties);
         node->copyValueTree (nodeProperties, false);
         node->stateInformationUpdated (false);
     }
@@ -262,46 +178,6 @@ void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& sub
 
     node->reset();
     node->suspendProcessing (false);
-}
-
-void ZRTSubPresetActions::_sanitizeNodeProperties (ZRTProcessorNodeBase& node, juce::ValueTree& properties)
-{
-    const auto& current = node.mNodeState;
-    const auto rules = rulesForNode (node);
-
-    for (const auto& rule : rules)
-    {
-        if (! properties.hasProperty (rule.property))
-            continue;
-
-        const auto value = properties.getProperty (rule.property);
-
-        if (rule.isBool)
-        {
-            if (const auto flag = readBool (value))
-                properties.setProperty (rule.property, *flag, nullptr);
-            else
-                keepCurrentValue (current, properties, rule.property);
-        }
-        else if (const auto number = readClampedInt (value, rule.minimum, rule.maximum))
-        {
-            properties.setProperty (rule.property, *number, nullptr);
-        }
-        else
-        {
-            keepCurrentValue (current, properties, rule.property);
-        }
-    }
-
-    // Any other numeric property (modulation attributes among them) must at least be finite.
-    for (int i = properties.getNumProperties(); --i >= 0;)
-    {
-        const auto name = properties.getPropertyName (i);
-        const auto number = ZRTParameterManager::readStoredNumber (properties.getProperty (name));
-
-        if (number.has_value() && ! std::isfinite (*number))
-            keepCurrentValue (current, properties, name);
-    }
 }
 
 //==============================================================================
@@ -350,22 +226,15 @@ juce::ValueTree ZRTSubPresetActions::readSubPresetFile (const juce::File& file, 
         return {};
     }
 
-    if (file.getSize() > maximumFileSize)
+    const auto parsed = ZRTPresetXml::parseFile (file);
+
+    if (parsed.element == nullptr)
     {
-        error = "file too large";
+        error = parsed.failure;
         return {};
     }
 
-    // Parsed from text, so a document cannot make the parser open other files.
-    const auto xml = juce::XmlDocument::parse (file.loadFileAsString());
-
-    if (xml == nullptr)
-    {
-        error = "not an XML document";
-        return {};
-    }
-
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*parsed.element);
 
     if (! tree.isValid())
     {
@@ -373,7 +242,7 @@ juce::ValueTree ZRTSubPresetActions::readSubPresetFile (const juce::File& file, 
         return {};
     }
 
-    if (! tree.getChildWithName (NodePropertiesType).isValid() && ! tree.getChildWithName (ParametersType).isValid())
+    if (! tree.getChildWithName (nodePropertiesType()).isValid() && ! tree.getChildWithName (parametersType()).isValid())
     {
         error = "neither \"Node_Properties\" nor \"Parameters\" found";
         return {};
@@ -388,9 +257,9 @@ bool ZRTSubPresetActions::writeSubPresetFile (const juce::ValueTree& subPreset, 
         return false;
 
     auto tree = subPreset.createCopy();
-    auto meta = tree.getOrCreateChildWithName (MetaType, nullptr);
-    meta.setProperty (ProductIdProperty, ZRTVersion::PRODUCT_SLUG, nullptr);
-    meta.setProperty (VersionProperty, ZRTVersion::VERSION, nullptr);
+    auto meta = tree.getOrCreateChildWithName (ZRTPresetActions::MetaType, nullptr);
+    meta.setProperty (ZRTPresetActions::ProductIdProperty, ZRTVersion::PRODUCT_SLUG, nullptr);
+    meta.setProperty (ZRTPresetActions::VersionProperty, ZRTVersion::VERSION, nullptr);
     tree.moveChild (tree.indexOf (meta), 0, nullptr);
 
     const auto xml = tree.createXml();
@@ -419,7 +288,7 @@ int ZRTSubPresetActions::compareFileNames (const juce::File& first, const juce::
     const auto firstName = first.getFileName();
     const auto secondName = second.getFileName();
 
-    if (const auto order = firstName.compareNatural (secondName, false); order != 0)
+    if (const auto order = ZRTFileNameComparator::compareElements (first, second); order != 0)
         return order;
 
     // File names are case-sensitive here: names equal but for case are different files.

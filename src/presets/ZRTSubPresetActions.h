@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class ZRTProcessorNodeBase;
-
 /** Sub-presets: the state of one graph node alone (its properties, with their modulation
     assignments, and the values of its parameters), one XML file each in the node type's folder
     below "SubPresets". Builds a node's sub-preset tree, writes and reads the files, applies a
@@ -26,12 +24,6 @@ class ZRTSubPresetActions : public ZRTProcessorAccess
 public:
     using LoadFunction = std::function<void (juce::ValueTree&)>;
 
-    // Section and key names shared with the full preset format.
-    static const juce::Identifier MetaType;           // "Meta"
-    static const juce::Identifier NodePropertiesType; // "Node_Properties"
-    static const juce::Identifier ParametersType;     // "Parameters"
-    static const juce::Identifier ProductIdProperty;  // "PRODUCT_ID"
-    static const juce::Identifier VersionProperty;    // "VERSION"
     /** Posted after a load with the group name as its first value. */
     static const juce::String LoadFinishedMessage;    // "SUB_PRESET_LOAD_FINISHED"
 
@@ -84,15 +76,13 @@ public:
         allocates and writes the disk. */
     static bool writeSubPresetFile (const juce::ValueTree& subPreset, const juce::File& file);
 
-    /** Reads a sub-preset file; an invalid tree (with the reason in `error`) when the file is
-        missing, is not XML or holds neither "Node_Properties" nor "Parameters". Any thread. */
+    /** Reads a sub-preset file through the guarded preset XML reader; an invalid tree (with the
+        reason in `error`) when the file is missing, too large or not safe XML, or holds neither
+        "Node_Properties" nor "Parameters". Any thread. */
     static juce::ValueTree readSubPresetFile (const juce::File& file, juce::String& error);
 
 private:
     void _logWarning (const juce::String& text);
-    /** Checks the incoming node properties against what the node can take: non-numeric,
-        non-finite or out-of-range values are clamped or replaced by the node's current value. */
-    static void _sanitizeNodeProperties (ZRTProcessorNodeBase& node, juce::ValueTree& properties);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTSubPresetActions)
     JUCE_DECLARE_NON_COPYABLE (ZRTSubPresetActions)

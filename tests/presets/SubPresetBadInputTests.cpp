@@ -27,6 +27,40 @@ struct Baseline
     static constexpr float modAmount = 0.5f;
 };
 
+std::string deeplyNested (int depth)
+{
+    std::string text = "<ZRTPellixNode><Node_Properties VoiceCountOption=\"1\"/>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+
+    return text + "</ZRTPellixNode>";
+}
+
+std::string entityBomb()
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE ZRTPellixNode [\n<!ENTITY e0 \"lol\">\n";
+
+    for (int i = 1; i < 12; ++i)
+        text += "<!ENTITY e" + std::to_string (i) + " \"" + std::string (10, ' ') + "\">\n";
+
+    for (int i = 1; i < 12; ++i)
+    {
+        std::string body;
+
+        for (int j = 0; j < 10; ++j)
+            body += "&e" + std::to_string (i - 1) + ";";
+
+        const auto placeholder = "<!ENTITY e" + std::to_string (i) + " \"" + std::string (10, ' ') + "\">";
+        text.replace (text.find (placeholder), placeholder.size(), "<!ENTITY e" + std::to_string (i) + " \"" + body + "\">");
+    }
+
+    return text + "]>\n<ZRTPellixNode><Node_Properties SubPresetName=\"&e11;\"/></ZRTPellixNode>";
+}
+
 class BadSubPreset;
 
 struct BadInputCase
@@ -82,6 +116,9 @@ const BadInputCase cases[] {
     { "ForeignXml", "<html><body><p>hello</p></body></html>", true, {} },
     { "RootOnly", "<ZRTPellixNode/>", true, {} },
     { "MetaOnly", "<ZRTPellixNode><Meta VERSION=\"9.0.0\"/></ZRTPellixNode>", true, {} },
+    // The XML reader recurses per level: a deep document must be refused, not overflow the stack.
+    { "DeeplyNested", deeplyNested (200000), true, {} },
+    { "EntityExpansion", entityBomb(), true, {} },
 
     { "NoNodePropertiesKeepsTheNodeState",
       "<ZRTPellixNode><Meta/><Parameters><DryWet mapped_value=\"0.75\"/></Parameters></ZRTPellixNode>", false,
