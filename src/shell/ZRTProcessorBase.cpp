@@ -13,6 +13,8 @@
 #include "shell/ZRTProcessorSettings.h"
 #include "shell/ZRTProcessorStateChunk.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
+#include "core/ZRTThreadPoolManagerInterface.h"
+#include "services/ZRTUpdateCheckJob.h"
 #include "shell/samples/ZRTProcessorTestAudio.h"
 #include "audio/dsp/ZRTPellixNode.h"
 
@@ -31,9 +33,6 @@ constexpr int midiOutputNodeID = 5;
 constexpr int numEffectParameters = 11;
 
 } // namespace
-
-const juce::StringArray ZRTProcessorBase::NO_AUTO_UPDATE { "Quorvel Tessa", "Quorvel Brume", "Quorvel Ostinato",
-                                                           "Quorvel Halden" };
 
 ZRTProcessorBase::ZRTProcessorBase()
 {
@@ -127,10 +126,11 @@ void ZRTProcessorBase::_buildGraph()
 
 void ZRTProcessorBase::performGlobalSessionStartActions()
 {
-    if (NO_AUTO_UPDATE.contains (getName()))
+    if (ZRTCheckForUpdateJob::NO_AUTO_UPDATE.contains (getName()))
         return;
 
-    getLogStream() << ZRTLoggerStream::info << "Update check skipped: not available in this build";
+    if (auto* pools = getThreadPoolManagerInterface())
+        pools->processJob (std::make_shared<ZRTCheckForUpdateJob> (this), {}, {});
 }
 
 //==============================================================================

@@ -93,9 +93,6 @@ public:
         round(graph latency / factor + oversampler latency), halves away from zero. */
     static int computeLatency (int graphLatency, int factor, double oversamplerLatency) noexcept;
 
-    /** Display names of other products that never check for updates automatically. */
-    static const juce::StringArray NO_AUTO_UPDATE;
-
 protected:
     void startBackgroundWork() override;
     void stopBackgroundWork() override;

@@ -1,0 +1,137 @@
+#include "services/ZRTUpdateOffers.h"
+
+#include "core/ZRTLoggerStream.h"
+#include "core/ZRTMessageManagerInterface.h"
+#include "core/ZRTThreadPoolManagerInterface.h"
+#include "core/ZRTVersionHelpers.h"
+#include "platform/ZRTPlatformLauncher.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
+#include "services/ZRTInstallerDownloadJob.h"
+#include "services/ZRTIssueDownloadFailed.h"
+#include "services/ZRTIssueDownloadNewVersion.h"
+#include "services/ZRTIssueInstallNewVersion.h"
+#include "services/ZRTUpdateFiles.h"
+#include "shell/ZRTProcessorInterface.h"
+
+namespace
+{
+ZRTActionableIssueManagerInterface* issuesOf (ZRTProcessorInterface* processorInterface)
+{
+    return processorInterface != nullptr ? processorInterface->getActionableIssueManager() : nullptr;
+}
+} // namespace
+
+std::optional<juce::String> ZRTUpdateOffers::offeredVersionOf (const ZRTIssues::IssueBase* issue)
+{
+    if (auto* download = dynamic_cast<const ZRTIssues::DownloadNewVersion*> (issue))
+        return download->mVersion;
+
+    if (auto* install = dynamic_cast<const ZRTIssues::InstallNewVersion*> (issue))
+        return install->mVersion;
+
+    if (auto* confirm = dynamic_cast<const ZRTIssues::InstallNewVersionConfirm*> (issue))
+        return confirm->mVersion;
+
+    if (auto* failed = dynamic_cast<const ZRTIssues::DownloadNewVersionFailed*> (issue))
+        return failed->mVersion;
+
+    return std::nullopt;
+}
+
+void ZRTUpdateOffers::queueOffer (ZRTProcessorInterface* processorInterface, std::shared_ptr<ZRTIssues::IssueBase> offer,
+                                  const juce::String& version, bool showPopup)
+{
+    auto* issues = issuesOf (processorInterface);
+
+    if (issues == nullptr || offer == nullptr)
+        return;
+
+    for (const auto& queued : issues->getAllIssues())
+    {
+        const auto queuedVersion = offeredVersionOf (queued.get());
+
+        // An older version, or one never learned (a failure before the service answered).
+        if (queued != offer && queuedVersion.has_value()
+            && (queuedVersion->isEmpty() || ZRTVersionHelpers::_newVersionGreater (*queuedVersion, version, false)))
+            issues->popActionableIssue (queued);
+    }
+
+    issues->addActionableIssue (std::move (offer), showPopup, true);
+}
+
+void ZRTUpdateOffers::removeDownloadNotifications (ZRTProcessorInterface* processorInterface)
+{
+    auto* issues = issuesOf (processorInterface);
+
+    if (issues == nullptr)
+        return;
+
+    for (const auto& queued : issues->getAllIssues())
+        if (dynamic_cast<ZRTIssues::ForcedVersionDownloadNotification*> (queued.get()) != nullptr)
+            issues->popActionableIssue (queued);
+}
+
+void ZRTUpdateOffers::ignoreLatestVersion (ZRTProcessorInterface* processorInterface)
+{
+    ZRTVersionHelpers::setLastIgnoredVersion (processorInterface, ZRTVersionHelpers::getLastKnownVersion (processorInterface));
+    post (processorInterface, HIDE_POPUP_MESSAGE);
+}
+
+void ZRTUpdateOffers::startInstallerDownload (ZRTProcessorInterface* processorInterface, const juce::String& version, bool forced)
+{
+    if (processorInterface == nullptr)
+        return;
+
+    ZRTVersionHelpers::resetLastIgnoredVersion (processorInterface);
+
+    if (forced)
+        if (auto* issues = issuesOf (processorInterface))
+            issues->addActionableIssue (std::make_shared<ZRTIssues::ForcedVersionDownloadNotification> (processorInterface), false, false);
+
+    if (auto* pools = processorInterface->getThreadPoolManagerInterface())
+        pools->processJob (std::make_shared<ZRTDownloadUpdateJob> (processorInterface, version, forced), {}, {});
+}
+
+void ZRTUpdateOffers::openInstaller (ZRTProcessorInterface* processorInterface, const juce::File& installer,
+                                     const juce::String& version, bool forced, std::optional<juce::int64> installerSize)
+{
+    if (processorInterface == nullptr)
+        return;
+
+    if (! ZRTUpdateFiles::isInstallerReady (installer, version, installerSize))
+    {
+        processorInterface->getLogStream() << ZRTLoggerStream::warn << "Installer not opened: missing, incomplete, changed or "
+                                                                       "outside its version folder: "
+                                           << installer.getFullPathName();
+        queueOffer (processorInterface, std::make_shared<ZRTIssues::DownloadNewVersion> (processorInterface, version, forced),
+                    version, true);
+        return;
+    }
+
+    auto notice = std::make_shared<ZRTIssues::ForcedVersionInstallerPopup> (processorInterface, forced);
+
+    if (auto* issues = issuesOf (processorInterface))
+        issues->addActionableIssue (notice, false, false);
+
+    if (ZRTPlatformLauncher::openDocument (installer))
+    {
+        processorInterface->getLogStream() << ZRTLoggerStream::info << "Installer handed to the system: " << installer.getFullPathName();
+        return;
+    }
+
+    processorInterface->getLogStream() << ZRTLoggerStream::error << "The system could not open the installer: "
+                                       << installer.getFullPathName();
+
+    if (auto* issues = issuesOf (processorInterface))
+        issues->popActionableIssue (notice);
+
+    queueOffer (processorInterface,
+                std::make_shared<ZRTIssues::InstallNewVersion> (processorInterface, installer, version, forced, installerSize),
+                version, true);
+}
+
+void ZRTUpdateOffers::post (ZRTProcessorInterface* processorInterface, const juce::String& name)
+{
+    if (auto* messages = processorInterface != nullptr ? processorInterface->getMessageManagerInterface() : nullptr)
+        messages->postMessage (name, {}, {}, {}, {});
+}
