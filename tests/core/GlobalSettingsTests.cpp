@@ -186,27 +186,36 @@ TEST (GlobalSettingsFile, BadFileGivesTheErrorLineAndDefaultsAndIsReplacedByAGoo
 
 TEST (GlobalSettingsFile, FailedWriteLeavesTheOldFileWhole)
 {
-    TemporarySupportFolder folder;
-    writeSettings ("TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"0\" EDITOR_SCALE_FACTOR=\"1.25\"");
-    const auto original = settingsFile().loadFileAsString();
-
-    // A full disk, in a child: writes past a few bytes fail.
-    GTEST_FLAG_SET (death_test_style, "fast");
-    const auto writeOnAFullDisk = []
-    {
-        ::signal (SIGXFSZ, SIG_IGN);
-        rlimit limit {};
-        limit.rlim_cur = limit.rlim_max = 16;
-        ::setrlimit (RLIMIT_FSIZE, &limit);
-        CoreServicesHarness harness (settingsOnly);
-        harness.getGlobalInfoObject().setSetting (TOOLTIP_STATE, true);
-        std::_Exit (static_cast<bool> (harness.getGlobalInfoObject().getSetting (TOOLTIP_STATE, false)) ? 3 : 4);
+    // A good file, and a bad one that only a good write may replace.
+    const juce::String files[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GLOBAL_INFO TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" "
+        "CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"0\" EDITOR_SCALE_FACTOR=\"1.25\"/>\r\n",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<GLOBAL_INFO TOOLTIP_STATE=\"0\" FRAME_RA",
     };
 
-    EXPECT_EXIT (writeOnAFullDisk(), ::testing::ExitedWithCode (3), "");
+    for (const auto& original : files)
+    {
+        TemporarySupportFolder folder;
+        writeRaw (settingsFile(), juce::MemoryBlock (original.toRawUTF8(), original.getNumBytesAsUTF8()));
 
-    EXPECT_EQ (settingsFile().loadFileAsString(), original);
-    EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+        // A full disk, in a child: writes past a few bytes fail.
+        GTEST_FLAG_SET (death_test_style, "fast");
+        const auto writeOnAFullDisk = []
+        {
+            ::signal (SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = 16;
+            ::setrlimit (RLIMIT_FSIZE, &limit);
+            CoreServicesHarness harness (settingsOnly);
+            harness.getGlobalInfoObject().setSetting (TOOLTIP_STATE, true);
+            std::_Exit (static_cast<bool> (harness.getGlobalInfoObject().getSetting (TOOLTIP_STATE, false)) ? 3 : 4);
+        };
+
+        EXPECT_EXIT (writeOnAFullDisk(), ::testing::ExitedWithCode (3), "") << original;
+
+        EXPECT_EQ (settingsFile().loadFileAsString(), original);
+        EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+    }
 }
 
 TEST (GlobalSettingsFrameRate, IndexGivesRateAndIntervalAndIsClamped)

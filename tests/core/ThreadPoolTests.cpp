@@ -450,6 +450,59 @@ TEST (ThreadPoolManagerThreads, StopAllJobsAlsoStopsThePoolThatRemoveJobsIsWaiti
     EXPECT_FALSE (manager.hasPool (type));
 }
 
+TEST (ThreadPoolManagerThreads, DestroyingTheManagerStopsAndJoinsTheJobsThatUseIt)
+{
+    CoreServicesHarness harness;
+    auto manager = std::make_unique<ZRTThreadPoolManager> (&harness);
+
+    // Each job keeps using the manager (queueing finished children, asking about them) until it
+    // is asked to exit.
+    class BusyJob final : public ZRTThreadPoolJobBase
+    {
+    public:
+        BusyJob (ZRTThreadPoolManager* m, ZRTThreadPoolType type) : ZRTThreadPoolJobBase ("Busy", type), manager (m) {}
+
+        JobStatus runJob() override
+        {
+            started = true;
+
+            while (! shouldExit())
+            {
+                auto child = std::make_shared<GateJob> (ZRTThreadPoolType::LocalFileManipulation);
+                child->released = true;
+                manager->processJob (child, "CHILD_STARTED", "CHILD_FINISHED");
+                juce::ignoreUnused (manager->containsJob (child));
+                juce::Thread::sleep (1);
+            }
+
+            finished = true;
+            return jobHasFinished;
+        }
+
+        ZRTThreadPoolManager* manager;
+        std::atomic<bool> started { false };
+        std::atomic<bool> finished { false };
+    };
+
+    std::vector<std::shared_ptr<BusyJob>> jobs;
+
+    for (int type = 0; type < numThreadPoolTypes; ++type)
+    {
+        jobs.push_back (std::make_shared<BusyJob> (manager.get(), static_cast<ZRTThreadPoolType> (type)));
+        manager->processJob (jobs.back(), "BUSY_STARTED", "BUSY_FINISHED");
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::all_of (jobs.begin(), jobs.end(), [] (auto& j) { return j->started.load(); }); }));
+
+    manager.reset();
+
+    for (auto& job : jobs)
+        EXPECT_TRUE (job->finished.load());
+
+    // Messages the jobs posted before the manager went still arrive safely.
+    pellix::test::pumpMessagesFor (200);
+}
+
 TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForItsThread)
 {
     // The job keeps running past stopAllJobs' wait; the manager must keep it alive (a pool holds a
