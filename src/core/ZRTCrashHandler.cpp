@@ -23,6 +23,8 @@ std::array<struct sigaction, handledSignals.size()> previousActions {};
 std::string logFilePath;
 
 std::atomic<int> logDescriptor { -1 };
+// A non-blocking pipe that the handler reads each stack frame's text back from.
+std::array<std::atomic<int>, 2> framePipe { -1, -1 };
 std::atomic<long> localOffsetSeconds { 0 };
 std::atomic<bool> handling { false };
 
@@ -187,10 +189,43 @@ void writeCrashEntry (int signalNumber) noexcept
     Writer prefix { entryBuffer, sizeof (entryBuffer) };
     writePrefix (prefix, now);
 
+    const int pipeIn = framePipe[0].load();
+    const int pipeOut = framePipe[1].load();
+
     for (int i = 0; i < numFrames; ++i)
     {
-        writeAll (fd, prefix.data, prefix.length);
-        ::backtrace_symbols_fd (frames + i, 1, fd); // ends the line itself
+        // Each frame's text is fetched through the pipe and written together with its prefix,
+        // so that entries other threads write meanwhile never land inside a line.
+        Writer line { entryBuffer, sizeof (entryBuffer), prefix.length };
+
+        if (pipeIn >= 0 && pipeOut >= 0)
+        {
+            ::backtrace_symbols_fd (frames + i, 1, pipeOut); // ends the line itself
+
+            while (line.length < line.capacity)
+            {
+                const auto got = ::read (pipeIn, line.data + line.length, line.capacity - line.length);
+
+                if (got <= 0)
+                    break;
+
+                line.length += static_cast<size_t> (got);
+            }
+
+            // Drop what did not fit, keeping the line whole.
+            char rest[256];
+            while (::read (pipeIn, rest, sizeof (rest)) > 0) {}
+
+            if (line.length == line.capacity)
+                line.data[line.capacity - 1] = '\n';
+
+            writeAll (fd, line.data, line.length);
+        }
+        else
+        {
+            writeAll (fd, prefix.data, prefix.length);
+            ::backtrace_symbols_fd (frames + i, 1, fd);
+        }
     }
 }
 
@@ -249,6 +284,12 @@ bool ZRTCrashHandler::acquire (const juce::File& logFile)
     logFilePath = logFile.getFullPathName().toStdString();
     logDescriptor = openLogDescriptor();
     localOffsetSeconds = currentLocalOffsetSeconds();
+
+    if (int fds[2]; ::pipe2 (fds, O_CLOEXEC | O_NONBLOCK) == 0)
+    {
+        framePipe[0] = fds[0];
+        framePipe[1] = fds[1];
+    }
     handling = false;
 
     // The first call of backtrace loads its unwinder, which may allocate: do it now, not in the
@@ -281,6 +322,10 @@ void ZRTCrashHandler::release()
 
     if (const int fd = logDescriptor.exchange (-1); fd >= 0)
         ::close (fd);
+
+    for (auto& end : framePipe)
+        if (const int fd = end.exchange (-1); fd >= 0)
+            ::close (fd);
 }
 
 bool ZRTCrashHandler::isInstalled()

@@ -8,8 +8,10 @@
     Installation is counted: the first `acquire` saves the previous handlers and installs ours,
     the last `release` puts the previous ones back. Inside the handler only async-signal-safe
     calls are made: the entry is formatted into a static buffer and written to a descriptor
-    opened beforehand, the stack through `backtrace_symbols_fd`. Message or host threads only
-    (not the audio thread). */
+    opened beforehand, one whole line per write (each stack frame's text comes back from
+    `backtrace_symbols_fd` through a pipe made beforehand), so that entries other threads write
+    meanwhile never split a line. `acquire` and `release`: message or host threads only (not
+    the audio thread). */
 class ZRTCrashHandler
 {
 public:

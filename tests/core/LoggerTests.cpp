@@ -573,6 +573,56 @@ TEST (LoggerCrash, PreviousHandlerStillActsAfterTheEntry)
     EXPECT_TRUE (ZRTLogger::getLogFile().loadFileAsString().contains ("Exception Type: SIGABRT (6)"));
 }
 
+TEST (LoggerCrash, CrashWhileOtherThreadsLogKeepsEveryLineWhole)
+{
+    GTEST_FLAG_SET (death_test_style, "fast");
+    TemporarySupportFolder folder;
+    writeSettingsFile ("CRASH_LOG=\"1\"");
+
+    EXPECT_EXIT (
+        {
+            CoreServicesHarness harness;
+            std::atomic<bool> run { true };
+            std::vector<std::thread> writers;
+
+            for (int t = 0; t < 4; ++t)
+                writers.emplace_back ([&run, t]
+                {
+                    for (int i = 0; run.load(); ++i)
+                        ZRTLogger::writeToLogStatic ("writer " + juce::String (t) + " entry " + juce::String (i), ZRTLogLevel::Warn);
+                });
+
+            juce::Thread::sleep (20);
+            ::raise (SIGSEGV);
+            std::_Exit (0);
+        },
+        terminatedAbnormally, "");
+
+    // Every line is one prefix and its text: nothing written meanwhile landed inside a line.
+    const std::regex wholeLine (R"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\](\[[0-9a-f]{8}\])?\[(INFO |WARN |ERROR)\]( .*)?$)");
+    int frames = 0;
+    bool inCrash = false;
+
+    for (const auto& line : readLogLines())
+    {
+        const bool onePrefix = line.indexOf (line.indexOf ("Z][") + 1, "Z][") < 0;
+        EXPECT_TRUE (std::regex_match (line.toStdString(), wholeLine) && onePrefix) << line.toStdString();
+
+        if (line.contains ("[WARN ] "))
+        {
+            EXPECT_TRUE (std::regex_search (line.toStdString(), std::regex (R"(\] writer \d entry \d+$)"))) << line.toStdString();
+        }
+
+        if (line.contains ("Exception Type: SIGSEGV"))
+            inCrash = true;
+        else if (inCrash && line.contains ("[ERROR] "))
+            ++frames;
+    }
+
+    EXPECT_TRUE (inCrash);
+    EXPECT_GT (frames, 0);
+}
+
 TEST (LoggerCrash, SignalNamesAreTheSymbolicOnes)
 {
     EXPECT_STREQ (ZRTCrashHandler::getSignalName (SIGSEGV), "SIGSEGV");
