@@ -7,6 +7,7 @@
 #include "presets/ZRTPresetManagerInterface.h"
 #include "services/ZRTAnalyticsManager.h"
 #include "services/ZRTEventRequest.h"
+#include "shell/ProcessorTestHost.h"
 #include "support/AllocationCounter.h"
 #include "support/CoreServicesHarness.h"
 #include "support/MessagePump.h"
@@ -624,6 +625,40 @@ TEST (AnalyticsManager, RestoredOldStatesStartNoFunnel)
         EXPECT_EQ (f.session().isNewSession(), c.staysNew);
         f.analytics().pushEditEvent (ZRTCreationEditType::ParameterEditBegan);
         EXPECT_EQ (f.funnel() != nullptr, c.staysNew);
+    }
+}
+
+TEST (AnalyticsManager, AHostStateSavedByAnOlderVersionStartsNoFunnel)
+{
+    for (const char* version : { "1.2.9", "0.0.0", "1.3.0" })
+    {
+        SCOPED_TRACE (version);
+        TemporarySupportFolder folder;
+        const bool staysNew = juce::String (version) == "1.3.0";
+
+        juce::MemoryBlock saved;
+        PellixAudioProcessor().getStateInformation (saved);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+        ASSERT_NE (xml, nullptr);
+        auto* meta = xml->getChildByName ("Meta");
+        ASSERT_NE (meta, nullptr);
+        meta->setAttribute ("VERSION", version);
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+
+        auto processor = makePreparedProcessor (48000.0, 480);
+        processor->setStateInformation (edited.getData(), static_cast<int> (edited.getSize()));
+        EXPECT_EQ (processor->getSessionInfo()->isNewSession(), staysNew);
+
+        juce::AudioBuffer<float> audio (2, 4800);
+        audio.clear();
+        audio.setSample (0, 10, 0.5f);
+        renderInBlocks (*processor, audio, 480);
+        processor->performMessageThreadWork();
+
+        auto* analytics = dynamic_cast<ZRTAnalyticsManager*> (processor->getAnalyticsManagerInterface());
+        ASSERT_NE (analytics, nullptr);
+        EXPECT_EQ (analytics->getRunningFunnel() != nullptr, staysNew);
     }
 }
 
