@@ -21,6 +21,11 @@ double Mapping::toMapped (double normalisedValue) const noexcept
     if (std::isinf (normalisedValue))
         normalisedValue = normalisedValue > 0.0 ? 1.0 : 0.0;
 
+    // The default's position is stored as a float; read back, it stands for the default itself
+    // rather than for a value one rounding step away (0 dB, not -1.4e-6 dB).
+    if (static_cast<float> (normalisedValue) == getDefaultNormalised())
+        return snap (static_cast<double> (defaultValue));
+
     return snap (range.convertFrom0to1 (normalisedValue));
 }
 

@@ -29,7 +29,8 @@ struct Mapping
     double snap (double mappedValue) const noexcept;
 
     /** Normalised value to the snapped value in this mapping's units. NaN gives the default,
-        infinities the ends. Finite values outside 0..1 are not limited before the conversion. */
+        infinities the ends, the default's own (float) position exactly the default. Finite
+        values outside 0..1 are not limited before the conversion. */
     double toMapped (double normalisedValue) const noexcept;
 
     /** Value in this mapping's units to 0..1: limited to start..end, converted, limited to

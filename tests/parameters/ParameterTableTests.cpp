@@ -159,6 +159,31 @@ TEST (ParameterTable, RateInItsTempoMappingAsTheHostSeesIt)
     }
 }
 
+// The default's normalised position is a float; reading it back must give the default itself,
+// so that a fresh instance runs at exactly 0 dB and stores exactly its defaults.
+TEST (ParameterTable, DefaultsReadBackExactly)
+{
+    ParameterTestProcessor processor;
+    const auto tree = processor.manager().getParameterValueTree();
+
+    for (int i = 0; i < ZRTParameters::NumParameters; ++i)
+    {
+        auto& parameter = processor.parameter (i);
+        const auto expected = parameter.getActiveMapping().defaultValue;
+        SCOPED_TRACE (parameter.getIdentifier());
+
+        EXPECT_EQ (parameter.getMappedValue(), expected);
+        EXPECT_EQ (parameter.getNextSmoothMappedValue (64), expected);
+        EXPECT_EQ (static_cast<double> (tree.getChild (i)["mapped_value"]), static_cast<double> (expected));
+    }
+
+    // The rate's tempo mapping too: its default is division 7 ("2 Bar").
+    auto& rate = processor.parameter (ZRTParameters::ModRate);
+    rate.setCurrentMappingSkipModel (1);
+    rate.setValue (rate.getDefaultValue());
+    EXPECT_EQ (rate.getMappedValue(), 7.0f);
+}
+
 TEST (ParameterTable, DescriptionsOutsideTheTableAreEmpty)
 {
     for (int index : { -1, 11, 1000 })
