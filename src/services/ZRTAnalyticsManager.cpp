@@ -68,7 +68,7 @@ ZRTAnalyticsManager::~ZRTAnalyticsManager()
 
 juce::int64 ZRTAnalyticsManager::now() const noexcept
 {
-    return ZRTFunnelBase::systemNowMs() + mClockOffsetMs.load (std::memory_order_relaxed);
+    return ZRTFunnelBase::systemNowMs() + mClockOffsetMs->load (std::memory_order_relaxed);
 }
 
 void ZRTAnalyticsManager::_log (ZRTLogLevel level, const juce::String& text)
@@ -172,7 +172,10 @@ std::shared_ptr<ZRTNewSessionFunnel> ZRTAnalyticsManager::_getSessionFunnel()
     if (session == nullptr || ! session->isNewSession())
         return nullptr;
 
-    auto funnel = std::make_shared<ZRTNewSessionFunnel> (mProcessorInterface, [this] { return now(); });
+    auto funnel = std::make_shared<ZRTNewSessionFunnel> (mProcessorInterface, [offset = mClockOffsetMs]
+    {
+        return ZRTFunnelBase::systemNowMs() + offset->load (std::memory_order_relaxed);
+    });
     funnel->setEntryPoint (ZRTFunnelEntryPoint::ProductOpened);
     funnel->setStartTime (now());
 

@@ -93,7 +93,7 @@ public:
     /** Milliseconds since the epoch as the funnel sees them. Any thread; lock-free. */
     juce::int64 now() const noexcept;
     /** Moves the analytics clock forward, so tests can pass an inactivity limit. Any thread. */
-    void advanceClockForTesting (juce::int64 milliseconds) noexcept { mClockOffsetMs.fetch_add (milliseconds); }
+    void advanceClockForTesting (juce::int64 milliseconds) noexcept { mClockOffsetMs->fetch_add (milliseconds); }
 
 private:
     static constexpr int kNumEventSlots = 8;
@@ -128,7 +128,9 @@ private:
     std::atomic<juce::int64> mIgnoredDurations { 0 };
     std::atomic<juce::int64> mClampedDurations { 0 };
 
-    std::atomic<juce::int64> mClockOffsetMs { 0 };
+    // Shared with the funnel's clock, so that a funnel kept alive elsewhere never reads a freed
+    // manager.
+    std::shared_ptr<std::atomic<juce::int64>> mClockOffsetMs = std::make_shared<std::atomic<juce::int64>> (0);
 
     // Events handed to the request manager, so that leaving can let them arrive first.
     std::mutex mInFlightLock;
