@@ -11,6 +11,7 @@
 #include "services/ZRTAuthenticationManager.h"
 #include "services/ZRTEventRequest.h"
 #include "services/ZRTRequestManagerInterface.h"
+#include "shell/ZRTProcessorManagers.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <algorithm>
@@ -411,8 +412,8 @@ void ZRTAnalyticsManager::sendEvent (std::string_view eventName, ZRTJsonWrap pay
     {
         auto request = std::make_shared<ZRTEventRequest> (mProcessorInterface, eventName, _buildEventJson (std::move (payload)));
 
-        if (mLeaving && isMessageThread())
-            _sendBeforeExit (request);
+        if ((mLeaving || ! _canSendInBackground()) && isMessageThread())
+            _sendOnThisThread (request);
         else
             _sendInBackground (request);
     }
@@ -443,7 +444,15 @@ void ZRTAnalyticsManager::_sendInBackground (const std::shared_ptr<ZRTEventReque
     requests->processRequest (request);
 }
 
-void ZRTAnalyticsManager::_sendBeforeExit (const std::shared_ptr<ZRTEventRequest>& request)
+bool ZRTAnalyticsManager::_canSendInBackground() const
+{
+    if (const auto* managers = dynamic_cast<const ZRTProcessorManagers*> (mProcessorInterface))
+        return managers->isBackgroundWorkRunning();
+
+    return true;
+}
+
+void ZRTAnalyticsManager::_sendOnThisThread (const std::shared_ptr<ZRTEventRequest>& request)
 {
     std::vector<std::shared_ptr<ZRTEventRequest>> earlier;
 

@@ -19,8 +19,8 @@ class ZRTEventRequest;
 /** Sends usage events (one POST each, the caller's payload joined with the installation's
     facts) and feeds the instance's session funnel with the activity other parts report.
 
-    Threads. Everything that touches the funnel, the cache, the session tree or the network runs
-    on the message thread. The push operations may be called on any thread, the audio thread
+    Threads. Everything that touches the funnel, the cache or the session tree runs on the
+    message thread; events are posted from a pool thread. The push operations may be called on any thread, the audio thread
     included: off the message thread they only add to lock-free counters and stamp the time of
     the activity (no allocation, no lock, no logging), and the message thread folds those into
     the funnel at its next push or within kHandOverIntervalMs. A funnel that audio starts is
@@ -30,13 +30,15 @@ class ZRTEventRequest;
     Durations arrive in seconds and are kept in integer nanoseconds; values that are not finite
     or negative are ignored, values above kMaxSecondsPerPush are clamped, each with a log line.
 
-    Leaving. The processor's destruction completes the funnel with ProductExit. That end event
-    is not handed to the thread pools (their jobs are being stopped): the manager waits up to
-    kExitWaitForEventsMs for its earlier events still on their way, then sends the end event on
-    the calling thread with a connection timeout of kExitConnectionTimeoutMs and an overall
-    deadline of kExitDeadlineMs, so a dead or stalled service delays the destruction by a
-    bounded time only. Destroying the manager itself drops a running funnel without an end
-    event. Create and destroy it on the message thread. */
+    Leaving. The processor's destruction completes the funnel with ProductExit. Once the
+    processor has stopped its background work, events are not handed to the thread pools (a job
+    queued then would run against a processor being taken apart): the manager waits up to
+    kExitWaitForEventsMs for its earlier events still on their way, then sends the event on the
+    calling thread with a connection timeout of kExitConnectionTimeoutMs and an overall deadline
+    of kExitDeadlineMs, so a dead or stalled service delays the destruction by a bounded time
+    only (at most two such events: a start that the last audio triggers, and the end).
+    Destroying the manager itself drops a running funnel without an end event. Create and
+    destroy it on the message thread. */
 class ZRTAnalyticsManager : public ZRTAnalyticsManagerInterface,
                             public ZRTProcessorAccess,
                             public ZRTMessageListener,
@@ -109,7 +111,9 @@ private:
     juce::String _getCurrentPresetVersion();
 
     void _sendInBackground (const std::shared_ptr<ZRTEventRequest>& request);
-    void _sendBeforeExit (const std::shared_ptr<ZRTEventRequest>& request);
+    /** Whether a job queued now will run while the processor is whole. */
+    bool _canSendInBackground() const;
+    void _sendOnThisThread (const std::shared_ptr<ZRTEventRequest>& request);
     void _log (ZRTLogLevel level, const juce::String& text);
 
     nlohmann::json mCache;

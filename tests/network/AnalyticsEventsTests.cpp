@@ -145,15 +145,15 @@ TEST (AnalyticsEvents, SessionStartAndEndReachTheServer)
     EXPECT_LT (endJson["creation_success_score"].get<double>(), -9.0);
 }
 
-TEST (AnalyticsEvents, EndEventIsSentEvenWhenTheStartIsStillOnItsWay)
+TEST (AnalyticsEvents, AStartTriggeredByTheLastAudioIsSentBeforeTheEnd)
 {
     LocalHttpServer server;
     server.setRoute ("/api/v1/health", ScriptedResponse::withStatus (200, "ok"));
     server.setRoute (eventsPath, ScriptedResponse::withStatus (200, "{}"));
 
     EventsSetup setup (server, server.baseUrl());
-    // Audible audio that the processor has not yet handed on: its destruction starts the funnel,
-    // after the thread pools were stopped, and ends it at once.
+    // Audible audio that the processor has not yet handed on: its destruction starts the funnel
+    // after its background work stopped, and ends it at once; both events still go out, in order.
     setup.playAudio (0.1, false);
     setup.destroyProcessor();
 
