@@ -98,6 +98,19 @@ void ZRTChorusVoiceLaw::rebuild (ZRTPellix& engine, std::size_t numVoices, std::
 {
     const auto N = std::clamp<std::size_t> (numVoices, 2, ZRTPellix::maxVoices);
 
+    // Voices beyond the count are not processed and their LFOs are not run: the law works on
+    // the voices in use only, so that its cost per chunk follows the voice count. Every voice
+    // LFO of a side shares one phase (they are synced together and advance at one rate), so a
+    // voice coming into use takes voice 0's phases and joins in step. Its delays land at once
+    // below (a rebuild snaps every target).
+    const auto previous = std::min (engine.mNumVoices, ZRTPellix::maxVoices);
+
+    for (std::size_t v = std::max<std::size_t> (previous, 1); v < N; ++v)
+    {
+        engine.mVoices[v].mLfoLeft.mPhase = engine.mVoices[0].mLfoLeft.mPhase;
+        engine.mVoices[v].mLfoRight.mPhase = engine.mVoices[0].mLfoRight.mPhase;
+    }
+
     engine.mNumVoices = N;
     engine.mSmoothMode = smoothMode;
     engine.mWeightsVoiceCount = N;
@@ -195,8 +208,12 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
 
     const auto voiceRate = (double) (2.0f * in.lfoRateHz / (float) engine.mNumVoices);
 
-    for (auto& voice : engine.mVoices)
+    // Only the voices in use: the others are neither processed nor heard (see rebuild).
+    const auto activeVoices = std::min (engine.mNumVoices, ZRTPellix::maxVoices);
+
+    for (std::size_t v = 0; v < activeVoices; ++v)
     {
+        auto& voice = engine.mVoices[v];
         setLfo (voice.mLfoLeft, voiceRate, (double) voice.mPhaseOffset[0], in.modRandomize);
         setLfo (voice.mLfoRight, voiceRate, (double) voice.mPhaseOffset[1], in.modRandomize);
     }
@@ -209,7 +226,7 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     const auto staticWeight = depth < 0.5f ? 1.0f - 2.0f * depth : 0.0f;
     const auto smooth = engine.mSmoothMode == 1;
 
-    for (std::size_t v = 0; v < ZRTPellix::maxVoices; ++v)
+    for (std::size_t v = 0; v < activeVoices; ++v)
     {
         auto& voice = engine.mVoices[v];
         const auto xL = voice.mLfoLeft.getNextSample (n);

@@ -63,6 +63,37 @@ void ZRTDryWet::processBlock (float* left, float* right, int numSamples) noexcep
     float* out[2] = { left, right };
     auto& smoother = mSmoothers[0];
 
+    if (! smoother.isSmoothing())
+    {
+        // A steady mix: the same gains for every sample, so the per-sample work can run as
+        // plain loops (same arithmetic, same results).
+        const auto m = smoother.getNextValue();
+        mMix = m;
+
+        if ((mMixLaw != linear && mMixLaw != quadratic) || m >= 1.0f || n <= 0)
+            return;
+
+        float dryGain, wetGain;
+        gainsFor (mMixLaw, m, dryGain, wetGain);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto* o = out[channel];
+            const auto* d = dry[channel];
+
+            if (o == nullptr)
+                continue;
+
+            if (m <= 0.0f)
+                std::copy (d, d + n, o);
+            else
+                for (int i = 0; i < n; ++i)
+                    o[i] = d[i] * dryGain + o[i] * wetGain;
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto m = smoother.getNextValue();

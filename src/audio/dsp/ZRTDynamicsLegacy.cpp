@@ -20,6 +20,8 @@ void ZRTDynamicsLegacy::setCurve (float threshold, float ratio, float kneeHalfWi
 void ZRTDynamicsLegacy::setCurveFields (float threshold, float ratio, float kneeHalfWidth, float kneeLow,
                                         float kneeHigh, float range, float slope) noexcept
 {
+    const auto kneeChanged = kneeLow != mKneeLow || kneeHigh != mKneeHigh || ! mIdentityBoundKnown;
+
     mThreshold = threshold;
     mRatio = ratio;
     mKneeHalfWidth = kneeHalfWidth;
@@ -27,6 +29,17 @@ void ZRTDynamicsLegacy::setCurveFields (float threshold, float ratio, float knee
     mKneeHigh = kneeHigh;
     mRange = range;
     mSlope = slope;
+
+    // Below the knee the compressor and limiter curves return their input (gain 1). An envelope
+    // under this bound (a hair under the knee in linear terms, well beyond rounding) is certainly
+    // there, so its level need not be taken at all. Owners set the curve every block: the power
+    // is only taken when the knee moves.
+    if (kneeChanged)
+    {
+        const auto usable = kneeLow <= kneeHigh && kneeLow > -100.0f && std::isfinite (kneeLow);
+        mIdentityBelowEnvelope = usable ? (float) (std::pow (10.0, (double) kneeLow / 20.0) * (1.0 - 1.0e-5)) : 0.0f;
+        mIdentityBoundKnown = true;
+    }
 }
 
 float ZRTDynamicsLegacy::calcCurve (float x) const noexcept
@@ -76,20 +89,54 @@ float ZRTDynamicsLegacy::calcCurve (float x) const noexcept
 
 void ZRTDynamicsLegacy::processSample (float& left, float& right) noexcept
 {
-    mLevelLeft = levelDecibels (mFollowers[0].processSampleAbs (left));
-    mLevelRight = levelDecibels (mFollowers[1].processSampleAbs (right));
+    const auto envelopeLeft = mFollowers[0].processSampleAbs (left);
+    const auto envelopeRight = mFollowers[1].processSampleAbs (right);
 
-    if (mStereoLink)
+    // Where the curve returns its input the gain is 10^0 = 1, without a power.
+    auto gainFor = [this] (float level) noexcept
     {
-        const auto level = std::max (mLevelLeft, mLevelRight);
-        mGainLeft = mGainRight = std::pow (10.0f, 0.05f * (calcCurve (level) - level));
+        const auto change = calcCurve (level) - level;
+        return change == 0.0f ? 1.0f : std::pow (10.0f, 0.05f * change);
+    };
+
+    if (mStereoLink || (mCurveType != compressor && mCurveType != limiter))
+    {
+        mLevelLeft = levelDecibels (envelopeLeft);
+        mLevelRight = levelDecibels (envelopeRight);
+        mLevelsPending = false;
+
+        if (mStereoLink)
+        {
+            const auto level = std::max (mLevelLeft, mLevelRight);
+            mGainLeft = mGainRight = gainFor (level);
+        }
+        else
+        {
+            mGainLeft = gainFor (mLevelLeft);
+            mGainRight = gainFor (mLevelRight);
+        }
     }
     else
     {
-        mGainLeft = std::pow (10.0f, 0.05f * (calcCurve (mLevelLeft) - mLevelLeft));
-        mGainRight = std::pow (10.0f, 0.05f * (calcCurve (mLevelRight) - mLevelRight));
+        // Per channel: an envelope certainly below the knee has gain 1 and its level is only
+        // taken when someone asks for it (the logarithm is most of the cost per frame).
+        mPendingEnvelope[0] = envelopeLeft;
+        mPendingEnvelope[1] = envelopeRight;
+        mLevelsPending = true;
+        mGainLeft = envelopeLeft < mIdentityBelowEnvelope ? 1.0f : gainFor (levelDecibels (envelopeLeft));
+        mGainRight = envelopeRight < mIdentityBelowEnvelope ? 1.0f : gainFor (levelDecibels (envelopeRight));
     }
 
     left *= mGainLeft;
     right *= mGainRight;
+}
+
+float ZRTDynamicsLegacy::getLevelLeft() const noexcept
+{
+    return mLevelsPending ? levelDecibels (mPendingEnvelope[0]) : mLevelLeft;
+}
+
+float ZRTDynamicsLegacy::getLevelRight() const noexcept
+{
+    return mLevelsPending ? levelDecibels (mPendingEnvelope[1]) : mLevelRight;
 }

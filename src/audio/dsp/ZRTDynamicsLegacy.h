@@ -36,8 +36,9 @@ public:
     float getThreshold() const noexcept { return mThreshold; }
     float getRatio() const noexcept { return mRatio; }
     float getSlope() const noexcept { return mSlope; }
-    float getLevelLeft() const noexcept { return mLevelLeft; }
-    float getLevelRight() const noexcept { return mLevelRight; }
+    /** The detected levels of the latest frame, in dB. */
+    float getLevelLeft() const noexcept;
+    float getLevelRight() const noexcept;
     float getGainLeft() const noexcept { return mGainLeft; }
     float getGainRight() const noexcept { return mGainRight; }
 
@@ -56,4 +57,10 @@ private:
     float mLevelRight = -100.0f;
     float mGainLeft = 1.0f;
     float mGainRight = 1.0f;
+    /** Envelopes under this have gain 1 (0: never assumed); derived from the curve. */
+    float mIdentityBelowEnvelope = 0.0f;
+    /** The latest envelopes, whose levels are taken only when read. */
+    float mPendingEnvelope[2] { 0.0f, 0.0f };
+    bool mLevelsPending = false;
+    bool mIdentityBoundKnown = false;
 };

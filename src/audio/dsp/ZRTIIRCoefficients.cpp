@@ -50,16 +50,30 @@ void ZRTIIRCoefficients::setCoefficients (ZRTFilterMode mode, double sampleRate,
 
     const auto K = rationalTan (pi * frequency / sampleRate);
     const auto K2 = K * K;
-    const auto N = 1.0 / (1.0 + K / q + K2);
-    const auto biquadA1 = 2.0 * (K2 - 1.0) * N;
-    const auto biquadA2 = (1.0 - K / q + K2) * N;
 
-    // Shelves and peak: cookbook terms with a 2 Hz floor.
-    const auto w0 = 2.0 * pi * std::max (frequency, 2.0) / sampleRate;
-    const auto cosW0 = rationalCos (w0);
-    const auto sinW0 = rationalSin (w0);
-    const auto A = gain > 0.0 ? std::sqrt (gain) : 0.0;
-    const auto alpha = sinW0 / (2.0 * q);
+    // The tan-form biquad terms; the one-poles do without them.
+    double N = 0.0, biquadA1 = 0.0, biquadA2 = 0.0;
+
+    if (m <= 8 && mode != ZRTFilterMode::Peak && mode != ZRTFilterMode::LowShelf && mode != ZRTFilterMode::HighShelf)
+    {
+        const auto kOverQ = K / q;
+        N = 1.0 / (1.0 + kOverQ + K2);
+        biquadA1 = 2.0 * (K2 - 1.0) * N;
+        biquadA2 = (1.0 - kOverQ + K2) * N;
+    }
+
+    // Shelves and peak: cookbook terms with a 2 Hz floor. Only those modes pay for them (the
+    // filters recompute their sets every sample while a parameter ramps).
+    double cosW0 = 0.0, sinW0 = 0.0, A = 0.0, alpha = 0.0;
+
+    if (mode == ZRTFilterMode::Peak || mode == ZRTFilterMode::LowShelf || mode == ZRTFilterMode::HighShelf)
+    {
+        const auto w0 = 2.0 * pi * std::max (frequency, 2.0) / sampleRate;
+        cosW0 = rationalCos (w0);
+        sinW0 = rationalSin (w0);
+        A = gain > 0.0 ? std::sqrt (gain) : 0.0;
+        alpha = sinW0 / (2.0 * q);
+    }
 
     switch (mode)
     {
@@ -116,7 +130,7 @@ void ZRTIIRCoefficients::setCoefficients (ZRTFilterMode mode, double sampleRate,
             b0 = b1 = K / (K + 1.0); a1 = (K - 1.0) / (K + 1.0); a2 = b2 = 0.0;
             break;
         case ZRTFilterMode::OnePoleHighpass:
-            b0 = 1.0 / (K + 1.0); b1 = -1.0 / (K + 1.0); a1 = (K - 1.0) / (K + 1.0); a2 = b2 = 0.0;
+            b0 = 1.0 / (K + 1.0); b1 = -b0; a1 = (K - 1.0) / (K + 1.0); a2 = b2 = 0.0;
             break;
         case ZRTFilterMode::OnePoleAllpass:
             b0 = (K - 1.0) / (K + 1.0); b1 = 1.0; a1 = (K - 1.0) / (K + 1.0); a2 = b2 = 0.0;

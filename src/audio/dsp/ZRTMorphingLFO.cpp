@@ -8,7 +8,6 @@ namespace
 constexpr float pi = 3.1415927f;
 constexpr float twoPi = 2.0f * pi;
 constexpr float largestBelowOne = 0.99999988f;
-constexpr double largestBelowOneDouble = 0.9999999999999998;
 constexpr float morphBandOne = 0.33333334f;
 constexpr float morphBandTwo = 0.6666667f;
 } // namespace
@@ -182,26 +181,12 @@ void ZRTMorphingLFO::advanceRandomWindows() noexcept
 
 float ZRTMorphingLFO::getNextSample (double numSamples) noexcept
 {
-    if (mSampleRate > 0.0f)
-        mPhase += (mRate / (double) mSampleRate) * numSamples;
+    advancePhase (numSamples);
+    return evaluateAtPhase (numSamples);
+}
 
-    // A NaN or infinite rate would leave the phase unusable for good.
-    if (! std::isfinite (mPhase))
-        mPhase = 0.0;
-
-    if (mPhaseMode == oneShot)
-    {
-        if (mPhase > 1.0)
-            mPhase = 1.0;
-    }
-    else if (mPhaseMode == loop)
-    {
-        if (mPhase > 1.0)
-        {
-            mPhase = std::clamp (mPhase - std::floor (mPhase), 0.0, largestBelowOneDouble);
-            advanceRandomWindows();
-        }
-    }
+float ZRTMorphingLFO::evaluateAtPhase (double numSamples) noexcept
+{
 
     const auto v = (float) (mPhase + mPhaseOffset);
     mRandomIndex = v < 0.0f ? 0 : (v > 1.0f ? 2 : 1);

@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +55,29 @@ public:
     /** Advances the phase by numSamples and returns the output 0..1. */
     float getNextSample (double numSamples) noexcept;
 
+    /** The phase part of getNextSample: advances the phase, wrapping it and moving the random
+        windows as the phase mode says. */
+    void advancePhase (double numSamples) noexcept
+    {
+        if (mSampleRate > 0.0f)
+            mPhase += (mRate / (double) mSampleRate) * numSamples;
+
+        // A NaN or infinite rate would leave the phase unusable for good.
+        if (! std::isfinite (mPhase))
+            mPhase = 0.0;
+
+        if (mPhaseMode == oneShot)
+        {
+            if (mPhase > 1.0)
+                mPhase = 1.0;
+        }
+        else if (mPhaseMode == loop && mPhase > 1.0)
+        {
+            mPhase = std::clamp (mPhase - std::floor (mPhase), 0.0, 0.9999999999999998);
+            advanceRandomWindows();
+        }
+    }
+
     /** The output formula for a shape value under a depth (before the fade): value x depth for
         depth >= 0, value x depth - max(depth, -1) below. */
     static float applyDepth (float value, float depth) noexcept;
@@ -95,4 +120,6 @@ private:
     float sawShape (float x, float r) const noexcept;
     float squareShape (float x, float r) const noexcept;
     void advanceRandomWindows() noexcept;
+    /** The rest of getNextSample after the phase advance (numSamples moves a running fade). */
+    float evaluateAtPhase (double numSamples) noexcept;
 };

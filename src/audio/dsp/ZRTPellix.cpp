@@ -505,15 +505,19 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
     auto& mainSmoother = getMainDelaySmoother();
     auto& feedbackSmoother = getFeedbackSmoother();
 
-    // Per frame: the ramps, then the input filter in place.
-    for (int i = 0; i < numFrames; ++i)
-    {
-        if (smooth)
+    // Per frame: the ramps, then the input filter in place. A smoother that is not ramping
+    // gives its target for every frame, so the loops only run while one ramps.
+    if (smooth && mainSmoother.isSmoothing())
+        for (int i = 0; i < numFrames; ++i)
             mainSmoother.getNextValue(); // advanced but unused in smooth mode
 
-        feedbackPerFrame[i] = feedbackSmoother.getNextValue();
-        mInputFilter.processFrame (left[i], right[i]);
-    }
+    if (feedbackSmoother.isSmoothing())
+        for (int i = 0; i < numFrames; ++i)
+            feedbackPerFrame[i] = feedbackSmoother.getNextValue();
+    else
+        std::fill (feedbackPerFrame, feedbackPerFrame + numFrames, feedbackSmoother.getTargetValue());
+
+    mInputFilter.processBlock (left, right, numFrames);
 
     if (numFrames > 0)
         mFeedbackAmount = feedbackPerFrame[numFrames - 1];
@@ -617,7 +621,8 @@ void ZRTPellix::publishDisplay() noexcept
     mDisplay.modDepth.store (mModDepth, relaxed);
     mDisplay.maxDelay.store (mMaxDelay, relaxed);
 
-    for (std::size_t v = 0; v < maxVoices; ++v)
+    // The display shows the voices in use only.
+    for (std::size_t v = 0; v < std::min (mNumVoices, maxVoices); ++v)
     {
         mDisplay.voiceDelayLeft[v].store (mVoiceDelayLeft[v], relaxed);
         mDisplay.voiceDelayRight[v].store (mVoiceDelayRight[v], relaxed);

@@ -133,7 +133,7 @@ public:
     ZRTMorphingLFO mDisplayLfoA, mDisplayLfoB;
 
 private:
-    static constexpr int chunkFrames = 128;
+    static constexpr int chunkFrames = 512;
     static constexpr std::size_t numLines = 2 * maxVoices + 2;
 
     /** Delay ramps of all voices, one side per block. */

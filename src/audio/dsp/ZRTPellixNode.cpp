@@ -139,6 +139,11 @@ ZRTPellixNode::ZRTPellixNode (ZRTProcessorInterface* processorInterface)
     for (auto* key : { &INPUT_AMP_LEFT, &INPUT_AMP_RIGHT, &OUTPUT_AMP_LEFT, &OUTPUT_AMP_RIGHT })
         mMeterValues.emplace (*key, 0.0f);
 
+    // The map's nodes never move: the audio thread stores through these instead of looking the
+    // keys up (string comparisons) in every chunk.
+    mInputMeters = { &mMeterValues.at (INPUT_AMP_LEFT), &mMeterValues.at (INPUT_AMP_RIGHT) };
+    mOutputMeters = { &mMeterValues.at (OUTPUT_AMP_LEFT), &mMeterValues.at (OUTPUT_AMP_RIGHT) };
+
     mScopeLanes.reserve (numScopeLanes);
 
     for (int i = 0; i < numScopeLanes; ++i)
@@ -345,7 +350,7 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
     if (inputSendMode)
         mInputGainStage.processBlock (buffer);
 
-    storeMeters (buffer, INPUT_AMP_LEFT, INPUT_AMP_RIGHT);
+    storeMeters (buffer, mInputMeters);
 
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
@@ -382,7 +387,7 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
 
     mPlaybackResetHelper->processOutputFade (left, right, numSamples);
 
-    storeMeters (buffer, OUTPUT_AMP_LEFT, OUTPUT_AMP_RIGHT);
+    storeMeters (buffer, mOutputMeters);
     pushScopeValues();
 }
 
@@ -425,10 +430,10 @@ void ZRTPellixNode::pushScopeValues() noexcept
         mScopeLanes[lane].push (values[lane]);
 }
 
-void ZRTPellixNode::storeMeters (const juce::AudioBuffer<float>& buffer, const juce::String& leftKey, const juce::String& rightKey) noexcept
+void ZRTPellixNode::storeMeters (const juce::AudioBuffer<float>& buffer, const MeterPair& meters) noexcept
 {
-    setMeterValue (leftKey, peakOfChannel (buffer, 0));
-    setMeterValue (rightKey, peakOfChannel (buffer, 1));
+    meters[0]->store (peakOfChannel (buffer, 0), std::memory_order_relaxed);
+    meters[1]->store (peakOfChannel (buffer, 1), std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -538,10 +543,20 @@ void ZRTPellixNode::computeParameterValue (int slot, bool jumpToTarget, int numS
     }
     else
     {
-        if (parameter->consumeValueChanged())
+        // A plain load first: the exchange is a locked instruction, and most chunks see no change.
+        if (parameter->hasValueChanged() && parameter->consumeValueChanged())
             mParameterHandler->recordValue (slot, parameter->getValue(), 0.0f);
 
-        value = parameter->getNextSmoothMappedValue (numSamples);
+        // The parameter's next smooth mapped value, mapped again only when the ramp position or
+        // the mapping moved: a mapping can cost a power, and most chunks see neither change.
+        auto& cache = mMappedValueCache[static_cast<size_t> (slot)];
+        const auto position = parameter->advanceSmoothing (numSamples);
+        const auto mapping = parameter->getActiveMappingIndex();
+
+        if (! cache.valid || position != cache.position || mapping != cache.mapping)
+            cache = { parameter->convertNormalisedToMapped (position), position, mapping, true };
+
+        value = cache.value;
     }
 
     mParameterValues[static_cast<size_t> (slot)] = value;

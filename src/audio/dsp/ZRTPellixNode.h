@@ -157,9 +157,21 @@ private:
     void resetAudioState() noexcept;
     float tempoForBlock() noexcept;
     void computeParameterValue (int slot, bool jumpToTarget, int numSamples);
-    void storeMeters (const juce::AudioBuffer<float>& buffer, const juce::String& leftKey, const juce::String& rightKey) noexcept;
+    using MeterPair = std::array<std::atomic<float>*, 2>;
+    void storeMeters (const juce::AudioBuffer<float>& buffer, const MeterPair& meters) noexcept;
+
+    /** The last mapped value of a slot and what it was mapped from (audio thread). */
+    struct MappedValueCache
+    {
+        float value = 0.0f;
+        float position = 0.0f;
+        int mapping = 0;
+        bool valid = false;
+    };
 
     std::array<std::atomic<float>, numParameters> mPublishedParameterValues {};
+    std::array<MappedValueCache, numParameters> mMappedValueCache {};
+    MeterPair mInputMeters {}, mOutputMeters {};
     FilterDisplayCoefficients mLowPassDisplay, mHighPassDisplay;
     std::atomic<bool> mStartReset { false };
     std::atomic<bool> mStopReset { true };

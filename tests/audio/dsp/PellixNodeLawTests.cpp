@@ -312,7 +312,7 @@ TEST_P (PellixNodeTempoSync, RateFollowsTempoAndScalar)
 
     const auto& engine = rig.node().getEngine();
     EXPECT_NEAR (engine.mDisplayLfoA.mRate, lfoRate, 1.0e-6);
-    EXPECT_NEAR (engine.mVoices[5].mLfoLeft.mRate, (double) (2.0f * lfoRate / (float) engine.mNumVoices), 1.0e-7);
+    EXPECT_NEAR (engine.mVoices[3].mLfoLeft.mRate, (double) (2.0f * lfoRate / (float) engine.mNumVoices), 1.0e-7);
 }
 
 INSTANTIATE_TEST_SUITE_P (
