@@ -18,6 +18,7 @@
 #include "services/ZRTIssueIcons.h"
 #include "services/ZRTIssueNotification.h"
 #include "services/ZRTIssueYesNo.h"
+#include "shell/ZRTProcessorBase.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <utility>
@@ -43,15 +44,36 @@ bool isOnMessageThread()
 }
 
 /** Waits for the processor's fade-out on construction and fades back in on destruction, so
-    that no path out of a load leaves the output muted. */
+    that no path out of a load leaves the output muted. A processor that has not processed a
+    block yet has played nothing: a fade there would only mute the start of its first playback
+    (hosts restore their session before playing, some after every preparation, and an offline
+    render would begin silent), so it gets neither. */
 class ScopedProcessorFade
 {
 public:
-    explicit ScopedProcessorFade (ZRTProcessorInterface& processor) : mProcessor (processor) { mProcessor.waitForFadeout(); }
-    ~ScopedProcessorFade() { mProcessor.fadeIn(); }
+    explicit ScopedProcessorFade (ZRTProcessorInterface& processor)
+        : mProcessor (hasBeenHeard (processor) ? &processor : nullptr)
+    {
+        if (mProcessor != nullptr)
+            mProcessor->waitForFadeout();
+    }
+
+    ~ScopedProcessorFade()
+    {
+        if (mProcessor != nullptr)
+            mProcessor->fadeIn();
+    }
 
 private:
-    ZRTProcessorInterface& mProcessor;
+    static bool hasBeenHeard (ZRTProcessorInterface& processor)
+    {
+        if (auto* base = dynamic_cast<ZRTProcessorBase*> (processor.getProcessor()))
+            return base->hasProcessedAudio();
+
+        return true;
+    }
+
+    ZRTProcessorInterface* mProcessor;
     JUCE_DECLARE_NON_COPYABLE (ScopedProcessorFade)
 };
 

@@ -52,7 +52,8 @@ public:
 
         A tree that fails the checks (see Verdict) changes nothing: it is logged, a newer
         version is also told to the user, and no message, fade or count happens. Otherwise:
-        "PRESET_LOAD_STARTED"; fade-out; the sections in order (node properties, parameters,
+        "PRESET_LOAD_STARTED"; fade-out (unless the processor has not processed audio yet, when
+        there is nothing to fade); the sections in order (node properties, parameters,
         processing settings, connections) with graph rebuilds held back; "PERFORM_PRESET_LOAD_
         STATE_VALIDATIONS" while the record still holds the preset's version; the product's
         version into the record; "PRESET_LOAD_FINISHED"; the analytics count; fade-in.

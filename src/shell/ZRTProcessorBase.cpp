@@ -502,12 +502,14 @@ void ZRTProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread())
+    // On the message thread, or while holding its lock, the restore runs at once: waiting for
+    // the message thread there would wait for itself.
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
     {
         mDeferredStateRestore->discardPending();
         ZRTProcessorStateChunk::restore (*this, data, sizeInBytes);
         return;
     }
 
-    mDeferredStateRestore->post (data, sizeInBytes);
+    mDeferredStateRestore->post (data, sizeInBytes, ! ZRTDeferredStateRestore::isRealtimeThread());
 }

@@ -57,9 +57,10 @@ public:
         asked for on another thread waits for the message thread, that block is reported.
         The host's thread; allocates. */
     void getStateInformation (juce::MemoryBlock& destData) override;
-    /** Restores a state block: at once on the message thread, otherwise copied and applied on
-        the message thread soon after (the calling thread never waits for it). A block that
-        does not pass the checks is logged and changes nothing. The host's thread. */
+    /** Restores a state block: at once on the message thread (or while holding its lock);
+        from another thread the block is copied, applied on the message thread, and waited for
+        (at most 2 s; never on a real-time thread). A block that does not pass the checks is
+        logged and changes nothing. The host's thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
@@ -78,6 +79,9 @@ public:
     int getProcessingLatency() const noexcept { return mProcessingLatency.load(); }
     /** Whether prepareToPlay has run. */
     bool isProcessorPrepared() const noexcept { return mIsPrepared.load(); }
+    /** Whether a block has been processed since construction: before that nothing was heard,
+        so a preset or state load has nothing to fade. Any thread. */
+    bool hasProcessedAudio() const noexcept { return mAudioHasRun.load(); }
     /** The host block size of the last preparation (blocks longer than it are cut into it). */
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
     /** The oversampling stages in use (0..2) and the graph's block size. */

@@ -13,6 +13,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 const juce::String ZRTProcessorStateChunk::SessionPresetMetaTag { "session_preset_meta" };
 const juce::String ZRTProcessorStateChunk::ProductID { "pellix" };
 
@@ -206,31 +209,54 @@ bool ZRTProcessorStateChunk::apply (ZRTProcessorInterface& processor, const juce
     }
 
     actions->setCurrentPresetData (tree, true, file, name, uid, pack);
+
+    // A restore sets the parameters without telling the host (it is the host that hands the
+    // state over), yet a host wrapper keeps its own copy of each value: an LV2 host, for one,
+    // learns values only from the wrapper's notifications. So the host is told the restored
+    // values once the state is in place.
+    for (auto* parameter : processor.getProcessor()->getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     return true;
 }
 
 //==============================================================================
-void ZRTDeferredStateRestore::post (const void* data, int sizeInBytes)
+void ZRTDeferredStateRestore::post (const void* data, int sizeInBytes, bool waitUntilApplied)
 {
+    juce::uint64 generation = 0;
+
     {
         const std::lock_guard<std::mutex> lock (mPendingLock);
         mPending.emplace (data, static_cast<size_t> (juce::jmax (0, sizeInBytes)));
-        ++mGeneration;
+        generation = ++mGeneration;
     }
 
     std::weak_ptr<ZRTDeferredStateRestore> weakThis = shared_from_this();
-    juce::MessageManager::callAsync ([weakThis]
-    {
-        if (auto self = weakThis.lock())
-            self->_applyPending();
-    });
+
+    if (! juce::MessageManager::callAsync ([weakThis]
+                                           {
+                                               if (auto self = weakThis.lock())
+                                                   self->_applyPending();
+                                           }))
+        return;
+
+    if (! waitUntilApplied)
+        return;
+
+    std::unique_lock<std::mutex> lock (mPendingLock);
+    mApplied.wait_for (lock, std::chrono::milliseconds (MAX_WAIT_MS),
+                       [this, generation] { return mSettledGeneration >= generation; });
 }
 
 void ZRTDeferredStateRestore::discardPending()
 {
-    const std::lock_guard<std::mutex> lock (mPendingLock);
-    mPending.reset();
-    ++mGeneration;
+    {
+        const std::lock_guard<std::mutex> lock (mPendingLock);
+        mPending.reset();
+        mSettledGeneration = ++mGeneration;
+    }
+
+    mApplied.notify_all();
 }
 
 bool ZRTDeferredStateRestore::copyPending (juce::MemoryBlock& destData) const
@@ -249,6 +275,17 @@ void ZRTDeferredStateRestore::cancel()
     const juce::ScopedLock applying (mApplyLock);
     mCancelled = true;
     discardPending();
+}
+
+bool ZRTDeferredStateRestore::isRealtimeThread() noexcept
+{
+    int policy = 0;
+    sched_param parameters {};
+
+    if (pthread_getschedparam (pthread_self(), &policy, &parameters) != 0)
+        return false;
+
+    return policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
 void ZRTDeferredStateRestore::_applyPending()
@@ -273,9 +310,15 @@ void ZRTDeferredStateRestore::_applyPending()
 
     ZRTProcessorStateChunk::restore (*mProcessor, block.getData(), static_cast<int> (block.getSize()));
 
-    // Kept until now so that a save during the restore reports it; a newer block stays.
-    const std::lock_guard<std::mutex> lock (mPendingLock);
+    {
+        // Kept until now so that a save during the restore reports it; a newer block stays.
+        const std::lock_guard<std::mutex> lock (mPendingLock);
 
-    if (mGeneration == generation)
-        mPending.reset();
+        if (mGeneration == generation)
+            mPending.reset();
+
+        mSettledGeneration = juce::jmax (mSettledGeneration, generation);
+    }
+
+    mApplied.notify_all();
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,20 +51,27 @@ public:
 };
 
 /** Carries a state restore that the host asks for on another thread over to the message
-    thread, where value trees, the graph and the nodes are changed. The host's thread (perhaps
-    the audio thread) never waits for the message thread: the block is copied and the restore
-    queued. Until it has been applied, the waiting block is what the instance reports as its
-    state, so a host that saves right after restoring loses nothing.
+    thread, where value trees, the graph and the nodes are changed. The block is copied and its
+    restore queued; the calling thread then waits (at most `MAX_WAIT_MS`) until the message
+    thread has applied it, so that a host reading parameters right after a restore reads the
+    restored ones. A real-time thread (one the host's audio runs on) never waits. Until the
+    block has been applied, it is what the instance reports as its state, so a host that saves
+    right after restoring loses nothing, even when the wait ran out.
 
     Shared with the queued call, which does nothing once `cancel` has run. */
 class ZRTDeferredStateRestore : public std::enable_shared_from_this<ZRTDeferredStateRestore>
 {
 public:
+    /** Far longer than a restore takes (its fade-out waits at most 200 ms); reached only when
+        the message thread is held up, which must not hold the host's thread up for ever. */
+    static constexpr int MAX_WAIT_MS = 2000;
+
     explicit ZRTDeferredStateRestore (ZRTProcessorInterface& processor) noexcept : mProcessor (&processor) {}
 
     /** Keeps a copy of the block (replacing one that waits) and queues its restore on the
-        message thread. Any thread; allocates, never waits for the message thread. */
-    void post (const void* data, int sizeInBytes);
+        message thread; then, when `waitUntilApplied`, waits for it (see the class comment).
+        Any thread but the message thread; allocates. */
+    void post (const void* data, int sizeInBytes, bool waitUntilApplied);
 
     /** Drops a block that waits: a restore applied directly supersedes it. Any thread. */
     void discardPending();
@@ -76,13 +84,19 @@ public:
         Called by the processor's destructor. */
     void cancel();
 
+    /** Whether the calling thread runs with a real-time scheduling policy. */
+    static bool isRealtimeThread() noexcept;
+
 private:
     void _applyPending();
 
     ZRTProcessorInterface* mProcessor;
     mutable std::mutex mPendingLock;
+    std::condition_variable mApplied;
     std::optional<juce::MemoryBlock> mPending;
     juce::uint64 mGeneration = 0;
+    /** The newest generation that was applied, dropped or superseded. */
+    juce::uint64 mSettledGeneration = 0;
     juce::CriticalSection mApplyLock;
     bool mCancelled = false;
 };

@@ -140,6 +140,13 @@ public:
 
     PresetRig()
     {
+        // Prepared and heard once, so that loads fade as they do while a host plays.
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        block.clear();
+        processor->processBlock (block, midi);
         harness.setProcessor (processor.get());
         harness.setProcessorSettings (processor->getProcessorSettings());
         harness.setActionableIssueManager (processor->getActionableIssueManager());

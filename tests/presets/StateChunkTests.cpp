@@ -465,8 +465,75 @@ TEST (StateChunk, EveryCutAndFlipOfARealBlockIsSafe)
     EXPECT_TRUE (playsAudibly (target));
 }
 
+TEST (StateChunk, ARestoreBeforeAnyAudioLeavesTheFirstPlaybackUnfaded)
+{
+    // Hosts restore a session before they play (some again after every preparation); a fade
+    // there would silence the start of the first playback and of every offline render.
+    TemporarySupportFolder folder;
+    PellixAudioProcessor source;
+    const auto saved = stateOf (source);
+
+    enum class When { beforePreparation, preparedButSilent, afterAudio };
+
+    for (const auto when : { When::beforePreparation, When::preparedButSilent, When::afterAudio })
+    {
+        SCOPED_TRACE ((int) when);
+        PellixAudioProcessor processor;
+
+        if (when != When::beforePreparation)
+            prepare (processor);
+
+        if (when == When::afterAudio)
+            renderInBlocks (processor, makeSine (2, 2048, 440.0, 48000.0, 0.5f), 512);
+
+        restore (processor, saved);
+
+        if (when == When::beforePreparation)
+            prepare (processor);
+
+        const auto output = renderInBlocks (processor, makeSine (2, 8192, 440.0, 48000.0, 0.5f), 512);
+        juce::AudioBuffer<float> start (1, 128), later (1, 128);
+        start.copyFrom (0, 0, output, 0, 0, 128);
+        later.copyFrom (0, 0, output, 0, 6000, 128);
+        const auto ratio = rmsOf (start, 0) / rmsOf (later, 0);
+
+        if (when == When::afterAudio)
+            EXPECT_LT (ratio, 0.1f) << "a restore while audio runs fades out and in again";
+        else
+            EXPECT_GT (ratio, 0.5f) << "nothing to fade before the first block";
+    }
+}
+
 //==============================================================================
-TEST (StateChunkThreads, ARestoreFromTheHostsThreadIsAppliedOnTheMessageThreadWithoutWaitingForIt)
+TEST (StateChunkThreads, ARestoreFromTheHostsThreadIsAppliedOnTheMessageThreadBeforeItReturns)
+{
+    TemporarySupportFolder folder;
+    PellixAudioProcessor source;
+    changeEverything (source);
+    restore (source, stateOf (source));
+    const auto saved = stateOf (source);
+
+    PellixAudioProcessor target;
+    std::atomic<bool> returned { false };
+    std::atomic<bool> appliedWhenReturned { false };
+    const auto expectedFeedback = parameterOf (source, Feedback).getValue();
+
+    std::thread host ([&]
+    {
+        restore (target, saved);
+        appliedWhenReturned = parameterOf (target, Feedback).getValue() == expectedFeedback;
+        returned = true;
+    });
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return returned.load(); }));
+    host.join();
+
+    EXPECT_TRUE (appliedWhenReturned.load()) << "a host reads the restored values right after restoring";
+    EXPECT_EQ (currentPresetOf (target).name, "Shimmer Wide");
+    EXPECT_EQ (stateOf (target), saved);
+}
+
+TEST (StateChunkThreads, AHostThreadNeverWaitsForABusyMessageThreadForEver)
 {
     TemporarySupportFolder folder;
     PellixAudioProcessor source;
@@ -477,14 +544,14 @@ TEST (StateChunkThreads, ARestoreFromTheHostsThreadIsAppliedOnTheMessageThreadWi
     PellixAudioProcessor target;
     juce::MemoryBlock reportedWhilePending;
 
-    // The message thread (this one) is busy waiting for the host's thread: a restore that
-    // waited for the message thread would never return.
+    // The message thread (this one) is busy waiting for the host's thread, as a host's message
+    // thread may be while its worker restores: the restore must give up waiting and return.
     auto hostThread = std::async (std::launch::async, [&]
     {
         restore (target, saved);
         reportedWhilePending = stateOf (target);
     });
-    ASSERT_EQ (hostThread.wait_for (std::chrono::seconds (20)), std::future_status::ready);
+    ASSERT_EQ (hostThread.wait_for (std::chrono::seconds (30)), std::future_status::ready);
 
     EXPECT_EQ (reportedWhilePending, saved) << "a save before the restore ran loses nothing";
     EXPECT_NE (parameterOf (target, Feedback).getValue(), parameterOf (source, Feedback).getValue()) << "nothing applied yet";
@@ -501,10 +568,12 @@ TEST (StateChunkThreads, ARestoreStillQueuedWhenTheInstanceGoesDoesNothing)
     changeEverything (source);
     const auto saved = stateOf (source);
 
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 2; ++i)
     {
         auto target = std::make_unique<PellixAudioProcessor>();
-        std::thread ([&] { restore (*target, saved); restore (*target, saved); }).join();
+        // The host's thread gives up waiting for this (blocked) message thread; the queued
+        // restores then find the instance gone.
+        std::thread ([&] { restore (*target, saved); }).join();
         target.reset();
         pumpMessagesFor (20);
     }

@@ -1,0 +1,371 @@
+// The processor state through the built VST3 and LV2 bundles, as a host saves and restores it:
+// every parameter, node property, lock and session field survives a second instance, which
+// then saves the same bytes; hostile blocks leave the instance playing.
+//
+// A host can move parameters but cannot reach node properties, locks or session fields: those
+// travel only inside the plug-in's own block, so the test edits that block inside the host's
+// state (VST3: the component state in the host's XML; LV2: the state string in the Turtle).
+#include "host/HostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pellix::test;
+using pellix::host::PluginHostSession;
+
+namespace
+{
+class HostState : public ::testing::TestWithParam<BundleFormat>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        auto instance = mPlugin.load();
+        settle();
+        return instance;
+    }
+
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const char* signal)
+    {
+        pellix::host::RenderOptions options;
+        auto output = PluginHostSession::render (instance, pellix::host::makeSignal ({ signal, 440.0 }, 2, 24000, 48000.0), options);
+        settle();
+        return output;
+    }
+
+    bool playsAudibly (juce::AudioPluginInstance& instance)
+    {
+        const auto output = render (instance, "sine");
+
+        if (output.getNumSamples() < 4096 || ! pellix::host::isAllFinite (output))
+            return false;
+
+        return output.getRMSLevel (0, output.getNumSamples() - 4096, 4096) > 1.0e-3f;
+    }
+
+    /** JUCE's LV2 host makes a new plug-in instance in every prepareToPlay and deletes the old
+        one on this thread, while the plug-in's own message thread may still be running the old
+        instance's request timer (its health check has just been sent); deleting an instance
+        in that window can crash it. Letting that first timer work finish keeps these tests
+        about the state. */
+    void settle()
+    {
+        if (GetParam() == BundleFormat::lv2)
+            juce::Thread::sleep (400);
+    }
+
+    HostedPlugin mPlugin { GetParam() };
+};
+
+std::string printFormat (const ::testing::TestParamInfo<BundleFormat>& info)
+{
+    return formatName (info.param);
+}
+
+constexpr juce::uint32 stateMagic = 0x21324356;
+const juce::String lv2StateKey ("StateString");
+
+/** Where the plug-in's own block sits in a host's state. */
+struct PluginBlockLocation
+{
+    juce::MemoryBlock block;  // the plug-in's block
+    juce::MemoryBlock suffix; // what the wrapper stores after it (VST3: its private data)
+};
+
+/** The size of a plug-in block at the start of `data` (its length field plus envelope). */
+size_t pluginBlockSize (const juce::MemoryBlock& data)
+{
+    if (data.getSize() < 9 || juce::ByteOrder::littleEndianInt (data.getData()) != stateMagic)
+        return 0;
+
+    return juce::jmin (data.getSize(), 9 + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4));
+}
+
+/** The LV2 Turtle's state string: the quoted text after the state key. */
+juce::Range<int> lv2StateStringRange (const juce::String& turtle)
+{
+    const auto key = turtle.indexOf (lv2StateKey);
+    if (key < 0)
+        return {};
+
+    const auto open = turtle.indexOfChar (key, '"');
+    const auto close = turtle.indexOfChar (open + 1, '"');
+    return open >= 0 && close > open ? juce::Range<int> (open + 1, close) : juce::Range<int>();
+}
+
+PluginBlockLocation extractPluginBlock (BundleFormat format, const juce::MemoryBlock& hostState)
+{
+    PluginBlockLocation location;
+    juce::MemoryBlock data;
+
+    if (format == BundleFormat::vst3)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+            return location;
+
+        data.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    }
+    else
+    {
+        const auto turtle = hostState.toString();
+        const auto range = lv2StateStringRange (turtle);
+        if (range.isEmpty())
+            return location;
+
+        data.fromBase64Encoding (turtle.substring (range.getStart(), range.getEnd()));
+    }
+
+    const auto size = pluginBlockSize (data);
+    location.block.append (data.getData(), size);
+    location.suffix.append (static_cast<const char*> (data.getData()) + size, data.getSize() - size);
+    return location;
+}
+
+juce::MemoryBlock replacePluginBlock (BundleFormat format, const juce::MemoryBlock& hostState, const juce::MemoryBlock& newBlock)
+{
+    const auto old = extractPluginBlock (format, hostState);
+    auto data = newBlock;
+    data.append (old.suffix.getData(), old.suffix.getSize());
+
+    if (format == BundleFormat::vst3)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = xml->getChildByName ("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement (data.toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    const auto turtle = hostState.toString();
+    const auto range = lv2StateStringRange (turtle);
+    const auto edited = turtle.replaceSection (range.getStart(), range.getLength(), data.toBase64Encoding());
+    return juce::MemoryBlock (edited.toRawUTF8(), edited.getNumBytesAsUTF8());
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& pluginBlock)
+{
+    return juce::AudioProcessor::getXmlFromBinary (pluginBlock.getData(), (int) pluginBlock.getSize());
+}
+
+juce::MemoryBlock blockOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+/** Sets every node property, lock, session field and the preset record to non-defaults. */
+void changeWhatOnlyTheBlockCarries (juce::XmlElement& xml)
+{
+    auto* appState = xml.getChildByName ("App_State");
+    auto* node = appState->getChildByName ("Node_Properties")->getChildByName ("ZRTPellixNode_Main");
+    node->setAttribute ("VoiceCountOption", 4);
+    node->setAttribute ("SmoothModeActive", 0);
+    node->setAttribute ("FilterBypass", 0);
+    node->setAttribute ("CrossoverModeActive", 0);
+    node->setAttribute ("ModBypass", 1);
+    node->setAttribute ("InputSendMode", 1);
+    node->setAttribute ("OutputLimiterMode", 2);
+    node->setAttribute ("SubPresetName", "Shimmer");
+
+    auto* settings = appState->getChildByName ("Global_Properties");
+    settings->setAttribute ("OversamplingFactor", 1);
+    settings->setAttribute ("InternalBlockSize", 3);
+
+    auto* session = xml.getChildByName ("SessionInfo");
+    session->setAttribute ("GLOBAL_BPM_SCALAR", 2.0);
+    session->setAttribute ("BROWSER_SORT_TYPE", 1);
+    session->setAttribute ("IS_NEW_SESSION", 0);
+    session->setAttribute ("SESSION_ID", "0123456789abcdef0123456789abcdef");
+    session->setAttribute ("PARAM_LOCK_ZRTPellixNode_Main_Width", 1);
+    session->setAttribute ("PARAM_LOCK_ZRTPellixNode_Main_LPFreq", 1);
+    session->createNewChildElement ("LOCKED_PROPS_3")->setAttribute ("VoiceCountOption", 1);
+
+    xml.getChildByName ("Meta")->setAttribute ("UUID", "8c2f-41aa");
+    auto* presetMeta = xml.getChildByName ("session_preset_meta");
+    presetMeta->setAttribute ("preset_file_path", "/presets/Factory/Shimmer Wide.xml");
+    presetMeta->setAttribute ("preset_file_name", "Shimmer Wide");
+    presetMeta->setAttribute ("preset_file_pack", "Factory");
+    presetMeta->setAttribute ("preset_file_uid", "8c2f-41aa");
+}
+
+void setEveryParameter (juce::AudioPluginInstance& instance)
+{
+    const auto parameters = PluginHostSession::getPluginParameters (instance);
+    ASSERT_EQ (parameters.size(), 11u);
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        juce::String error;
+        const auto value = std::fmod (0.13f + 0.29f * (float) i, 1.0f);
+        ASSERT_TRUE (PluginHostSession::setParameterValue (instance, PluginHostSession::getParameterId (*parameters[i]), value, error))
+            << error;
+    }
+}
+
+} // namespace
+
+TEST_P (HostState, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
+{
+    const auto format = GetParam();
+    // An LV2 plug-in learns host parameter values in its next run, and JUCE's LV2 host makes a
+    // new instance for every run; there the parameters travel in the block like the rest.
+    const auto hostSetsParameters = format == BundleFormat::vst3;
+
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+
+    if (hostSetsParameters)
+    {
+        setEveryParameter (*first);
+        render (*first, "noise");
+    }
+
+    // What only the plug-in's block can carry goes in through it.
+    const auto hostState = PluginHostSession::saveState (*first);
+    const auto original = extractPluginBlock (format, hostState);
+    auto xml = xmlOf (original.block);
+    ASSERT_NE (xml, nullptr) << "the host's state holds the plug-in's block";
+    changeWhatOnlyTheBlockCarries (*xml);
+
+    if (! hostSetsParameters)
+    {
+        int index = 0;
+        for (auto* parameter : xml->getChildByName ("App_State")->getChildByName ("Parameters")->getChildIterator())
+            parameter->setAttribute ("mapped_value", juce::String (0.13 + 0.01 * index++));
+    }
+
+    PluginHostSession::restoreState (*first, replacePluginBlock (format, hostState, blockOf (*xml)));
+
+    const auto savedState = PluginHostSession::saveState (*first);
+    const auto saved = extractPluginBlock (format, savedState).block;
+    const auto savedXml = xmlOf (saved);
+    ASSERT_NE (savedXml, nullptr);
+
+    // Everything set went in.
+    const auto* node = savedXml->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("ZRTPellixNode_Main");
+    EXPECT_EQ (node->getIntAttribute ("VoiceCountOption"), 4);
+    EXPECT_EQ (node->getIntAttribute ("OutputLimiterMode"), 2);
+    EXPECT_EQ (node->getStringAttribute ("SubPresetName"), "Shimmer");
+    const auto* session = savedXml->getChildByName ("SessionInfo");
+    EXPECT_EQ (session->getStringAttribute ("SESSION_ID"), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ (session->getIntAttribute ("PARAM_LOCK_ZRTPellixNode_Main_Width"), 1);
+    EXPECT_EQ (session->getChildByName ("LOCKED_PROPS_3")->getIntAttribute ("VoiceCountOption"), 1);
+    EXPECT_EQ (savedXml->getChildByName ("App_State")->getChildByName ("Global_Properties")->getIntAttribute ("InternalBlockSize"), 3);
+    EXPECT_EQ (savedXml->getChildByName ("session_preset_meta")->getStringAttribute ("preset_file_name"), "Shimmer Wide");
+    EXPECT_EQ (savedXml->getChildByName ("Meta")->getStringAttribute ("UUID"), "8c2f-41aa");
+
+    // Every parameter moved away from its default (normalised defaults in host order).
+    const double defaults[] = { 0.8333, 0.8333, 0.5, 0.5, 0.5, 0.3712, 0.0, 1.0, 0.0, 0.4094, 0.7003 };
+    const auto* parameters = savedXml->getChildByName ("App_State")->getChildByName ("Parameters");
+    ASSERT_EQ (parameters->getNumChildElements(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_GT (std::abs (parameters->getChildElement (i)->getDoubleAttribute ("unmapped_value") - defaults[i]), 1.0e-3)
+            << parameters->getChildElement (i)->getTagName();
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    PluginHostSession::restoreState (*second, savedState);
+
+    if (hostSetsParameters)
+    {
+        const auto before = PluginHostSession::listParameters (*first);
+        const auto after = PluginHostSession::listParameters (*second);
+        ASSERT_EQ (after.size(), before.size());
+
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            SCOPED_TRACE (before[i].name);
+            EXPECT_EQ (after[i].value, before[i].value);
+            EXPECT_EQ (after[i].text, before[i].text);
+        }
+    }
+
+    const auto savedAgain = extractPluginBlock (format, PluginHostSession::saveState (*second)).block;
+    EXPECT_EQ (savedAgain, saved) << "byte for byte:\n" << savedXml->toString() << "\n" << xmlOf (savedAgain)->toString();
+}
+
+TEST_P (HostState, HostileBlocksLeaveTheInstancePlaying)
+{
+    const auto format = GetParam();
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    // One restore first: from then on the instance saves what every restored instance saves.
+    PluginHostSession::restoreState (*instance, PluginHostSession::saveState (*instance));
+    const auto hostState = PluginHostSession::saveState (*instance);
+    const auto good = extractPluginBlock (format, hostState).block;
+    ASSERT_GT (good.getSize(), 9u);
+
+    auto withText = [] (const juce::String& text, juce::int64 lengthField)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt ((int) stateMagic);
+        out.writeInt ((int) lengthField);
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    auto edited = [&] (std::function<void (juce::XmlElement&)> edit)
+    {
+        auto xml = xmlOf (good);
+        edit (*xml);
+        return blockOf (*xml);
+    };
+
+    auto wrongMagic = good;
+    wrongMagic[0] = 0x57;
+
+    const std::pair<const char*, juce::MemoryBlock> blocks[] = {
+        { "empty", juce::MemoryBlock() },
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "wrong magic", wrongMagic },
+        { "zero length", withText (xmlOf (good)->toString(), 0) },
+        { "negative length", withText (xmlOf (good)->toString(), -1) },
+        { "huge length", withText ("<Pellix><App_State/>", 0x7fffffff) },
+        { "not XML", withText ("no state here", 13) },
+        { "no App_State", edited ([] (auto& xml) { xml.removeChildElement (xml.getChildByName ("App_State"), true); }) },
+        { "no SessionInfo", edited ([] (auto& xml) { xml.removeChildElement (xml.getChildByName ("SessionInfo"), true); }) },
+        { "another product", edited ([] (auto& xml) { xml.getChildByName ("Meta")->setAttribute ("PRODUCT_ID", "halden"); }) },
+        { "newer major version", edited ([] (auto& xml) { xml.getChildByName ("Meta")->setAttribute ("VERSION", "2.0.0"); }) },
+        { "no connections", edited ([] (auto& xml) {
+              auto* appState = xml.getChildByName ("App_State");
+              appState->removeChildElement (appState->getChildByName ("Connections"), true); }) },
+    };
+
+    for (const auto& [label, block] : blocks)
+    {
+        SCOPED_TRACE (label);
+        PluginHostSession::restoreState (*instance, replacePluginBlock (format, hostState, block));
+
+        // An LV2 host makes a new instance from the saved state in every prepareToPlay, so
+        // there one render at the end tells as much as one per block.
+        if (format == BundleFormat::vst3)
+        {
+            EXPECT_TRUE (playsAudibly (*instance));
+        }
+
+        auto now = xmlOf (extractPluginBlock (format, PluginHostSession::saveState (*instance)).block);
+        auto expected = xmlOf (good);
+        ASSERT_NE (now, nullptr);
+
+        // Without "SessionInfo" the live session stays, and playing audio has ended its "new"
+        // state meanwhile.
+        for (auto* xml : { now.get(), expected.get() })
+        {
+            xml->getChildByName ("SessionInfo")->removeAttribute ("IS_NEW_SESSION");
+
+            if (juce::String (label) == "no SessionInfo")
+                xml->removeChildElement (xml->getChildByName ("SessionInfo"), true);
+        }
+
+        EXPECT_EQ (now->toString(), expected->toString()) << "each of these is refused or restores what the good block holds";
+    }
+
+    EXPECT_TRUE (playsAudibly (*instance));
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostState, ::testing::Values (BundleFormat::vst3, BundleFormat::lv2), printFormat);
