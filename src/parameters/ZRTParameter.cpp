@@ -318,7 +318,10 @@ float ZRTParameter::advanceSmoothing (int numSamples) noexcept
 {
     const auto target = mValue.load (std::memory_order_relaxed);
 
-    if (mSmoothingResetRequested.exchange (false, std::memory_order_acq_rel))
+    // A plain load first: the exchange is a locked instruction, paid by every parameter in every
+    // chunk, and a reset is rarely pending.
+    if (mSmoothingResetRequested.load (std::memory_order_acquire)
+        && mSmoothingResetRequested.exchange (false, std::memory_order_acq_rel))
     {
         mRamp.current = target;
         mRamp.target = target;

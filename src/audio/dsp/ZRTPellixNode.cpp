@@ -8,6 +8,11 @@
 #include "parameters/ZRTSessionInfo.h"
 #include "shell/ZRTProcessorInterface.h"
 
+#if defined(__SSE2__)
+ #include <xmmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -20,8 +25,28 @@ float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexce
     if (buffer.hasBeenCleared() || channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0)
         return 0.0f;
 
-    const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (channel), buffer.getNumSamples());
-    return juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+    // The largest magnitude, max(|min|, |max|), in one pass (four at a time where SSE is there).
+    const auto* samples = buffer.getReadPointer (channel);
+    const auto n = buffer.getNumSamples();
+    float peak = 0.0f;
+    int i = 0;
+
+#if defined(__SSE2__)
+    const auto signBits = _mm_set1_ps (-0.0f);
+    auto peaks = _mm_setzero_ps();
+
+    for (; i + 4 <= n; i += 4)
+        peaks = _mm_max_ps (peaks, _mm_andnot_ps (signBits, _mm_loadu_ps (samples + i)));
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+#endif
+
+    for (; i < n; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+
+    return peak;
 }
 
 /** The output of an LFO at its present phase, without advancing it: depth, clamp and fade as the
@@ -527,7 +552,9 @@ void ZRTPellixNode::flushAndResync (bool timelineJustSkipped)
 //==============================================================================
 void ZRTPellixNode::computeParameterValue (int slot, bool jumpToTarget, int numSamples)
 {
-    auto* parameter = mParameterHandler->getParameter (slot);
+    // Slots are bound once at construction, before any block (the vectors never change size).
+    const auto index = static_cast<size_t> (slot);
+    auto* parameter = mParameterHandler->mParameters[index];
 
     if (parameter == nullptr)
         return;
@@ -537,7 +564,7 @@ void ZRTPellixNode::computeParameterValue (int slot, bool jumpToTarget, int numS
     if (jumpToTarget)
         parameter->requestSmoothingReset();
 
-    if (parameter->getParamInfo().hasModulationInput && mParameterHandler->getModulationBit (slot))
+    if (parameter->getParamInfo().hasModulationInput && mParameterHandler->mModulationBits[index].load (std::memory_order_relaxed))
     {
         value = mParameterHandler->_calcParamReturnMapped (slot, parameter, true, numSamples);
     }
