@@ -1,5 +1,8 @@
 #pragma once
 
+#include "parameters/ZRTParameter.h"
+#include "parameters/ZRTParameterManagerInterface.h"
+#include "parameters/ZRTParameters.h"
 #include "shell/PellixAudioProcessor.h"
 #include "shell/ZRTProcessorSettings.h"
 
@@ -56,11 +59,14 @@ inline juce::AudioBuffer<float> renderInBlocks (juce::AudioProcessor& processor,
     return output;
 }
 
-/** A fresh processor with the given processing settings, prepared for the rate and block size. */
+/** A fresh processor with the given processing settings, prepared for the rate and block size.
+    Its mix is fully dry, so that the effect node passes the input through exactly and the tests
+    hear the block road itself; tests of the chorus set the mix they need. */
 inline std::unique_ptr<PellixAudioProcessor> makePreparedProcessor (double sampleRate, int blockSize, int stages = 0,
                                                                     int blockSizeIndex = 5)
 {
     auto processor = std::make_unique<PellixAudioProcessor>();
+    processor->getParameterManagerInterface()->getParameterForID (ZRTParameters::DryWet)->setValue (0.0f);
     processor->getProcessorSettings()->setOversamplingStages (stages);
     processor->getProcessorSettings()->setInternalBlockSizeIndex (blockSizeIndex);
     processor->setRateAndBufferSizeDetails (sampleRate, blockSize);

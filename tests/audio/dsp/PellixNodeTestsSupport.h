@@ -8,6 +8,7 @@
 #include "core/ZRTGlobalInfoInterface.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManagerInterface.h"
+#include "parameters/ZRTParameters.h"
 #include "shell/ProcessorTestHost.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ public:
     explicit PellixNodeRig (double sampleRate = 44100.0, int blockSize = 512, int stages = 0)
         : mProcessor (makePreparedProcessor (sampleRate, blockSize, stages)), mSampleRate (sampleRate), mBlockSize (blockSize)
     {
+        // The shared helper makes the mix dry for the block-road tests; these hear the chorus.
+        auto& mix = parameter (ZRTParameters::DryWet);
+        mix.setValue (mix.getDefaultValue());
         mNode = dynamic_cast<ZRTPellixNode*> (mProcessor->getAudioGraphManager()->getNodeProcessor (ZRTPellixNode::nodeID));
         EXPECT_NE (mNode, nullptr);
         EXPECT_TRUE (mNode != nullptr && mNode->isNodePrepared());
