@@ -20,3 +20,16 @@ if(PELLIX_ASAN OR PELLIX_TSAN)
     add_link_options($<$<BOOL:${PELLIX_ASAN}>:-fsanitize=address,undefined>
                      $<$<BOOL:${PELLIX_TSAN}>:-fsanitize=thread>)
 endif()
+# libFuzzer targets (clang only): the whole library is built with the fuzzer's coverage
+# instrumentation, AddressSanitizer and UBSan; only the fuzz executables link libFuzzer itself.
+if(PELLIX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "PELLIX_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
+    endif()
+    if(PELLIX_ASAN OR PELLIX_TSAN)
+        message(FATAL_ERROR "PELLIX_FUZZ brings its own sanitizers; leave PELLIX_ASAN and PELLIX_TSAN off")
+    endif()
+    target_compile_options(pellix_sanitizers INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(pellix_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite:
 # a Release build with every test and benchmark once, then the unit, host and network tests
-# under AddressSanitizer+UBSan and the thread tests under ThreadSanitizer.
-# PELLIX_SKIP_SANITIZERS=1 runs the Release pass only.
+# under AddressSanitizer+UBSan, the thread tests under ThreadSanitizer, and a bounded libFuzzer
+# run (clang) on the state block and the preset readers.
+# PELLIX_SKIP_SANITIZERS=1 runs the Release pass only; PELLIX_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,5 +41,15 @@ if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
     # The thread tests are the suites named "...Threads".
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -R 'Threads\.'
+    # Only what the fuzzer needs is built: the library with clang's instrumentation, the fuzz
+    # executable and the replay tests of its inputs. The run prints how many inputs it tried.
+    echo "=== fuzz: configure and build (clang)"
+    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_BUILD_BENCH=OFF \
+        -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}" > /dev/null
+    cmake --build build/fuzz -j "$JOBS" --target pellix_fuzz pellix_tests_fuzz
+    echo "=== fuzz: tests"
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/fuzz --output-on-failure --verbose -L fuzz
 fi
 echo "=== all passes done in $(( $(date +%s) - start )) s"

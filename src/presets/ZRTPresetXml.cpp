@@ -44,6 +44,12 @@ size_t readSequenceLength (const juce::uint8* bytes, size_t numBytes, size_t ind
     return length;
 }
 
+/** What XML 1.0 forbids anywhere in a document. */
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 bool startsWith (juce::String::CharPointerType text, const char* prefix)
 {
     for (; *prefix != 0; ++prefix, ++text)
@@ -108,11 +114,18 @@ juce::String decodeUtf8 (const void* data, size_t numBytes)
 
 juce::String findStructuralProblem (const juce::String& text, int maxDepth)
 {
+    // The scan does not track quoted attribute values: a '<' inside a tag (which well-formed
+    // XML never has) is refused instead, so the nesting it counts is never less than what the
+    // reader will recurse through.
     auto cursor = text.getCharPointer();
     int depth = 0;
+    bool seenElement = false;
 
     while (! cursor.isEmpty())
     {
+        if (isControlCharacter (*cursor))
+            return "a control character";
+
         if (*cursor != '<')
         {
             ++cursor;
@@ -138,6 +151,11 @@ juce::String findStructuralProblem (const juce::String& text, int maxDepth)
 
         if (startsWith (cursor, "<?"))
         {
+            // The reader loops for ever on a processing instruction between an element's
+            // children; only the declaration before the document element is ever written.
+            if (seenElement)
+                return "a processing instruction inside the document";
+
             if (! skipPast (cursor, "?>"))
                 break;
             continue;
@@ -146,30 +164,29 @@ juce::String findStructuralProblem (const juce::String& text, int maxDepth)
         if (startsWith (cursor, "</"))
         {
             depth = juce::jmax (0, depth - 1);
-            ++cursor;
+            cursor += 2;
             continue;
         }
 
-        // A start tag: find its end outside quoted attribute values.
+        // A start tag, up to its '>'.
+        seenElement = true;
         ++cursor;
-        juce::juce_wchar quote = 0;
         juce::juce_wchar previous = 0;
         bool closed = false;
 
         while (! cursor.isEmpty())
         {
-            const auto c = cursor.getAndAdvance();
+            const auto c = *cursor;
 
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
+            if (isControlCharacter (c))
+                return "a control character";
+
+            if (c == '<')
+                return "a '<' inside a tag";
+
+            ++cursor;
+
+            if (c == '>')
             {
                 closed = true;
                 break;

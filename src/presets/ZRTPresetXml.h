@@ -8,10 +8,13 @@
 
     The framework's XML reader recurses once per nesting level and expands entities declared
     in a document type declaration (recursively, without a bound), and its UTF-8 handling may
-    read past the end of malformed text. Text therefore reaches it only after these checks:
-    malformed UTF-8 is replaced, the text ends at its first zero byte, declarations ("<!DOCTYPE",
-    "<!ENTITY", ...) are refused and elements may nest at most `maxNestingDepth` deep. Files
-    larger than `maxFileBytes` are refused unread.
+    read past the end of malformed text, and it never returns from some texts with a processing
+    instruction ("<?...?>") among an element's children. Text therefore reaches it only after
+    these checks: malformed UTF-8 is replaced, the text ends at its first zero byte,
+    declarations ("<!DOCTYPE", "<!ENTITY", ...), processing instructions after the first
+    element, control characters and a '<' inside a tag (none of which well-formed XML has) are
+    refused, and elements may nest at most `maxNestingDepth` deep. Files larger
+    than `maxFileBytes` are refused unread.
 
     Pure functions; any thread; they allocate. */
 namespace ZRTPresetXml
