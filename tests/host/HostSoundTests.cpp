@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -102,7 +103,7 @@ public:
     explicit SoundBench (BundleFormat format) : mPlugin (format) {}
 
     /** Whether node properties written into the state chunk come back from it: the host's only
-        way to set them. */
+        way to set them (VST3 only: the helpers below know JUCE's VST3 hosting state). */
     bool stateCarriesNodeProperties()
     {
         auto instance = mPlugin.load (rate, blockSize);
@@ -110,9 +111,8 @@ public:
             return false;
 
         applyProperties (*instance, { { "OutputLimiterMode", 2 } });
-        const auto state = PluginHostSession::saveState (*instance);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-        auto* node = findNodeElement (xml.get(), false);
+        const auto wrapped = unwrap (PluginHostSession::saveState (*instance));
+        auto* node = findNodeElement (wrapped.chunk.get(), false);
         return node != nullptr && node->getIntAttribute ("OutputLimiterMode") == 2;
     }
 
@@ -168,18 +168,58 @@ private:
         return node;
     }
 
+    /** The plug-in's own state chunk inside what the VST3 host keeps: JUCE's hosting wraps the
+        component state, base64 encoded, in an XML element; the chunk ("VC2!", a length, the XML)
+        may be followed by data of the plug-in wrapper, which is kept as it is. */
+    struct WrappedState
+    {
+        std::unique_ptr<juce::XmlElement> outer;
+        juce::XmlElement* component = nullptr;
+        juce::MemoryBlock componentData;
+        std::unique_ptr<juce::XmlElement> chunk;
+        size_t chunkEnd = 0;
+    };
+
+    static WrappedState unwrap (const juce::MemoryBlock& state)
+    {
+        WrappedState wrapped;
+        wrapped.outer = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        wrapped.component = wrapped.outer != nullptr ? wrapped.outer->getChildByName ("IComponent") : nullptr;
+
+        if (wrapped.component == nullptr || ! wrapped.componentData.fromBase64Encoding (wrapped.component->getAllSubText().trim()))
+            return wrapped;
+
+        const auto* bytes = static_cast<const char*> (wrapped.componentData.getData());
+        const auto size = wrapped.componentData.getSize();
+
+        if (size > 9 && std::memcmp (bytes, "VC2!", 4) == 0)
+        {
+            const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+            wrapped.chunkEnd = std::min (size, length + 9);
+            wrapped.chunk = juce::AudioProcessor::getXmlFromBinary (bytes, (int) wrapped.chunkEnd);
+        }
+
+        return wrapped;
+    }
+
     static void applyProperties (juce::AudioPluginInstance& instance, const Properties& properties)
     {
-        const auto state = PluginHostSession::saveState (instance);
-        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-        ASSERT_NE (xml, nullptr);
+        auto wrapped = unwrap (PluginHostSession::saveState (instance));
+        ASSERT_NE (wrapped.chunk, nullptr) << "the plug-in's state chunk inside the host's";
 
-        if (auto* node = findNodeElement (xml.get(), true))
+        if (auto* node = findNodeElement (wrapped.chunk.get(), true))
             for (const auto& [name, value] : properties)
                 node->setAttribute (name, value.toString());
 
+        juce::MemoryBlock componentData;
+        juce::AudioProcessor::copyXmlToBinary (*wrapped.chunk, componentData);
+        componentData.append (static_cast<const char*> (wrapped.componentData.getData()) + wrapped.chunkEnd,
+                              wrapped.componentData.getSize() - wrapped.chunkEnd);
+        wrapped.component->deleteAllTextElements();
+        wrapped.component->addTextElement (componentData.toBase64Encoding());
+
         juce::MemoryBlock changed;
-        juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+        juce::AudioProcessor::copyXmlToBinary (*wrapped.outer, changed);
         PluginHostSession::restoreState (instance, changed);
     }
 
