@@ -144,6 +144,8 @@ TEST (ProcessorInput, MonoInputFeedsBothChannelsAndBypassCopiesIt)
     layout.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
     ASSERT_TRUE (processor->setBusesLayout (layout));
     ASSERT_EQ (processor->getTotalNumInputChannels(), 1);
+    // A dry mix, as makePreparedProcessor sets it: the effect node passes the input through.
+    processor->getParameterManagerInterface()->getParameterForID (ZRTParameters::DryWet)->setValue (0.0f);
     processor->prepareToPlay (44100.0, 128);
 
     auto input = makeNoise (1, 1024, 3, 0.5f);
