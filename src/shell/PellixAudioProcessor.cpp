@@ -7,6 +7,7 @@ PellixAudioProcessor::PellixAudioProcessor()
 
 PellixAudioProcessor::~PellixAudioProcessor()
 {
+    holdMessageThread();
     stopBackgroundWork();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "shell/ZRTMessageThreadHold.h"
 #include "shell/ZRTProcessorBase.h"
 
 /** The product's processor: the class the host's wrapper creates for every plug-in instance.
     Its constructor completes the processor and only then starts the background work (health
-    check, session-start actions); its destructor stops that work before anything else goes. */
-class PellixAudioProcessor final : public ZRTProcessorBase
+    check, session-start actions); its destructor holds the message thread still (when it runs
+    on another thread) and stops that work before anything else goes. */
+class PellixAudioProcessor final : private ZRTMessageThreadHold,
+                                   public ZRTProcessorBase
 {
 public:
     PellixAudioProcessor();
