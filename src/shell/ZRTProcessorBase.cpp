@@ -432,8 +432,9 @@ void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::Mi
 
     if (mProcessorFade->consumeFadeOutComplete())
     {
-        mFadeOutEvent.signal();
+        // Suspended before the waiter wakes, so that it finds the processor silent.
         suspendProcessing (true); // the callback lock is already held by this thread
+        mFadeOutEvent.signal();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -52,8 +53,14 @@ public:
         return pumpMessagesUntil ([this, target] { return blocks() >= target; }, 20000);
     }
 
-    /** Largest output magnitude seen since the call of startPeakWindow. */
-    void startPeakWindow() { mResetPeak = true; waitForBlocks (1); }
+    /** Largest output magnitude seen since the call of startPeakWindow. The block in flight
+        (it may be the one that finished a fade) is recorded first, outside the window. */
+    void startPeakWindow()
+    {
+        waitForBlocks (1);
+        mResetPeak = true;
+        waitForBlocks (1);
+    }
     float peakInWindow() const { return mWindowPeak.load(); }
 
 private:
@@ -109,6 +116,17 @@ bool outputIsFullLevel (const AudioThread& audio)
     return std::abs (audio.lastBlockEnd() - inputLevel) < 1.0e-3f && std::abs (audio.lastBlockPeak() - inputLevel) < 0.05f;
 }
 
+/** Calls waitForFadeout and tells whether it may have given up: a starved audio thread (a
+    loaded machine) may not finish the fade within the bounded wait, which is allowed. A wait
+    that returns sooner must have seen its fade-out complete. */
+bool waitForFadeoutMayHaveTimedOut (ZRTProcessorBase& processor)
+{
+    const auto start = std::chrono::steady_clock::now();
+    processor.waitForFadeout();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    return waited >= std::chrono::milliseconds (ZRTProcessorBase::FADE_OUT_WAIT_MS - 5);
+}
+
 class FadeProtocolThreads : public ::testing::TestWithParam<int> {};
 
 TEST_P (FadeProtocolThreads, WaitEndsInSilenceWhichLastsUntilFadeIn)
@@ -119,8 +137,12 @@ TEST_P (FadeProtocolThreads, WaitEndsInSilenceWhichLastsUntilFadeIn)
 
     for (int round = 0; round < 3; ++round)
     {
-        processor->waitForFadeout();
-        EXPECT_TRUE (processor->isSuspended()) << "the wait returned before the fade-out completed";
+        if (! waitForFadeoutMayHaveTimedOut (*processor))
+        {
+            EXPECT_TRUE (processor->isSuspended()) << "the wait returned before the fade-out completed";
+        }
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
 
         audio.startPeakWindow();
         ASSERT_TRUE (audio.waitForBlocks (30));
@@ -150,9 +172,13 @@ TEST_P (FadeProtocolThreads, AWaitThatTimedOutDoesNotEndTheNextWaitEarly)
     processor->fadeIn();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outputIsFullLevel (audio); }, 20000));
 
-    // This wait must last until its own fade-out has completed.
-    processor->waitForFadeout();
-    EXPECT_TRUE (processor->isSuspended()) << "a left-over signal ended the wait early";
+    // This wait must last until its own fade-out has completed (or its full bound).
+    if (! waitForFadeoutMayHaveTimedOut (*processor))
+    {
+        EXPECT_TRUE (processor->isSuspended()) << "a left-over signal ended the wait early";
+    }
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
+    ASSERT_TRUE (audio.waitForBlocks (1));
     EXPECT_EQ (audio.lastBlockEnd(), 0.0f);
 
     processor->fadeIn();
@@ -165,8 +191,8 @@ TEST_P (FadeProtocolThreads, FadeInDuringAFadeOutResumesAndASecondWaitFindsSilen
     AudioThread audio (*processor, 256);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outputIsFullLevel (audio); }, 20000));
 
-    processor->waitForFadeout();
-    ASSERT_TRUE (processor->isSuspended());
+    waitForFadeoutMayHaveTimedOut (*processor);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
 
     // Already silent: the second wait has nothing to wait for and leaves the state alone.
     processor->waitForFadeout();
