@@ -13,7 +13,7 @@ PACKAGES=(
   libsamplerate0-dev nlohmann-json3-dev libcpp-httplib-dev libxsimd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-inter fonts-mplus fonts-dejavu-core python3-fonttools
+  fonts-inter fonts-dejavu-core python3-fonttools
   xvfb xauth util-linux
 )
 

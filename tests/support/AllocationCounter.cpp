@@ -19,7 +19,7 @@ void noteAllocation() noexcept
         gCount.fetch_add (1, std::memory_order_relaxed);
 }
 
-void* allocate (std::size_t size)
+[[maybe_unused]] void* allocate (std::size_t size)
 {
     noteAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -27,7 +27,7 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
+[[maybe_unused]] void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
     noteAllocation();
     const auto align = static_cast<std::size_t> (alignment);
