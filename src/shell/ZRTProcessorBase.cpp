@@ -1,6 +1,7 @@
 #include "shell/ZRTProcessorBase.h"
 
 #include "audio/dsp/ZRTFunctionalFadeOut.h"
+#include "audio/dsp/ZRTNoDenormalsGuard.h"
 #include "audio/graph/ZRTAudioGraphManager.h"
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
@@ -293,11 +294,15 @@ void ZRTProcessorBase::_updateLatencyFromGraph() noexcept
 //==============================================================================
 void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const ZRTNoDenormalsGuard noDenormals;
     const int numSamples = buffer.getNumSamples();
 
-    mAudioHasRun = true;
-    mTimelineJustSkipped = false;
+    // Plain flags read on other threads, publishing no other data: release stores, not the locked
+    // exchange a sequentially consistent store costs on every block.
+    if (! mAudioHasRun.load (std::memory_order_relaxed))
+        mAudioHasRun.store (true, std::memory_order_release);
+
+    mTimelineJustSkipped.store (false, std::memory_order_release);
     mBypassNeedsClear = true;
 
     auto* currentPlayHead = getPlayHead();
@@ -315,7 +320,7 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (hasPosition)
         if (const auto bpm = position.getBpm(); bpm.hasValue())
-            mLastBPM = static_cast<float> (*bpm);
+            mLastBPM.store (static_cast<float> (*bpm), std::memory_order_release);
 
     const auto profilingStart = mProfiling->startBlock();
 
@@ -357,7 +362,7 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (blockStart >= 0
             && (mExpectedTimelinePosition < blockStart - numSamples || mExpectedTimelinePosition > blockStart + numSamples))
         {
-            mTimelineJustSkipped = true;
+            mTimelineJustSkipped.store (true, std::memory_order_release);
             graph->reset();
         }
 

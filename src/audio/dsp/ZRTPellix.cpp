@@ -1,4 +1,5 @@
 #include "audio/dsp/ZRTPellix.h"
+#include "audio/dsp/ZRTNoDenormalsGuard.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -604,7 +605,7 @@ void ZRTPellix::processBlock (float* left, float* right, int numSamples) noexcep
     if (mArena == nullptr || mLineStride == 0 || left == nullptr || right == nullptr)
         return;
 
-    const juce::ScopedNoDenormals noDenormals;
+    const ZRTNoDenormalsGuard noDenormals;
 
     for (int start = 0; start < numSamples; start += chunkFrames)
         processChunk (left + start, right + start, std::min (chunkFrames, numSamples - start));

@@ -1,6 +1,7 @@
 #include "audio/dsp/ZRTPellixNode.h"
 
 #include "audio/dsp/ZRTChorusVoiceLaw.h"
+#include "audio/dsp/ZRTNoDenormalsGuard.h"
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTNodeHandler_VoicedMods.h"
 #include "core/ZRTGlobalInfoInterface.h"
@@ -19,6 +20,14 @@
 namespace
 {
 constexpr float fallbackTempo = 120.0f;
+
+/** Takes down a flag that another thread may raise. Most chunks find it down, and a plain load
+    then spares the locked exchange; a flag raised just after the load is taken next chunk, as
+    it would be had it been raised just after the exchange. Audio thread. */
+bool takeFlag (std::atomic<bool>& flag) noexcept
+{
+    return flag.load (std::memory_order_acquire) && flag.exchange (false);
+}
 
 float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexcept
 {
@@ -270,7 +279,7 @@ void ZRTPellixNode::resetAudioState() noexcept
 void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedLock sl (getCallbackLock());
-    const juce::ScopedNoDenormals noDenormals;
+    const ZRTNoDenormalsGuard noDenormals;
 
     if (! mIsPrepared.load())
     {
@@ -326,16 +335,16 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
     assertUserPropertiesNotUsingDefault();
     advanceBlockCaches();
 
-    mResyncPending = mResyncRequested.exchange (false);
+    mResyncPending = takeFlag (mResyncRequested);
 
-    if (mPlaybackStarted.exchange (false) || mResyncPending)
+    if (takeFlag (mPlaybackStarted) || mResyncPending)
     {
         initMappedParameters();
         playbackStartSync();
     }
 
-    const auto resetRequested = mResetRequested.exchange (false);
-    const auto unbypassed = mUnbypassed.exchange (false);
+    const auto resetRequested = takeFlag (mResetRequested);
+    const auto unbypassed = takeFlag (mUnbypassed);
     const auto prepared = std::exchange (mResyncAfterPreparation, false);
 
     // After any preparation the LFOs follow the song position again, as after un-bypassing;
@@ -348,7 +357,7 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
 
     processMappedParameters (buffer);
 
-    if (mPlaybackEnded.exchange (false))
+    if (takeFlag (mPlaybackEnded))
         playbackEnded();
 
     if (mStartGainsAtTargets)
