@@ -369,7 +369,9 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         mExpectedTimelinePosition = blockStart + numSamples;
     }
 
-    graph->setPlayHead (currentPlayHead);
+    // A store to the play head is a locked exchange: only when the host hands over another one.
+    if (graph->getPlayHead() != currentPlayHead)
+        graph->setPlayHead (currentPlayHead);
 
     if (currentPlayHead != nullptr)
     {

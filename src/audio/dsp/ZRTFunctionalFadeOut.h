@@ -41,7 +41,11 @@ public:
     bool isFadeOutComplete() const noexcept { return mFadeOutComplete.load (std::memory_order_acquire); }
 
     /** Clears the completion flag and tells whether it was set (owners poll it once per block). */
-    bool consumeFadeOutComplete() noexcept { return mFadeOutComplete.exchange (false, std::memory_order_acq_rel); }
+    bool consumeFadeOutComplete() noexcept
+    {
+        // Asked every block: a plain load first spares the locked exchange while no fade completes.
+        return mFadeOutComplete.load (std::memory_order_acquire) && mFadeOutComplete.exchange (false, std::memory_order_acq_rel);
+    }
     void clearFadeOutComplete() noexcept { mFadeOutComplete.store (false, std::memory_order_release); }
 
     int getPosition() const noexcept { return mPosition; }

@@ -308,7 +308,9 @@ private:
 
         void perform (const Context& c) override
         {
-            processor.setPlayHead (c.audioPlayHead);
+            // The play head is an atomic whose store is a locked exchange; it rarely changes.
+            if (processor.getPlayHead() != c.audioPlayHead)
+                processor.setPlayHead (c.audioPlayHead);
 
             for (size_t i = 0; i < channelPointers.size(); ++i)
                 channelPointers[i] = c.audioBuffers[audioChannelsToUse.getUnchecked ((int) i)];
