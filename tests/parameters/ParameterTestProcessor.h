@@ -14,15 +14,16 @@
 
 #include <atomic>
 #include <memory>
+#include "support/InertAudioProcessor.h"
 
 namespace pellix::test
 {
-class ParameterTestProcessor final : public juce::AudioProcessor,
+class ParameterTestProcessor final : public InertAudioProcessor,
                                      public ZRTProcessorInterface
 {
 public:
     ParameterTestProcessor()
-        : juce::AudioProcessor (BusesProperties()
+        : InertAudioProcessor (BusesProperties()
                                     .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
@@ -44,21 +45,6 @@ public:
 
     // juce::AudioProcessor
     const juce::String getName() const override { return "ParameterTestProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     // ZRTProcessorInterface
     juce::AudioProcessor* getProcessor() override { return this; }

@@ -21,6 +21,7 @@
 #include <map>
 #include <regex>
 #include <thread>
+#include "support/InertAudioProcessor.h"
 
 namespace
 {
@@ -33,28 +34,19 @@ public:
     explicit EmptyEditor (juce::AudioProcessor& processor) : juce::AudioProcessorEditor (processor) { setSize (10, 10); }
 };
 
-class TwoParameterProcessor final : public juce::AudioProcessor
+class TwoParameterProcessor final : public pellix::test::InertAudioProcessor
 {
 public:
     TwoParameterProcessor()
-        : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
+        : InertAudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo()))
     {
         addParameter (new juce::AudioParameterFloat (juce::ParameterID { "depth", 1 }, "Depth", 0.0f, 1.0f, 0.5f));
         addParameter (new juce::AudioParameterFloat (juce::ParameterID { "rate", 1 }, "Rate", 0.0f, 1.0f, 0.5f));
     }
 
     const juce::String getName() const override { return "Two"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return new EmptyEditor (*this); }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock&) override {}

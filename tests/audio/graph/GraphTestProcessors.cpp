@@ -15,7 +15,7 @@ juce::AudioProcessor::BusesProperties GraphTestProcessor::makeBuses (const Optio
     return buses;
 }
 
-GraphTestProcessor::GraphTestProcessor (Options options) : juce::AudioProcessor (makeBuses (options)), mOptions (options)
+GraphTestProcessor::GraphTestProcessor (Options options) : InertAudioProcessor (makeBuses (options)), mOptions (options)
 {
     setLatencySamples (options.latency);
 

@@ -10,13 +10,14 @@
 #include <atomic>
 #include <memory>
 #include <vector>
+#include "support/InertAudioProcessor.h"
 
 namespace pellix::test
 {
 /** A small processor for graph tests: scales its input (and adds an offset), delays it by exactly its reported
     latency, passes MIDI through (when it takes MIDI), and counts what happens to it. Records
     chunk sizes and MIDI event times without allocating. */
-class GraphTestProcessor : public juce::AudioProcessor
+class GraphTestProcessor : public pellix::test::InertAudioProcessor
 {
 public:
     struct Options
@@ -38,18 +39,8 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { ++bypassedCount; }
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return mOptions.midi; }
     bool producesMidi() const override { return mOptions.midi; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
     juce::AudioProcessorParameter* getBypassParameter() const override { return mBypass; }
 
     /** Chunk sizes seen so far (at most 64 are kept). */
