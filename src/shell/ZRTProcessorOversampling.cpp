@@ -119,6 +119,15 @@ double ZRTProcessorOversampling::getLatencyInSamplesForStages (int stages) const
 
 juce::dsp::AudioBlock<float> ZRTProcessorOversampling::processSamplesUp (float* const* channels, int numSamples) noexcept
 {
+    if (mStages == 0)
+    {
+        // Without oversampling the framework's stage only copies into its own buffer and back
+        // out again: the graph works on the caller's channels instead.
+        mUpsampledChannels = { channels[0], channels[1] };
+        mUpsampledLength = juce::jmax (0, numSamples);
+        return juce::dsp::AudioBlock<float> (mUpsampledChannels.data(), 2, static_cast<size_t> (mUpsampledLength));
+    }
+
     auto& oversampler = *mConfigurations[static_cast<size_t> (mStages)].mOversampler;
     const juce::dsp::AudioBlock<const float> input (channels, 2, static_cast<size_t> (numSamples));
     auto upsampled = oversampler.processSamplesUp (input);
@@ -131,6 +140,19 @@ juce::dsp::AudioBlock<float> ZRTProcessorOversampling::processSamplesUp (float* 
 
 void ZRTProcessorOversampling::processSamplesDown (float* const* outputChannels, int numChannels, int numSamples) noexcept
 {
+    if (mStages == 0)
+    {
+        for (int channel = 0; channel < juce::jlimit (1, 2, numChannels); ++channel)
+        {
+            const auto* source = mUpsampledChannels[static_cast<size_t> (channel)];
+
+            if (source != nullptr && source != outputChannels[channel])
+                juce::FloatVectorOperations::copy (outputChannels[channel], source, juce::jmin (numSamples, mUpsampledLength));
+        }
+
+        return;
+    }
+
     auto& oversampler = *mConfigurations[static_cast<size_t> (mStages)].mOversampler;
     juce::dsp::AudioBlock<float> output (outputChannels, static_cast<size_t> (juce::jlimit (1, 2, numChannels)),
                                          static_cast<size_t> (numSamples));

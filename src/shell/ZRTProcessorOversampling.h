@@ -51,7 +51,7 @@ public:
 
     /** Audio thread. Up-samples `numSamples` (at most the prepared block size) of the two
         channels and returns the two oversampled channels (factor x numSamples samples), which
-        the graph processes in place. */
+        the graph processes in place. Without oversampling these are `channels` themselves. */
     juce::dsp::AudioBlock<float> processSamplesUp (float* const* channels, int numSamples) noexcept;
 
     /** Audio thread. Down-samples the channels returned by the last processSamplesUp into
