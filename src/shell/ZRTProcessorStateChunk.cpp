@@ -266,7 +266,8 @@ bool ZRTDeferredStateRestore::copyPending (juce::MemoryBlock& destData) const
     if (! mPending.has_value())
         return false;
 
-    destData = *mPending;
+    // Copied through the constructor: assigning an empty block hands memcpy a null pointer.
+    destData = juce::MemoryBlock (mPending->getData(), mPending->getSize());
     return true;
 }
 
@@ -304,7 +305,7 @@ void ZRTDeferredStateRestore::_applyPending()
         if (! mPending.has_value())
             return;
 
-        block = *mPending;
+        block = juce::MemoryBlock (mPending->getData(), mPending->getSize());
         generation = mGeneration;
     }
 
