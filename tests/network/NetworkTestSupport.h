@@ -7,6 +7,7 @@
 #include "services/ZRTRequestBase.h"
 #include "support/LocalHttpServer.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -66,28 +67,4 @@ inline int countContaining (const juce::StringArray& lines, const juce::String& 
     return n;
 }
 
-/** Sets an environment variable for the lifetime of the object. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* name, const std::string& value) : mName (name)
-    {
-        if (const char* previous = std::getenv (name))
-            mPrevious = previous;
-
-        ::setenv (name, value.c_str(), 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (mPrevious)
-            ::setenv (mName.c_str(), mPrevious->c_str(), 1);
-        else
-            ::unsetenv (mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::optional<std::string> mPrevious;
-};
 } // namespace pellix::test

@@ -22,41 +22,17 @@
 
 #include <cstdlib>
 #include <optional>
+#include "support/ScopedEnvironment.h"
 
 namespace
 {
 using namespace pellix::test;
 using Graph = QuorvelAudio::AudioProcessorGraph;
 
-class ScopedVariable
-{
-public:
-    ScopedVariable (const char* name, std::optional<std::string> value) : mName (name)
-    {
-        if (const char* previous = std::getenv (name))
-            mPrevious = previous;
-        if (value)
-            ::setenv (name, value->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedVariable()
-    {
-        if (mPrevious)
-            ::setenv (mName, mPrevious->c_str(), 1);
-        else
-            ::unsetenv (mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mPrevious;
-};
 
 TEST (ProcessorConstruction, StartsWithTheDocumentedState)
 {
-    ScopedVariable offline ("PELLIX_API_URL", std::string());
+    ScopedEnvironment offline ("PELLIX_API_URL", std::string());
     PellixAudioProcessor processor;
     ZRTProcessorInterface& access = processor;
 
@@ -172,7 +148,7 @@ TEST (ProcessorConstruction, MissingSupportFolderRaisesOneDiskAccessIssue)
     TemporarySupportFolder folder;
     const auto blocker = folder.getRoot().getChildFile ("not-a-folder");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
-    ScopedVariable root ("PELLIX_SUPPORT_DIR", blocker.getChildFile ("Quorvel").getFullPathName().toStdString());
+    ScopedEnvironment root ("PELLIX_SUPPORT_DIR", blocker.getChildFile ("Quorvel").getFullPathName().toStdString());
 
     PellixAudioProcessor processor;
     auto* issues = processor.getActionableIssueManager();
@@ -203,7 +179,7 @@ TEST (ProcessorLifecycleThreads, FiftyProcessorsWithHealthChecksInFlight)
     auto slow = ScriptedResponse::withStatus (200, "{}");
     slow.delayBeforeHeadersMs = 1500;
     server.setRoute ("/api/v1/health", slow);
-    ScopedVariable api ("PELLIX_API_URL", server.baseUrl());
+    ScopedEnvironment api ("PELLIX_API_URL", server.baseUrl());
 
     std::size_t expectedRequests = 0;
 
@@ -240,7 +216,7 @@ TEST (ProcessorLifecycleThreads, FiftyProcessorsWithHealthChecksInFlight)
 TEST (ProcessorLifecycleThreads, OfflineHealthCheckSendsNothing)
 {
     LocalHttpServer server;
-    ScopedVariable api ("PELLIX_API_URL", std::string());
+    ScopedEnvironment api ("PELLIX_API_URL", std::string());
 
     for (int i = 0; i < 3; ++i)
     {

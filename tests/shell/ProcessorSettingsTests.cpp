@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include "support/ScopedEnvironment.h"
 
 namespace
 {
@@ -129,31 +130,6 @@ TEST (ProcessorSettings, UnknownHostIsNamedAfterTheExecutable)
 }
 
 //==============================================================================
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* name, std::optional<std::string> value) : mName (name)
-    {
-        if (const char* previous = std::getenv (name))
-            mPrevious = previous;
-        if (value)
-            ::setenv (name, value->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (mPrevious)
-            ::setenv (mName, mPrevious->c_str(), 1);
-        else
-            ::unsetenv (mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mPrevious;
-};
 
 struct AddressCase
 {
@@ -167,8 +143,8 @@ class ServiceAddresses : public ::testing::TestWithParam<AddressCase> {};
 TEST_P (ServiceAddresses, ComeFromTheEnvironmentOrTheBuildDefault)
 {
     const auto& c = GetParam();
-    ScopedEnvironment api ("PELLIX_API_URL", c.environment);
-    ScopedEnvironment events ("PELLIX_EVENTS_URL", c.environment);
+    pellix::test::ScopedEnvironment api ("PELLIX_API_URL", c.environment);
+    pellix::test::ScopedEnvironment events ("PELLIX_EVENTS_URL", c.environment);
 
     const auto fromEnvironment = ZRTServiceAddresses::fromEnvironment();
     const auto expected = c.environment ? juce::String (c.expected) : ZRTServiceAddresses::buildDefaults().mApiBaseUrl;
