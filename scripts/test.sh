@@ -39,7 +39,7 @@ if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
     run_pass tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
     echo "=== tsan: thread tests"
     # The thread tests are the suites named "...Threads".
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
         ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -R 'Threads\.'
     # Only what the fuzzer needs is built: the library with clang's instrumentation, the fuzz
     # executable and the replay tests of its inputs. The run prints how many inputs it tried.

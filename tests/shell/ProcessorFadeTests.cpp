@@ -111,6 +111,14 @@ private:
     std::thread mThread;
 };
 
+/** The framework's suspended flag is a plain bool written under the callback lock: read it
+    under that lock too. */
+bool isSuspended (juce::AudioProcessor& processor)
+{
+    const juce::ScopedLock lock (processor.getCallbackLock());
+    return processor.isSuspended();
+}
+
 bool outputIsFullLevel (const AudioThread& audio)
 {
     return std::abs (audio.lastBlockEnd() - inputLevel) < 1.0e-3f && std::abs (audio.lastBlockPeak() - inputLevel) < 0.05f;
@@ -139,17 +147,17 @@ TEST_P (FadeProtocolThreads, WaitEndsInSilenceWhichLastsUntilFadeIn)
     {
         if (! waitForFadeoutMayHaveTimedOut (*processor))
         {
-            EXPECT_TRUE (processor->isSuspended()) << "the wait returned before the fade-out completed";
+            EXPECT_TRUE (isSuspended (*processor)) << "the wait returned before the fade-out completed";
         }
 
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return isSuspended (*processor); }, 20000));
 
         audio.startPeakWindow();
         ASSERT_TRUE (audio.waitForBlocks (30));
         EXPECT_EQ (audio.peakInWindow(), 0.0f) << "sound before fadeIn";
 
         processor->fadeIn();
-        EXPECT_FALSE (processor->isSuspended());
+        EXPECT_FALSE (isSuspended (*processor));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return outputIsFullLevel (audio); }, 20000));
     }
 }
@@ -163,11 +171,11 @@ TEST_P (FadeProtocolThreads, AWaitThatTimedOutDoesNotEndTheNextWaitEarly)
     // No blocks arrive: the wait gives up without the fade having completed.
     audio.hold();
     processor->waitForFadeout();
-    EXPECT_FALSE (processor->isSuspended());
+    EXPECT_FALSE (isSuspended (*processor));
 
     // The fade completes later and signals with nobody waiting.
     audio.release();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return isSuspended (*processor); }, 20000));
 
     processor->fadeIn();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outputIsFullLevel (audio); }, 20000));
@@ -175,9 +183,9 @@ TEST_P (FadeProtocolThreads, AWaitThatTimedOutDoesNotEndTheNextWaitEarly)
     // This wait must last until its own fade-out has completed (or its full bound).
     if (! waitForFadeoutMayHaveTimedOut (*processor))
     {
-        EXPECT_TRUE (processor->isSuspended()) << "a left-over signal ended the wait early";
+        EXPECT_TRUE (isSuspended (*processor)) << "a left-over signal ended the wait early";
     }
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return isSuspended (*processor); }, 20000));
     ASSERT_TRUE (audio.waitForBlocks (1));
     EXPECT_EQ (audio.lastBlockEnd(), 0.0f);
 
@@ -192,11 +200,11 @@ TEST_P (FadeProtocolThreads, FadeInDuringAFadeOutResumesAndASecondWaitFindsSilen
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outputIsFullLevel (audio); }, 20000));
 
     waitForFadeoutMayHaveTimedOut (*processor);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return isSuspended (*processor); }, 20000));
 
     // Already silent: the second wait has nothing to wait for and leaves the state alone.
     processor->waitForFadeout();
-    EXPECT_TRUE (processor->isSuspended());
+    EXPECT_TRUE (isSuspended (*processor));
 
     processor->fadeIn();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outputIsFullLevel (audio); }, 20000));
@@ -217,10 +225,10 @@ TEST_P (FadeProtocolThreads, OtherThreadsStartTheFadeWithoutWaiting)
     });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return returned.load(); }, 20000));
     caller.join();
-    EXPECT_FALSE (processor->isSuspended());
+    EXPECT_FALSE (isSuspended (*processor));
 
     audio.release();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->isSuspended(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return isSuspended (*processor); }, 20000));
     processor->fadeIn();
 }
 
@@ -241,12 +249,12 @@ TEST (ProcessorFade, FadeInStaysSilentForTheLatencyThenRises)
     };
 
     processor->waitForFadeout(); // before any audio: starts the fade, returns at once
-    for (int i = 0; i < 40 && ! processor->isSuspended(); ++i)
+    for (int i = 0; i < 40 && ! isSuspended (*processor); ++i)
     {
         fill();
         processLikeAWrapper (*processor, block);
     }
-    ASSERT_TRUE (processor->isSuspended());
+    ASSERT_TRUE (isSuspended (*processor));
 
     processor->fadeIn();
     fill();
