@@ -158,9 +158,15 @@ TEST_F (RequestManagerTest, ASteadyStreamOfRequestsIsStillReaped)
 
     EXPECT_TRUE (reapedDuringStream);
     EXPECT_GT (sentWhileReaping, 0u);
-    ASSERT_TRUE (waitForAllCompleted());
-    EXPECT_EQ (recorder.count ("REQUEST_FINISHED"), (int) sent.size());
+
+    // "All completed" may already have come during the stream, whenever the table ran empty
+    // between two requests: wait for every request instead, then for the closing message.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return recorder.count ("REQUEST_FINISHED") == (int) sent.size(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        return withoutConnectionMessages (recorder.mNames).strings.getLast() == "ALL_NETWORKING_REQUESTS_COMPLETED";
+    }, 20000));
     EXPECT_EQ (processor.requests().getNumRecordedRequests(), 0);
+    EXPECT_FALSE (processor.requests().isReaperRunning());
 }
 
 TEST_F (RequestManagerTest, RequestsFromPoolThreadsAreReaped)
