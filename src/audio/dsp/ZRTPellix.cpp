@@ -7,9 +7,20 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__linux__)
+ #include <sys/mman.h>
+#endif
+
 #if defined(__SSE2__)
  #include <emmintrin.h>
  #include <xmmintrin.h>
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #include <immintrin.h>
+ #define PELLIX_ENGINE_AVX2 1
+#else
+ #define PELLIX_ENGINE_AVX2 0
 #endif
 
 namespace
@@ -23,6 +34,20 @@ struct ReadPosition
     std::int32_t index, next;
     float part;
 };
+
+/** The widest group the machine runs: 8 with AVX2, else 4 (1 without SSE2). */
+int groupWidthOfMachine() noexcept
+{
+#if PELLIX_ENGINE_AVX2
+    if (__builtin_cpu_supports ("avx2"))
+        return 8;
+#endif
+#if defined(__SSE2__)
+    return 4;
+#else
+    return 1;
+#endif
+}
 
 inline ReadPosition readPositionFor (std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept
 {
@@ -52,7 +77,7 @@ ZRTPellix::ChorusVoice::ChorusVoice()
 }
 
 ZRTPellix::ZRTPellix()
-    : mPositionCurve (0.0f, 1.0f, 0.0f, 0.5f, true)
+    : mPositionCurve (0.0f, 1.0f, 0.0f, 0.5f, true), mGroupWidth (groupWidthOfMachine())
 {
     getMainDelaySmoother().setCurrentAndTargetValue (0.0f);
     getFeedbackSmoother().setCurrentAndTargetValue (0.0f);
@@ -86,10 +111,19 @@ void ZRTPellix::reserveForSampleRate (float sampleRate)
     if (needed <= mArenaCapacity)
         return;
 
-    mArenaStorage.allocate (needed + 16, true);
-    // 64-byte aligned start.
-    auto address = reinterpret_cast<std::uintptr_t> (mArenaStorage.get());
-    mArena = mArenaStorage.get() + ((64 - (address & 63)) & 63) / sizeof (float);
+    // Every line pass touches two regions of a line far apart in a large arena: with small
+    // pages most of them miss the TLB. The arena starts on a 2 MiB boundary and asks for huge
+    // pages where the system offers them (calloc'd memory is not touched yet, so the first
+    // write faults them in whole).
+    constexpr std::size_t hugePage = 2 * 1024 * 1024;
+    mArenaStorage.allocate (needed + hugePage / sizeof (float), true);
+    const auto address = reinterpret_cast<std::uintptr_t> (mArenaStorage.get());
+    const auto aligned = (address + hugePage - 1) & ~(std::uintptr_t) (hugePage - 1);
+    mArena = mArenaStorage.get() + (aligned - address) / sizeof (float);
+   #if defined(__linux__)
+    if (const auto whole = (needed * sizeof (float)) & ~(hugePage - 1); whole > 0)
+        madvise (mArena, whole, MADV_HUGEPAGE); // a refusal only costs speed
+   #endif
     mArenaCapacity = needed;
     mLineStride = 0;
 
@@ -288,65 +322,71 @@ float ZRTPellix::readLine (const float* line, std::int32_t length, std::int32_t 
     return line[p.index] * p.part + line[p.next] * (1.0f - p.part);
 }
 
-template <bool feedback>
-void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
-                             float weight, float* acc) noexcept
+namespace
 {
-    auto& ramp = mRamps[side];
-    float* line = voiceLine (voice, side);
-    const auto length = mDelayLength;
-    const auto sampleRate = mSampleRate;
-    const auto maxDelay = (float) std::max (length - 2, 0);
+/** One line's pass over a chunk: where it writes and reads, and what it feeds back and sums. */
+struct LinePass
+{
+    float* line;
+    std::int32_t length;
+    std::int32_t writeIndex;
+    float last;
+    const float* input;
+    const float* feedbackPerFrame;
+    float weight;
+    float* acc;
+};
 
-    // The ramp over the chunk in closed form, in samples: frame i (from 0) is at
-    // start + step (i + 1) while i + 1 < countdown, then at the target exactly.
-    const auto start = ramp.value[voice];
-    const auto step = ramp.step[voice];
-    const auto target = ramp.target[voice];
-    const auto countdown = ramp.countdown[voice];
-    const auto startSamples = start * sampleRate;
-    const auto stepSamples = step * sampleRate;
-    const auto targetSamples = target * sampleRate;
-    const auto rampEnd = std::clamp (countdown - 1, 0, numFrames);
+/** One frame: write (with the voice's own feedback), interpolated read, weighted sum. */
+template <bool feedback>
+inline void processFrame (LinePass& p, int frame, float delaySamples) noexcept
+{
+    p.line[p.writeIndex] = feedback ? p.input[frame] - p.last * p.feedbackPerFrame[frame] : p.input[frame];
+    p.last = ZRTPellix::readLine (p.line, p.length, p.writeIndex, delaySamples);
+    p.acc[frame] += p.weight * p.last;
 
-    auto last = mLastOutput[side][voice];
-    auto writeIndex = mWriteIndex;
+    if (++p.writeIndex >= p.length)
+        p.writeIndex = 0;
+}
 
-    auto samplesAt = [&] (int frame) noexcept
-    {
-        return frame < rampEnd ? startSamples + stepSamples * (float) (frame + 1) : targetSamples;
-    };
-
-    auto scalarFrame = [&] (int frame) noexcept
-    {
-        line[writeIndex] = feedback ? input[frame] - last * feedbackPerFrame[frame] : input[frame];
-        last = readLine (line, length, writeIndex, samplesAt (frame));
-        acc[frame] += weight * last;
-
-        if (++writeIndex >= length)
-            writeIndex = 0;
-    };
-
-    int i = 0;
+/** Frames [from, to) at the delays base + slope (frame + 1), frame by frame. */
+template <bool feedback>
+inline void processFrames (LinePass& p, int from, int to, float base, float slope) noexcept
+{
+    // A run at a fixed delay passes it unchanged (0 x an infinite delay would be NaN).
+    for (int i = from; i < to; ++i)
+        processFrame<feedback> (p, i, slope == 0.0f ? base : base + slope * (float) (i + 1));
+}
 
 #if defined(__SSE2__)
-    // Four frames at a time where no read can see this group's own writes (with feedback at
-    // least 6 samples back) and no delay needs limiting; the rest runs frame by frame.
-    auto vectorSafe = [maxDelay] (float lowest, float highest) noexcept
-    {
-        return lowest >= (feedback ? 6.0f : 0.0f) && highest <= maxDelay - 1.0f;
-    };
-
+/** Frames [from, to) four at a time (to - from a multiple of 4), at the delays base + slope
+    (frame + 1). The caller has checked that no read can see the group's own writes and that no
+    delay needs limiting. Groups that would write across the line end run frame by frame. */
+template <bool feedback>
+void processGroupsOf4 (LinePass& p, int from, int to, float base, float slope) noexcept
+{
     const auto one = _mm_set1_ps (1.0f);
-    const auto weightV = _mm_set1_ps (weight);
+    const auto weightV = _mm_set1_ps (p.weight);
     const auto frameOffsets = _mm_setr_epi32 (0, 1, 2, 3);
+    const auto baseV = _mm_set1_ps (base), slopeV = _mm_set1_ps (slope);
+    const auto length = p.length;
+    float* const line = p.line;
+    auto frames = _mm_setr_ps ((float) (from + 1), (float) (from + 2), (float) (from + 3), (float) (from + 4));
 
-    auto group = [&] (int frame, __m128 delays) noexcept
+    for (int frame = from; frame < to; frame += 4, frames = _mm_add_ps (frames, _mm_set1_ps (4.0f)))
     {
+        if (p.writeIndex + 4 > length)
+        {
+            processFrames<feedback> (p, frame, frame + 4, base, slope);
+            continue;
+        }
+
+        const auto writeIndex = p.writeIndex;
+        const auto delays = _mm_add_ps (baseV, _mm_mul_ps (slopeV, frames));
         const auto whole = _mm_cvttps_epi32 (delays);
         const auto part = _mm_sub_ps (delays, _mm_cvtepi32_ps (whole));
         const auto rest = _mm_sub_ps (one, part);
-        auto x = _mm_loadu_ps (input + frame);
+        auto x = _mm_loadu_ps (p.input + frame);
 
         if constexpr (! feedback)
             _mm_storeu_ps (line + writeIndex, x);
@@ -390,63 +430,189 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
         if constexpr (feedback)
         {
             // Each frame feeds back the tap of the frame before it.
-            const auto previous = _mm_move_ss (_mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (last));
-            x = _mm_sub_ps (x, _mm_mul_ps (previous, _mm_loadu_ps (feedbackPerFrame + frame)));
+            const auto previous = _mm_move_ss (_mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (p.last));
+            x = _mm_sub_ps (x, _mm_mul_ps (previous, _mm_loadu_ps (p.feedbackPerFrame + frame)));
             _mm_storeu_ps (line + writeIndex, x);
         }
 
-        _mm_storeu_ps (acc + frame, _mm_add_ps (_mm_loadu_ps (acc + frame), _mm_mul_ps (weightV, y)));
-        last = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
+        _mm_storeu_ps (p.acc + frame, _mm_add_ps (_mm_loadu_ps (p.acc + frame), _mm_mul_ps (weightV, y)));
+        p.last = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 3)));
 
-        writeIndex += 4;
-        writeIndex -= writeIndex >= length ? length : 0;
-    };
-
-    // The ramping frames: the delay is linear, so its ends bound it.
-    if (rampEnd >= 4)
-    {
-        const auto first = samplesAt (0), final = samplesAt (rampEnd - 1);
-
-        if (vectorSafe (std::min (first, final), std::max (first, final)))
-        {
-            const auto startV = _mm_set1_ps (startSamples), stepV = _mm_set1_ps (stepSamples);
-            const auto four = _mm_set1_ps (4.0f);
-            auto frames = _mm_setr_ps (1.0f, 2.0f, 3.0f, 4.0f);
-
-            for (; i + 4 <= rampEnd; i += 4)
-            {
-                if (writeIndex + 4 <= length)
-                    group (i, _mm_add_ps (startV, _mm_mul_ps (stepV, frames)));
-                else
-                    for (int k = 0; k < 4; ++k)
-                        scalarFrame (i + k);
-
-                frames = _mm_add_ps (frames, four);
-            }
-        }
+        p.writeIndex = writeIndex + 4;
+        p.writeIndex -= p.writeIndex >= length ? length : 0;
     }
-
-    for (; i < rampEnd; ++i)
-        scalarFrame (i);
-
-    // The frames at the target.
-    if (numFrames - i >= 4 && vectorSafe (targetSamples, targetSamples))
-    {
-        const auto targetV = _mm_set1_ps (targetSamples);
-
-        for (; i + 4 <= numFrames; i += 4)
-        {
-            if (writeIndex + 4 <= length)
-                group (i, targetV);
-            else
-                for (int k = 0; k < 4; ++k)
-                    scalarFrame (i + k);
-        }
-    }
+}
 #endif
 
-    for (; i < numFrames; ++i)
-        scalarFrame (i);
+#if PELLIX_ENGINE_AVX2
+/** As processGroupsOf4, eight frames at a time with AVX2 and the same arithmetic lane by lane
+    (no fused multiply-adds), so both give identical samples. The eight reads of a group lie
+    within a window of 16 samples unless the delay moves by more than about a sample per frame:
+    the window is loaded whole and each lane picks its pair by permutation, which costs the same
+    whether or not the group straddles a sample boundary. The pass's state stays in registers
+    (the compiler cannot tell that the line stores leave it alone). */
+template <bool feedback>
+__attribute__ ((target ("avx2"))) void processGroupsOf8 (LinePass& p, int from, int to, float base, float slope) noexcept
+{
+    const auto one = _mm256_set1_ps (1.0f);
+    const auto weightV = _mm256_set1_ps (p.weight);
+    const auto frameOffsets = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const auto previousLanes = _mm256_setr_epi32 (0, 0, 1, 2, 3, 4, 5, 6);
+    const auto baseV = _mm256_set1_ps (base), slopeV = _mm256_set1_ps (slope);
+    const auto seven = _mm256_set1_epi32 (7), fourteen = _mm256_set1_epi32 (14), unit = _mm256_set1_epi32 (1);
+    const auto length = p.length;
+    float* const line = p.line;
+    const float* const input = p.input;
+    const float* const feedbackPerFrame = p.feedbackPerFrame;
+    float* const acc = p.acc;
+    auto writeIndex = p.writeIndex;
+    auto last = p.last;
+    auto frames = _mm256_add_ps (_mm256_set1_ps ((float) (from + 1)), _mm256_cvtepi32_ps (frameOffsets));
+
+    for (int frame = from; frame < to; frame += 8, frames = _mm256_add_ps (frames, _mm256_set1_ps (8.0f)))
+    {
+        if (writeIndex + 8 > length)
+        {
+            p.writeIndex = writeIndex;
+            p.last = last;
+            processFrames<feedback> (p, frame, frame + 8, base, slope);
+            writeIndex = p.writeIndex;
+            last = p.last;
+            continue;
+        }
+
+        const auto delays = _mm256_add_ps (baseV, _mm256_mul_ps (slopeV, frames));
+        const auto whole = _mm256_cvttps_epi32 (delays);
+        const auto part = _mm256_sub_ps (delays, _mm256_cvtepi32_ps (whole));
+        const auto rest = _mm256_sub_ps (one, part);
+        auto x = _mm256_loadu_ps (input + frame);
+
+        if constexpr (! feedback)
+            _mm256_storeu_ps (line + writeIndex, x);
+
+        // Read positions before wrapping: writeIndex + length - 1 + k - whole[k]. The delay is
+        // linear over the group, so the lowest position is at either end, give or take one.
+        const auto index = _mm256_sub_epi32 (_mm256_add_epi32 (_mm256_set1_epi32 (writeIndex + length - 1), frameOffsets), whole);
+        const auto firstIndex = _mm_cvtsi128_si32 (_mm256_castsi256_si128 (index));
+        const auto lastIndex = _mm_extract_epi32 (_mm256_extracti128_si256 (index, 1), 3);
+        const auto low = std::min (firstIndex, lastIndex) - 1;
+        const auto offsets = _mm256_sub_epi32 (index, _mm256_set1_epi32 (low));
+        const auto start = low - (low >= length ? length : 0);
+
+        // Every lane's pair inside the window, and the window before the line end.
+        const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_setzero_si256(), offsets), _mm256_cmpgt_epi32 (offsets, fourteen));
+        __m256 a, b;
+
+        if (_mm256_testz_si256 (outside, outside) != 0 && start >= 0 && start + 16 <= length)
+        {
+            const auto lower = _mm256_loadu_ps (line + start);
+            const auto upper = _mm256_loadu_ps (line + start + 8);
+            const auto nextOffsets = _mm256_add_epi32 (offsets, unit);
+            a = _mm256_blendv_ps (_mm256_permutevar8x32_ps (lower, offsets), _mm256_permutevar8x32_ps (upper, offsets),
+                                  _mm256_castsi256_ps (_mm256_cmpgt_epi32 (offsets, seven)));
+            b = _mm256_blendv_ps (_mm256_permutevar8x32_ps (lower, nextOffsets), _mm256_permutevar8x32_ps (upper, nextOffsets),
+                                  _mm256_castsi256_ps (_mm256_cmpgt_epi32 (nextOffsets, seven)));
+        }
+        else
+        {
+            // A fast-moving delay or the line end: gather lane by lane.
+            alignas (32) std::int32_t lanes[8];
+            _mm256_store_si256 (reinterpret_cast<__m256i*> (lanes), index);
+            alignas (32) float va[8], vb[8];
+
+            for (int k = 0; k < 8; ++k)
+            {
+                auto at = lanes[k];
+                at -= at >= length ? length : 0;
+                auto next = at + 1;
+                next -= next >= length ? length : 0;
+                va[k] = line[at];
+                vb[k] = line[next];
+            }
+
+            a = _mm256_load_ps (va);
+            b = _mm256_load_ps (vb);
+        }
+
+        const auto y = _mm256_add_ps (_mm256_mul_ps (a, part), _mm256_mul_ps (b, rest));
+
+        if constexpr (feedback)
+        {
+            // Each frame feeds back the tap of the frame before it.
+            const auto previous = _mm256_blend_ps (_mm256_permutevar8x32_ps (y, previousLanes), _mm256_set1_ps (last), 1);
+            x = _mm256_sub_ps (x, _mm256_mul_ps (previous, _mm256_loadu_ps (feedbackPerFrame + frame)));
+            _mm256_storeu_ps (line + writeIndex, x);
+        }
+
+        _mm256_storeu_ps (acc + frame, _mm256_add_ps (_mm256_loadu_ps (acc + frame), _mm256_mul_ps (weightV, y)));
+        last = _mm_cvtss_f32 (_mm_permute_ps (_mm256_extractf128_ps (y, 1), _MM_SHUFFLE (3, 3, 3, 3)));
+
+        writeIndex += 8;
+        writeIndex -= writeIndex >= length ? length : 0;
+    }
+
+    p.writeIndex = writeIndex;
+    p.last = last;
+}
+#endif
+
+} // namespace
+
+void ZRTPellix::limitGroupWidth (int frames) noexcept
+{
+    mGroupWidth = std::clamp (frames, 1, groupWidthOfMachine());
+}
+
+template <bool feedback>
+void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
+                             float weight, float* acc) noexcept
+{
+    auto& ramp = mRamps[side];
+    const auto length = mDelayLength;
+    const auto sampleRate = mSampleRate;
+    const auto maxDelay = (float) std::max (length - 2, 0);
+
+    // The ramp over the chunk in closed form, in samples: frame i (from 0) is at
+    // start + step (i + 1) while i + 1 < countdown, then at the target exactly.
+    const auto start = ramp.value[voice];
+    const auto step = ramp.step[voice];
+    const auto target = ramp.target[voice];
+    const auto countdown = ramp.countdown[voice];
+    const auto startSamples = start * sampleRate;
+    const auto stepSamples = step * sampleRate;
+    const auto targetSamples = target * sampleRate;
+    const auto rampEnd = std::clamp (countdown - 1, 0, numFrames);
+
+    LinePass pass { voiceLine (voice, side), length, mWriteIndex, mLastOutput[side][voice], input, feedbackPerFrame, weight, acc };
+
+    // Runs [from, to) in groups where no read can see the group's own writes (with feedback
+    // the delay must exceed the group) and no delay needs limiting; the delay is linear over
+    // the run, so its ends bound it. The rest runs frame by frame.
+    auto processRun = [&] (int from, int to, float base, float slope) noexcept
+    {
+        const auto width = mGroupWidth;
+        const auto groupsEnd = from + (to - from) / width * width;
+        const auto first = base + slope * (float) (from + 1), final = base + slope * (float) to;
+        const auto lowest = std::min (first, final), highest = std::max (first, final);
+
+        if (width > 1 && groupsEnd > from && lowest >= (feedback ? (float) width + 2.0f : 0.0f) && highest <= maxDelay - 1.0f)
+        {
+#if PELLIX_ENGINE_AVX2
+            if (width == 8)
+                processGroupsOf8<feedback> (pass, from, groupsEnd, base, slope);
+            else
+#endif
+#if defined(__SSE2__)
+                processGroupsOf4<feedback> (pass, from, groupsEnd, base, slope);
+#endif
+            from = groupsEnd;
+        }
+
+        processFrames<feedback> (pass, from, to, base, slope);
+    };
+
+    processRun (0, rampEnd, startSamples, stepSamples);
+    processRun (rampEnd, numFrames, targetSamples, 0.0f);
 
     // The ramp's state after the chunk (seconds).
     const auto remaining = countdown - numFrames;
@@ -463,37 +629,9 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
         ramp.countdown[voice] = 0;
     }
 
-    mLastOutput[side][voice] = last;
+    mLastOutput[side][voice] = pass.last;
     (side == 0 ? mVoiceDelayLeft : mVoiceDelayRight)[voice] = shownDelay;
-    (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[voice] = last;
-}
-
-void ZRTPellix::prefetchLine (std::size_t voice, int side, int numFrames) noexcept
-{
-#if defined(__SSE2__)
-    // The regions one line's pass will write and read, fetched while the line before it runs:
-    // the write region was last touched a whole line length ago and is never in cache.
-    const float* line = voiceLine (voice, side);
-    const auto length = mDelayLength;
-    const auto back = (std::int32_t) std::clamp (mRamps[side].value[voice] * mSampleRate, 0.0f, (float) std::max (length - 2, 0)) + 1;
-
-    auto fetch = [line, length] (std::int32_t from, std::int32_t count) noexcept
-    {
-        for (std::int32_t k = 0; k < count + 16; k += 16)
-        {
-            auto index = from + k;
-            index -= index >= length ? length : 0;
-            _mm_prefetch (reinterpret_cast<const char*> (line + index), _MM_HINT_T0);
-        }
-    };
-
-    fetch (mWriteIndex, numFrames);
-    auto readFrom = mWriteIndex - back;
-    readFrom += readFrom < 0 ? length : 0;
-    fetch (readFrom, numFrames);
-#else
-    juce::ignoreUnused (voice, side, numFrames);
-#endif
+    (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[voice] = pass.last;
 }
 
 void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
@@ -528,15 +666,9 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 
     const auto voices = std::min (mNumVoices, maxVoices);
 
-    if (voices > 0)
-        prefetchLine (0, 0, numFrames);
-
     for (std::size_t v = 0; v < voices; ++v)
     {
         mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
-        prefetchLine (v, 1, numFrames);
-        if (v + 1 < voices)
-            prefetchLine (v + 1, 0, numFrames);
 
         if (smooth)
         {

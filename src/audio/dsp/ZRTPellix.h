@@ -82,6 +82,12 @@ public:
     /** Called by the law once it has set the voices' LFO rates. */
     void markLfoRatesSet() noexcept;
 
+    /** Caps the frames each line processes together (8 with AVX2, else 4 with SSE2, 1 for
+        frame by frame). Every width gives the same samples; the machine's widest is the default.
+        Not while processing. */
+    void limitGroupWidth (int frames) noexcept;
+    int getGroupWidth() const noexcept { return mGroupWidth; }
+
     /** Processes a chunk in place. Null channels are not allowed; numSamples may be 0. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
@@ -160,7 +166,6 @@ private:
     void processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
                       float weight, float* acc) noexcept;
 
-    void prefetchLine (std::size_t voice, int side, int numFrames) noexcept;
     void processChunk (float* left, float* right, int numFrames) noexcept;
     void publishDisplay() noexcept;
 
@@ -175,6 +180,8 @@ private:
     float* mArena = nullptr;
     std::size_t mArenaCapacity = 0;
     std::size_t mLineStride = 0;
+
+    int mGroupWidth = 1;
 
     bool mLfoRatesSet = false;
     bool mHasPendingTime = false;

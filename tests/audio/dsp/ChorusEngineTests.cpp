@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -317,6 +318,69 @@ TEST (ChorusEngine, FeedbackPathShapesTheOutput)
             EXPECT_LT (peak, 1.0e-3f);
         else
             EXPECT_GT (peak, 0.2f * feedback);
+    }
+}
+
+/** Lines run eight frames at a time (AVX2), four (SSE2) or one: every width must give the same
+    samples, bit for bit, whatever the delays do within a group (fast modulation crosses sample
+    boundaries inside groups, a jump of the time makes the ramps move several samples per frame,
+    odd block sizes put groups across the line end). */
+TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamples)
+{
+    struct Case { float rate; int option; bool smooth; int block; float depth; float lfoHz; };
+    const Case cases[] = {
+        { 44100.0f, 5, true, 333, 1.0f, 20.0f }, { 48000.0f, 3, true, 512, 0.7f, 2.0f },
+        { 96000.0f, 5, false, 257, 1.0f, 12.0f }, { 22050.0f, 1, true, 61, 1.0f, 40.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<float>> outputs;
+
+        for (int width : { 1, 4, 8 })
+        {
+            auto engine = makeEngine (c.rate, c.block);
+            engine->limitGroupWidth (width);
+            ZRTChorusLawInputs in;
+            in.voiceCountOption = c.option;
+            in.smoothModeActive = c.smooth;
+            in.timeNorm = 0.3f;
+            in.modDepth = c.depth;
+            in.modRandomize = 0.5f;
+            in.width = 0.8f;
+            in.feedback = 0.7f;
+            in.lfoRateHz = c.lfoHz;
+            ZRTChorusVoiceLaw::apply (*engine, in, true, 0);
+
+            // Past one wrap of the lines.
+            const auto blocks = engine->getDelayLength() / c.block + 40;
+            auto signal = pellix::test::makeNoise (2, c.block * blocks, 99, 0.5f);
+            std::vector<float> out;
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                // Every 50 blocks the time jumps, and the delays ramp fast to the new place.
+                in.timeNorm = (b / 50) % 2 == 0 ? 0.3f : 0.9f;
+                ZRTChorusVoiceLaw::apply (*engine, in, false, c.block);
+                auto* l = signal.getWritePointer (0, b * c.block);
+                auto* r = signal.getWritePointer (1, b * c.block);
+                engine->processBlock (l, r, c.block);
+                out.insert (out.end(), l, l + c.block);
+                out.insert (out.end(), r, r + c.block);
+            }
+
+            outputs.push_back (std::move (out));
+        }
+
+        for (std::size_t w = 1; w < outputs.size(); ++w)
+        {
+            ASSERT_EQ (outputs[w].size(), outputs[0].size());
+            std::size_t firstDifference = outputs[0].size();
+            for (std::size_t i = 0; i < outputs[0].size() && firstDifference == outputs[0].size(); ++i)
+                if (std::memcmp (&outputs[w][i], &outputs[0][i], sizeof (float)) != 0)
+                    firstDifference = i;
+            EXPECT_EQ (firstDifference, outputs[0].size()) << "rate " << c.rate << ", width index " << w;
+        }
     }
 }
 
