@@ -63,6 +63,24 @@ void BM_Dsp_MultiFilterLowpassRamping (benchmark::State& state)
     });
 }
 
+void BM_Dsp_FilterPairRamping384k (benchmark::State& state)
+{
+    // The effect's band filters at 96 kHz x4: a low-pass and a high-pass whose automated
+    // frequencies restart their ramps every block, so the sets change on every frame.
+    ZRTMultiFilter<> lowPass, highPass;
+    lowPass.prepareToPlay (384000.0f, blockSize);
+    highPass.prepareToPlay (384000.0f, blockSize);
+    int block = 0;
+    perFrame (state, [&] (juce::AudioBuffer<float>& b)
+    {
+        const auto t = (float) (block++ % 64) / 64.0f;
+        lowPass.setParameters (ZRTFilterMode::Lowpass, 4000.0f + 8000.0f * t, 0.70710677f, 1.0f, 0.0f, false);
+        lowPass.processBlock (b.getWritePointer (0), b.getWritePointer (1), blockSize);
+        highPass.setParameters (ZRTFilterMode::Highpass, 80.0f + 200.0f * t, 0.70710677f, 1.0f, 0.0f, false);
+        highPass.processBlock (b.getWritePointer (0), b.getWritePointer (1), blockSize);
+    });
+}
+
 void BM_Dsp_JuceIIRLowpassStereo (benchmark::State& state)
 {
     juce::dsp::IIR::Filter<float> left, right;
@@ -113,6 +131,7 @@ void BM_Dsp_MorphingLfoRandomSineStep (benchmark::State& state)
 
 BENCHMARK (BM_Dsp_MultiFilterLowpassStatic);
 BENCHMARK (BM_Dsp_MultiFilterLowpassRamping);
+BENCHMARK (BM_Dsp_FilterPairRamping384k);
 BENCHMARK (BM_Dsp_JuceIIRLowpassStereo);
 BENCHMARK (BM_Dsp_LimiterMode1);
 BENCHMARK (BM_Dsp_GainRamping);

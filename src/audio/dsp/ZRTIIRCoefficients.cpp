@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #if __has_include(<xsimd/xsimd.hpp>) && defined(__SSE2__)
  #include <xsimd/xsimd.hpp>
@@ -41,20 +42,41 @@ std::int64_t ZRTIIRCoefficients::orderOf (ZRTFilterMode mode) noexcept
     return m >= 0 && m <= 8 ? 2 : (m >= 9 && m <= 11 ? 1 : 0);
 }
 
-void ZRTIIRCoefficients::setCoefficients (ZRTFilterMode mode, double sampleRate, double frequency, double q, double gain) noexcept
+namespace
 {
-    const auto m = (int) mode;
+struct Section
+{
+    double b0, b1, b2, a1, a2;
+};
 
-    if (m < 0 || m > 11 || ! (sampleRate > 0.0) || ! (q > 0.0) || ! std::isfinite (frequency))
-        return;
+constexpr bool isTanBiquad (ZRTFilterMode mode) noexcept
+{
+    return (int) mode <= 8 && mode != ZRTFilterMode::Peak && mode != ZRTFilterMode::LowShelf && mode != ZRTFilterMode::HighShelf;
+}
 
-    const auto K = rationalTan (pi * frequency / sampleRate);
-    const auto K2 = K * K;
+constexpr bool isCookbook (ZRTFilterMode mode) noexcept
+{
+    return mode == ZRTFilterMode::Peak || mode == ZRTFilterMode::LowShelf || mode == ZRTFilterMode::HighShelf;
+}
+
+/** The section of one mode for accepted inputs. Branch-free apart from the mode (a compile-time
+    choice), so that a run of samples can be computed side by side; the single-set and the run
+    entry points share it, which keeps their results identical to the bit. */
+template <ZRTFilterMode Mode>
+inline Section sectionFor (double sampleRate, double frequency, double q, double gain) noexcept
+{
+    Section s {};
 
     // The tan-form biquad terms; the one-poles do without them.
-    double N = 0.0, biquadA1 = 0.0, biquadA2 = 0.0;
+    [[maybe_unused]] double K = 0.0, K2 = 0.0, N = 0.0, biquadA1 = 0.0, biquadA2 = 0.0;
 
-    if (m <= 8 && mode != ZRTFilterMode::Peak && mode != ZRTFilterMode::LowShelf && mode != ZRTFilterMode::HighShelf)
+    if constexpr (! isCookbook (Mode))
+    {
+        K = ZRTIIRCoefficients::rationalTan (pi * frequency / sampleRate);
+        K2 = K * K;
+    }
+
+    if constexpr (isTanBiquad (Mode))
     {
         const auto kOverQ = K / q;
         N = 1.0 / (1.0 + kOverQ + K2);
@@ -62,82 +84,145 @@ void ZRTIIRCoefficients::setCoefficients (ZRTFilterMode mode, double sampleRate,
         biquadA2 = (1.0 - kOverQ + K2) * N;
     }
 
-    // Shelves and peak: cookbook terms with a 2 Hz floor. Only those modes pay for them (the
-    // filters recompute their sets every sample while a parameter ramps).
-    double cosW0 = 0.0, sinW0 = 0.0, A = 0.0, alpha = 0.0;
+    // Shelves and peak: cookbook terms with a 2 Hz floor.
+    [[maybe_unused]] double cosW0 = 0.0, sinW0 = 0.0, A = 0.0, alpha = 0.0;
 
-    if (mode == ZRTFilterMode::Peak || mode == ZRTFilterMode::LowShelf || mode == ZRTFilterMode::HighShelf)
+    if constexpr (isCookbook (Mode))
     {
         const auto w0 = 2.0 * pi * std::max (frequency, 2.0) / sampleRate;
-        cosW0 = rationalCos (w0);
-        sinW0 = rationalSin (w0);
+        cosW0 = ZRTIIRCoefficients::rationalCos (w0);
+        sinW0 = ZRTIIRCoefficients::rationalSin (w0);
         A = gain > 0.0 ? std::sqrt (gain) : 0.0;
         alpha = sinW0 / (2.0 * q);
     }
 
-    switch (mode)
+    if constexpr (Mode == ZRTFilterMode::Lowpass)
     {
-        case ZRTFilterMode::Lowpass:
-            b0 = K2 * N; b1 = 2.0 * b0; b2 = b0; a1 = biquadA1; a2 = biquadA2;
-            break;
-        case ZRTFilterMode::Bandpass:
-            b0 = K * N; b1 = 0.0; b2 = -K * N; a1 = biquadA1; a2 = biquadA2;
-            break;
-        case ZRTFilterMode::Highpass:
-            b0 = N; b1 = -2.0 * N; b2 = N; a1 = biquadA1; a2 = biquadA2;
-            break;
-        case ZRTFilterMode::Notch:
-            b0 = (1.0 + K2) * N; b1 = 2.0 * (K2 - 1.0) * N; b2 = b0; a1 = biquadA1; a2 = biquadA2;
-            break;
-        case ZRTFilterMode::Peak:
-        {
-            // A = 0 (gain 0) would divide by zero: treat it as the smallest positive gain.
-            const auto a = A > 0.0 ? A : 1.0e-12;
-            const auto a0 = 1.0 + alpha / a;
-            b0 = (1.0 + alpha * a) / a0; b1 = -2.0 * cosW0 / a0; b2 = (1.0 - alpha * a) / a0;
-            a1 = b1; a2 = (1.0 - alpha / a) / a0;
-            break;
-        }
-        case ZRTFilterMode::LowShelf:
-        {
-            const auto beta = sinW0 * std::sqrt (A) / q;
-            const auto a0 = (A + 1.0) + (A - 1.0) * cosW0 + beta;
-            b0 = A * ((A + 1.0) - (A - 1.0) * cosW0 + beta) / a0;
-            b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cosW0) / a0;
-            b2 = A * ((A + 1.0) - (A - 1.0) * cosW0 - beta) / a0;
-            a1 = -2.0 * ((A - 1.0) + (A + 1.0) * cosW0) / a0;
-            a2 = ((A + 1.0) + (A - 1.0) * cosW0 - beta) / a0;
-            break;
-        }
-        case ZRTFilterMode::HighShelf:
-        {
-            const auto beta = sinW0 * std::sqrt (A) / q;
-            const auto a0 = (A + 1.0) - (A - 1.0) * cosW0 + beta;
-            b0 = A * ((A + 1.0) + (A - 1.0) * cosW0 + beta) / a0;
-            b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cosW0) / a0;
-            b2 = A * ((A + 1.0) + (A - 1.0) * cosW0 - beta) / a0;
-            a1 = 2.0 * ((A - 1.0) - (A + 1.0) * cosW0) / a0;
-            a2 = ((A + 1.0) - (A - 1.0) * cosW0 - beta) / a0;
-            break;
-        }
-        case ZRTFilterMode::BandpassUnityPeak:
-            b0 = (K / q) * N; b1 = 0.0; b2 = -b0; a1 = biquadA1; a2 = biquadA2;
-            break;
-        case ZRTFilterMode::Allpass:
-            a1 = biquadA1; a2 = biquadA2; b0 = a2; b1 = a1; b2 = 1.0;
-            break;
-        case ZRTFilterMode::OnePoleLowpass:
-            b0 = b1 = K / (K + 1.0); a1 = (K - 1.0) / (K + 1.0); a2 = b2 = 0.0;
-            break;
-        case ZRTFilterMode::OnePoleHighpass:
-            b0 = 1.0 / (K + 1.0); b1 = -b0; a1 = (K - 1.0) / (K + 1.0); a2 = b2 = 0.0;
-            break;
-        case ZRTFilterMode::OnePoleAllpass:
-            b0 = (K - 1.0) / (K + 1.0); b1 = 1.0; a1 = (K - 1.0) / (K + 1.0); a2 = b2 = 0.0;
-            break;
+        s.b0 = K2 * N; s.b1 = 2.0 * s.b0; s.b2 = s.b0; s.a1 = biquadA1; s.a2 = biquadA2;
+    }
+    else if constexpr (Mode == ZRTFilterMode::Bandpass)
+    {
+        s.b0 = K * N; s.b1 = 0.0; s.b2 = -K * N; s.a1 = biquadA1; s.a2 = biquadA2;
+    }
+    else if constexpr (Mode == ZRTFilterMode::Highpass)
+    {
+        s.b0 = N; s.b1 = -2.0 * N; s.b2 = N; s.a1 = biquadA1; s.a2 = biquadA2;
+    }
+    else if constexpr (Mode == ZRTFilterMode::Notch)
+    {
+        s.b0 = (1.0 + K2) * N; s.b1 = 2.0 * (K2 - 1.0) * N; s.b2 = s.b0; s.a1 = biquadA1; s.a2 = biquadA2;
+    }
+    else if constexpr (Mode == ZRTFilterMode::Peak)
+    {
+        // A = 0 (gain 0) would divide by zero: treat it as the smallest positive gain.
+        const auto a = A > 0.0 ? A : 1.0e-12;
+        const auto a0 = 1.0 + alpha / a;
+        s.b0 = (1.0 + alpha * a) / a0; s.b1 = -2.0 * cosW0 / a0; s.b2 = (1.0 - alpha * a) / a0;
+        s.a1 = s.b1; s.a2 = (1.0 - alpha / a) / a0;
+    }
+    else if constexpr (Mode == ZRTFilterMode::LowShelf)
+    {
+        const auto beta = sinW0 * std::sqrt (A) / q;
+        const auto a0 = (A + 1.0) + (A - 1.0) * cosW0 + beta;
+        s.b0 = A * ((A + 1.0) - (A - 1.0) * cosW0 + beta) / a0;
+        s.b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cosW0) / a0;
+        s.b2 = A * ((A + 1.0) - (A - 1.0) * cosW0 - beta) / a0;
+        s.a1 = -2.0 * ((A - 1.0) + (A + 1.0) * cosW0) / a0;
+        s.a2 = ((A + 1.0) + (A - 1.0) * cosW0 - beta) / a0;
+    }
+    else if constexpr (Mode == ZRTFilterMode::HighShelf)
+    {
+        const auto beta = sinW0 * std::sqrt (A) / q;
+        const auto a0 = (A + 1.0) - (A - 1.0) * cosW0 + beta;
+        s.b0 = A * ((A + 1.0) + (A - 1.0) * cosW0 + beta) / a0;
+        s.b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cosW0) / a0;
+        s.b2 = A * ((A + 1.0) + (A - 1.0) * cosW0 - beta) / a0;
+        s.a1 = 2.0 * ((A - 1.0) - (A + 1.0) * cosW0) / a0;
+        s.a2 = ((A + 1.0) - (A - 1.0) * cosW0 - beta) / a0;
+    }
+    else if constexpr (Mode == ZRTFilterMode::BandpassUnityPeak)
+    {
+        s.b0 = (K / q) * N; s.b1 = 0.0; s.b2 = -s.b0; s.a1 = biquadA1; s.a2 = biquadA2;
+    }
+    else if constexpr (Mode == ZRTFilterMode::Allpass)
+    {
+        s.a1 = biquadA1; s.a2 = biquadA2; s.b0 = s.a2; s.b1 = s.a1; s.b2 = 1.0;
+    }
+    else if constexpr (Mode == ZRTFilterMode::OnePoleLowpass)
+    {
+        s.b0 = s.b1 = K / (K + 1.0); s.a1 = (K - 1.0) / (K + 1.0); s.a2 = s.b2 = 0.0;
+    }
+    else if constexpr (Mode == ZRTFilterMode::OnePoleHighpass)
+    {
+        s.b0 = 1.0 / (K + 1.0); s.b1 = -s.b0; s.a1 = (K - 1.0) / (K + 1.0); s.a2 = s.b2 = 0.0;
+    }
+    else if constexpr (Mode == ZRTFilterMode::OnePoleAllpass)
+    {
+        s.b0 = (K - 1.0) / (K + 1.0); s.b1 = 1.0; s.a1 = (K - 1.0) / (K + 1.0); s.a2 = s.b2 = 0.0;
     }
 
+    return s;
+}
+
+template <ZRTFilterMode Mode>
+void computeRunFor (double sampleRate, const float* frequencies, const float* qs, const float* gains, int count,
+                    ZRTIIRCoefficientRun& run) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto s = sectionFor<Mode> (sampleRate, (double) frequencies[i], (double) qs[i], (double) gains[i]);
+        run.b0[i] = s.b0;
+        run.b1[i] = s.b1;
+        run.b2[i] = s.b2;
+        run.a1[i] = s.a1;
+        run.a2[i] = s.a2;
+    }
+}
+
+/** Calls fn with the mode as a compile-time constant. */
+template <typename Fn>
+void withMode (ZRTFilterMode mode, Fn&& fn) noexcept
+{
+    using M = ZRTFilterMode;
+
+    switch (mode)
+    {
+        case M::Lowpass:            fn (std::integral_constant<M, M::Lowpass> {}); break;
+        case M::Bandpass:           fn (std::integral_constant<M, M::Bandpass> {}); break;
+        case M::Highpass:           fn (std::integral_constant<M, M::Highpass> {}); break;
+        case M::Notch:              fn (std::integral_constant<M, M::Notch> {}); break;
+        case M::Peak:               fn (std::integral_constant<M, M::Peak> {}); break;
+        case M::LowShelf:           fn (std::integral_constant<M, M::LowShelf> {}); break;
+        case M::HighShelf:          fn (std::integral_constant<M, M::HighShelf> {}); break;
+        case M::BandpassUnityPeak:  fn (std::integral_constant<M, M::BandpassUnityPeak> {}); break;
+        case M::Allpass:            fn (std::integral_constant<M, M::Allpass> {}); break;
+        case M::OnePoleLowpass:     fn (std::integral_constant<M, M::OnePoleLowpass> {}); break;
+        case M::OnePoleHighpass:    fn (std::integral_constant<M, M::OnePoleHighpass> {}); break;
+        case M::OnePoleAllpass:     fn (std::integral_constant<M, M::OnePoleAllpass> {}); break;
+    }
+}
+} // namespace
+
+void ZRTIIRCoefficients::setCoefficients (ZRTFilterMode mode, double sampleRate, double frequency, double q, double gain) noexcept
+{
+    if (! acceptsInputs (mode, sampleRate, frequency, q))
+        return;
+
+    withMode (mode, [&] (auto m)
+    {
+        const auto s = sectionFor<decltype (m)::value> (sampleRate, frequency, q, gain);
+        b0 = s.b0; b1 = s.b1; b2 = s.b2; a1 = s.a1; a2 = s.a2;
+    });
+
     order = orderOf (mode);
+}
+
+void ZRTIIRCoefficients::computeRun (ZRTFilterMode mode, double sampleRate, const float* frequencies, const float* qs,
+                                     const float* gains, int count, ZRTIIRCoefficientRun& run) noexcept
+{
+    count = std::clamp (count, 0, ZRTIIRCoefficientRun::capacity);
+
+    withMode (mode, [&] (auto m) { computeRunFor<decltype (m)::value> (sampleRate, frequencies, qs, gains, count, run); });
 }
 
 namespace

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 /** The stereo filter block: one section per channel with smoothed frequency (geometric ramp),
     Q, gain and stereo spread. Coefficients are recomputed every sample while a parameter ramps
@@ -98,29 +101,9 @@ public:
         channel from silence when its section order changed. */
     void filterUpdateTick (bool = false) noexcept
     {
-        const auto F = mSmoothers[frequencySmoother].getNextValue();
-        const auto Q = mSmoothers[qSmoother].getNextValue();
-        const auto G = mSmoothers[gainSmoother].getNextValue();
-        const auto d = mSmoothers[spreadSmoother].getNextValue();
-
-        auto left = F, right = F;
-
-        if (d > 0.0f)       { left = F * (1.0f - d * 0.5f); right = F * (1.0f + 2.0f * d); }
-        else if (d < 0.0f)  { left = F * (1.0f - 2.0f * d); right = F * (1.0f + d * 0.5f); }
-
-        left = limitFrequency (left);
-        right = limitFrequency (right);
-
-        mCoefficients[0].setCoefficients (mMode, mSampleRate, left, Q, G);
-
-        if (right == left)
-            mCoefficients[1] = mCoefficients[0];
-        else
-            mCoefficients[1].setCoefficients (mMode, mSampleRate, right, Q, G);
-
-        for (int channel = 0; channel < 2; ++channel)
-            mFilters[(size_t) channel].followOrder();
-
+        float left, right, q, gain;
+        nextFrequencies (left, right, q, gain);
+        applyStep (left, right, q, gain);
         mDirty = anySmoothing();
     }
 
@@ -137,20 +120,25 @@ public:
         right = mFilters[1].processSample (right);
     }
 
-    /** Filters both channels in place; a null channel is skipped. */
+    /** Filters both channels in place; a null channel is skipped. The same steps as
+        processFrame for every frame: while a parameter ramps, the coefficient sets of a short
+        run of frames are computed first (they do not depend on each other, so their divisions
+        overlap) and the sections then step through them; once the ramps end, the sections run
+        with fixed sets. */
     void processBlock (float* left, float* right, int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (mDirty || mActiveStages != 1)
-            {
-                mActiveStages = 1;
-                filterUpdateTick (true);
-            }
+        int done = 0;
 
-            if (left != nullptr)  left[i] = mFilters[0].processSample (left[i]);
-            if (right != nullptr) right[i] = mFilters[1].processSample (right[i]);
+        while (done < numSamples && needsCoefficientWork())
+        {
+            mActiveStages = 1;
+            done += processRampingRun (left != nullptr ? left + done : nullptr,
+                                       right != nullptr ? right + done : nullptr,
+                                       std::min (numSamples - done, ZRTIIRCoefficientRun::capacity));
         }
+
+        if (done < numSamples)
+            processSteady (left != nullptr ? left + done : nullptr, right != nullptr ? right + done : nullptr, numSamples - done);
     }
 
     bool needsCoefficientWork() const noexcept { return mDirty || mActiveStages != 1; }
@@ -164,12 +152,182 @@ public:
     float getMaxFrequency() const noexcept { return mMaxFrequency; }
 
 private:
-    float limitFrequency (float f) const noexcept
+    /** Advances the smoothers one step: each channel's limited frequency, Q and gain. */
+    void nextFrequencies (float& left, float& right, float& q, float& gain) noexcept
     {
-        if (! (f >= 2.5f))
-            return 2.5f;
+        const auto F = mSmoothers[frequencySmoother].getNextValue();
+        q = mSmoothers[qSmoother].getNextValue();
+        gain = mSmoothers[gainSmoother].getNextValue();
+        const auto d = mSmoothers[spreadSmoother].getNextValue();
+        channelFrequencies (F, d, mMaxFrequency, left, right);
+    }
 
-        return std::min (f, mMaxFrequency);
+    /** The spread d splits the frequency F between the channels, each limited to 2.5 Hz ..
+        maxFrequency (a NaN to the lower end). Every candidate is computed and the result picked
+        by bit masks: GCC keeps floating-point work that could trap inside a branch and will not
+        vectorise a loop with branches, and a run of frames is worked on side by side. */
+    static void channelFrequencies (float F, float d, float maxFrequency, float& left, float& right) noexcept
+    {
+        const auto up = d > 0.0f, down = d < 0.0f;
+        const auto leftUp = F * (1.0f - d * 0.5f), rightUp = F * (1.0f + 2.0f * d);
+        const auto leftDown = F * (1.0f - 2.0f * d), rightDown = F * (1.0f + d * 0.5f);
+        left = limitFrequency (pick (up, leftUp, pick (down, leftDown, F)), maxFrequency);
+        right = limitFrequency (pick (up, rightUp, pick (down, rightDown, F)), maxFrequency);
+    }
+
+    static float limitFrequency (float f, float maxFrequency) noexcept
+    {
+        const auto low = ! (f >= 2.5f), high = maxFrequency < f;
+        return pick (low, 2.5f, pick (high, maxFrequency, f));
+    }
+
+    /** condition ? a : b, without a branch. */
+    static float pick (bool condition, float a, float b) noexcept
+    {
+        const auto mask = 0u - (std::uint32_t) condition;
+        return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+    }
+
+    /** The smoothers' values for up to maxFrames (at least 1) frames, one step per frame, ending
+        with the frame after which none ramps any more. A smoother that has ended gives its target
+        for the remaining frames, as its steps would. Returns the number of frames. */
+    int advanceSmoothers (float* const (&values)[4], int maxFrames) noexcept
+    {
+        int steps[4] {};
+        int frames = 1;
+
+        for (std::size_t s = 0; s < 4; ++s)
+        {
+            // Stepped as a local copy: its value stays in a register instead of going through
+            // memory (the stores to values could alias it) on every step.
+            auto smoother = mSmoothers[s];
+            auto* v = values[s];
+            int j = 0;
+
+            do
+                v[j++] = smoother.getNextValue();
+            while (j < maxFrames && smoother.isSmoothing());
+
+            mSmoothers[s] = smoother;
+            steps[s] = j;
+            frames = std::max (frames, j);
+        }
+
+        for (std::size_t s = 0; s < 4; ++s)
+            std::fill (values[s] + steps[s], values[s] + frames, values[s][steps[s] - 1]);
+
+        return frames;
+    }
+
+    /** Both channels' sets for one frame; a channel whose section order changed restarts from
+        silence. */
+    void applyStep (float left, float right, float q, float gain) noexcept
+    {
+        mCoefficients[0].setCoefficients (mMode, mSampleRate, left, q, gain);
+
+        if (right == left)
+            mCoefficients[1] = mCoefficients[0];
+        else
+            mCoefficients[1].setCoefficients (mMode, mSampleRate, right, q, gain);
+
+        for (auto& filter : mFilters)
+            filter.followOrder();
+    }
+
+    /** Up to a run's capacity of frames while the coefficients change every frame: stops after
+        the frame whose step ended the ramps. Returns the frames done. */
+    int processRampingRun (float* left, float* right, int maxFrames) noexcept
+    {
+        constexpr auto capacity = ZRTIIRCoefficientRun::capacity;
+        float frequencies[capacity], qs[capacity], gains[capacity], spreads[capacity];
+        float leftFrequency[capacity], rightFrequency[capacity];
+
+        const auto frames = advanceSmoothers ({ frequencies, qs, gains, spreads }, maxFrames);
+        mDirty = anySmoothing();
+
+        // The channel frequencies and setCoefficients' input checks: mode and sample rate once,
+        // Q and frequencies for the whole run at once.
+        const auto sampleRate = (double) mSampleRate;
+        const auto maxFrequency = mMaxFrequency;
+        int rejected = 0, apart = 0;
+
+        for (int i = 0; i < frames; ++i)
+        {
+            float l, r;
+            channelFrequencies (frequencies[i], spreads[i], maxFrequency, l, r);
+            leftFrequency[i] = l;
+            rightFrequency[i] = r;
+
+            constexpr auto largest = std::numeric_limits<float>::max();
+            const auto qRejected = ! (qs[i] > 0.0f);
+            const auto leftRejected = ! (std::abs (l) <= largest), rightRejected = ! (std::abs (r) <= largest);
+            rejected |= (int) qRejected | (int) leftRejected | (int) rightRejected;
+            apart |= (int) (l != r);
+        }
+
+        const auto accepted = rejected == 0 && ZRTIIRCoefficients::acceptsInputs (mMode, sampleRate, 1000.0, 1.0);
+        const auto spreadApart = apart != 0;
+
+        if (! accepted)
+        {
+            // Some set stays as it was (a Q that is not positive): step frame by frame.
+            for (int i = 0; i < frames; ++i)
+            {
+                applyStep (leftFrequency[i], rightFrequency[i], qs[i], gains[i]);
+                if (left != nullptr)  left[i] = mFilters[0].processSample (left[i]);
+                if (right != nullptr) right[i] = mFilters[1].processSample (right[i]);
+            }
+
+            return frames;
+        }
+
+        ZRTIIRCoefficientRun leftRun, rightRun;
+        ZRTIIRCoefficients::computeRun (mMode, sampleRate, leftFrequency, qs, gains, frames, leftRun);
+
+        if (spreadApart)
+            ZRTIIRCoefficients::computeRun (mMode, sampleRate, rightFrequency, qs, gains, frames, rightRun);
+
+        const auto& rightSets = spreadApart ? rightRun : leftRun;
+
+        // Every set of the run has the mode's order, so a restart can only happen before its
+        // first frame; the stored sets are the last frame's.
+        const auto last = frames - 1;
+        const auto order = ZRTIIRCoefficients::orderOf (mMode);
+        storeSet (mCoefficients[0], leftRun, last, order);
+        storeSet (mCoefficients[1], rightSets, last, order);
+
+        for (auto& filter : mFilters)
+            filter.followOrder();
+
+        if (left != nullptr && right != nullptr)
+            Filter::processStereoRun (mFilters[0], mFilters[1], left, right, leftRun, rightSets, frames);
+        else if (left != nullptr)
+            mFilters[0].processRun (left, leftRun, frames);
+        else if (right != nullptr)
+            mFilters[1].processRun (right, rightSets, frames);
+
+        return frames;
+    }
+
+    /** Frames with fixed coefficient sets. */
+    void processSteady (float* left, float* right, int numSamples) noexcept
+    {
+        if (left != nullptr && right != nullptr)
+            Filter::processStereoBlock (mFilters[0], mFilters[1], left, right, numSamples);
+        else if (left != nullptr)
+            mFilters[0].processBlock (left, numSamples);
+        else if (right != nullptr)
+            mFilters[1].processBlock (right, numSamples);
+    }
+
+    static void storeSet (ZRTIIRCoefficients& set, const ZRTIIRCoefficientRun& run, int index, std::int64_t order) noexcept
+    {
+        set.b0 = run.b0[index];
+        set.b1 = run.b1[index];
+        set.b2 = run.b2[index];
+        set.a1 = run.a1[index];
+        set.a2 = run.a2[index];
+        set.order = order;
     }
 
     bool anySmoothing() const noexcept
