@@ -51,7 +51,7 @@ bool AudioProcessorGraph::Node::isBypassed() const
 
 void AudioProcessorGraph::Node::setParentGraph (AudioProcessorGraph* graph) const
 {
-    const juce::ScopedLock sl (mLock);
+    const ZRTNodeLock::ScopedLockType sl (mLock);
 
     if (auto* ioProcessor = dynamic_cast<AudioGraphIOProcessor*> (mProcessor.get()))
         ioProcessor->setParentGraph (graph);
@@ -59,7 +59,7 @@ void AudioProcessorGraph::Node::setParentGraph (AudioProcessorGraph* graph) cons
 
 void AudioProcessorGraph::Node::prepare (double sampleRate, int maximumBlockSize, AudioProcessorGraph* graph)
 {
-    const juce::ScopedLock sl (mLock);
+    const ZRTNodeLock::ScopedLockType sl (mLock);
 
     if (mPrepared.load())
         return;
@@ -73,7 +73,7 @@ void AudioProcessorGraph::Node::prepare (double sampleRate, int maximumBlockSize
 
 void AudioProcessorGraph::Node::release()
 {
-    const juce::ScopedLock sl (mLock);
+    const ZRTNodeLock::ScopedLockType sl (mLock);
 
     if (! mPrepared.load())
         return;

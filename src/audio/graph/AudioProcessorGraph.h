@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/graph/ZRTNodeLock.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -113,7 +115,7 @@ public:
         const juce::Array<NodeLink>& getOutputs() const noexcept { return mOutputs; }
 
         /** The node's recursive lock, held around its processor's prepare, release and processing. */
-        juce::CriticalSection& getLock() const noexcept { return mLock; }
+        ZRTNodeLock& getLock() const noexcept { return mLock; }
 
         /** Attaches an input/output processor to its graph and sets its channel counts. */
         void setParentGraph (AudioProcessorGraph* graph) const;
@@ -134,7 +136,7 @@ public:
         std::atomic<bool> mBypassed { false };
         juce::Array<NodeLink> mInputs;
         juce::Array<NodeLink> mOutputs;
-        mutable juce::CriticalSection mLock;
+        mutable ZRTNodeLock mLock;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Node)
     };

@@ -326,7 +326,7 @@ private:
             else
             {
                 // Never wait for a node that another thread is preparing or releasing.
-                const juce::ScopedTryLock nodeLock (node->getLock());
+                const ZRTNodeLock::ScopedTryLockType nodeLock (node->getLock());
 
                 if (! nodeLock.isLocked())
                     view.clear();
