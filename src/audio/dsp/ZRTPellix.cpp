@@ -113,8 +113,9 @@ void ZRTPellix::reserveForSampleRate (float sampleRate)
 
     // Every line pass touches two regions of a line far apart in a large arena: with small
     // pages most of them miss the TLB. The arena starts on a 2 MiB boundary and asks for huge
-    // pages where the system offers them (calloc'd memory is not touched yet, so the first
-    // write faults them in whole).
+    // pages where the system offers them. (Large zeroed blocks come straight from the system,
+    // untouched; prepareToPlay's reset writes every line, so no page faults in later on the
+    // audio thread.)
     constexpr std::size_t hugePage = 2 * 1024 * 1024;
     mArenaStorage.allocate (needed + hugePage / sizeof (float), true);
     const auto address = reinterpret_cast<std::uintptr_t> (mArenaStorage.get());

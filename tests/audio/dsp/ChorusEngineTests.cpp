@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+
+#include <sys/resource.h>
 #include <memory>
 #include <vector>
 
@@ -518,6 +520,34 @@ TEST (ChorusEngine, SteadyProcessingAllocatesNothing)
         }
         EXPECT_EQ (counter.count(), 0u) << "smooth " << smooth;
     }
+}
+
+/** The lines span most of a second: memory handed out untouched would fault its pages in on
+    the audio thread during the first pass through them. Preparing touches it all. */
+TEST (ChorusEngine, FirstPassThroughTheLinesFaultsInNoPages)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory faults in pages of its own";
+#endif
+    constexpr float rate = 192000.0f;
+    constexpr int block = 512;
+    auto engine = makeEngine (rate, block);
+    auto in = staticInputs (5, true, 0.7f);
+    ZRTChorusVoiceLaw::apply (*engine, in, true, 0);
+    auto buffer = pellix::test::makeNoise (2, block, 8u);
+    const auto blocks = engine->getDelayLength() / block + 2;
+
+    rusage before {}, after {};
+    getrusage (RUSAGE_THREAD, &before);
+    for (int b = 0; b < blocks; ++b)
+    {
+        ZRTChorusVoiceLaw::apply (*engine, in, false, block);
+        engine->processBlock (buffer.getWritePointer (0), buffer.getWritePointer (1), block);
+    }
+    getrusage (RUSAGE_THREAD, &after);
+
+    // A fault or two may come from the stack; an untouched arena costs thousands.
+    EXPECT_LE (after.ru_minflt - before.ru_minflt, 4) << "over " << blocks << " blocks";
 }
 
 TEST (ChorusEngine, DisplayValuesArePublished)
