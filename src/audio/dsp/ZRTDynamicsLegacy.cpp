@@ -87,17 +87,17 @@ float ZRTDynamicsLegacy::calcCurve (float x) const noexcept
     }
 }
 
+float ZRTDynamicsLegacy::gainForLevel (float level) const noexcept
+{
+    // Where the curve returns its input the gain is 10^0 = 1, without a power.
+    const auto change = calcCurve (level) - level;
+    return change == 0.0f ? 1.0f : std::pow (10.0f, 0.05f * change);
+}
+
 void ZRTDynamicsLegacy::processSample (float& left, float& right) noexcept
 {
     const auto envelopeLeft = mFollowers[0].processSampleAbs (left);
     const auto envelopeRight = mFollowers[1].processSampleAbs (right);
-
-    // Where the curve returns its input the gain is 10^0 = 1, without a power.
-    auto gainFor = [this] (float level) noexcept
-    {
-        const auto change = calcCurve (level) - level;
-        return change == 0.0f ? 1.0f : std::pow (10.0f, 0.05f * change);
-    };
 
     if (mStereoLink || (mCurveType != compressor && mCurveType != limiter))
     {
@@ -108,12 +108,12 @@ void ZRTDynamicsLegacy::processSample (float& left, float& right) noexcept
         if (mStereoLink)
         {
             const auto level = std::max (mLevelLeft, mLevelRight);
-            mGainLeft = mGainRight = gainFor (level);
+            mGainLeft = mGainRight = gainForLevel (level);
         }
         else
         {
-            mGainLeft = gainFor (mLevelLeft);
-            mGainRight = gainFor (mLevelRight);
+            mGainLeft = gainForLevel (mLevelLeft);
+            mGainRight = gainForLevel (mLevelRight);
         }
     }
     else
@@ -123,12 +123,52 @@ void ZRTDynamicsLegacy::processSample (float& left, float& right) noexcept
         mPendingEnvelope[0] = envelopeLeft;
         mPendingEnvelope[1] = envelopeRight;
         mLevelsPending = true;
-        mGainLeft = envelopeLeft < mIdentityBelowEnvelope ? 1.0f : gainFor (levelDecibels (envelopeLeft));
-        mGainRight = envelopeRight < mIdentityBelowEnvelope ? 1.0f : gainFor (levelDecibels (envelopeRight));
+        mGainLeft = envelopeLeft < mIdentityBelowEnvelope ? 1.0f : gainForLevel (levelDecibels (envelopeLeft));
+        mGainRight = envelopeRight < mIdentityBelowEnvelope ? 1.0f : gainForLevel (levelDecibels (envelopeRight));
     }
 
     left *= mGainLeft;
     right *= mGainRight;
+}
+
+void ZRTDynamicsLegacy::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (mStereoLink || (mCurveType != compressor && mCurveType != limiter))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            processSample (left[i], right[i]);
+
+        return;
+    }
+
+    // The unlinked compressor and limiter (the output limiter's case). The followers are stepped
+    // as local copies so that their envelopes stay in registers (stores to the samples could
+    // alias them); only the last frame's envelopes and gains are kept for the readers.
+    auto followerLeft = mFollowers[0];
+    auto followerRight = mFollowers[1];
+    const auto identityBelow = mIdentityBelowEnvelope;
+    float envelopeLeft = 0.0f, envelopeRight = 0.0f, gainLeft = 1.0f, gainRight = 1.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        envelopeLeft = followerLeft.processSampleAbs (left[i]);
+        envelopeRight = followerRight.processSampleAbs (right[i]);
+        gainLeft = envelopeLeft < identityBelow ? 1.0f : gainForLevel (levelDecibels (envelopeLeft));
+        gainRight = envelopeRight < identityBelow ? 1.0f : gainForLevel (levelDecibels (envelopeRight));
+        left[i] *= gainLeft;
+        right[i] *= gainRight;
+    }
+
+    mFollowers[0] = followerLeft;
+    mFollowers[1] = followerRight;
+    mPendingEnvelope[0] = envelopeLeft;
+    mPendingEnvelope[1] = envelopeRight;
+    mLevelsPending = true;
+    mGainLeft = gainLeft;
+    mGainRight = gainRight;
 }
 
 float ZRTDynamicsLegacy::getLevelLeft() const noexcept

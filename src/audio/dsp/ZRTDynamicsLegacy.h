@@ -14,6 +14,10 @@ public:
     /** One stereo frame in place. */
     void processSample (float& left, float& right) noexcept;
 
+    /** numSamples stereo frames in place (two different channels): the same as processSample
+        for each, with the choice of path made once per block. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
     /** The static curve: level in dB to output level in dB (0 dB for an unknown curve type). */
     float calcCurve (float x) const noexcept;
 
@@ -43,6 +47,9 @@ public:
     float getGainRight() const noexcept { return mGainRight; }
 
 private:
+    /** The gain for a level in dB: 10^(change / 20), exactly 1 where the curve returns its input. */
+    float gainForLevel (float level) const noexcept;
+
     ZRTPeakFollower mFollowers[2];
     int mCurveType = compressor;
     bool mStereoLink = false;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 /** An envelope follower for one channel. Modes 0 and 1 are a one-pole attack/release follower;
     modes 2 and 3 smooth a decaying peak hold. Envelope and hold fall smoothly to exactly 0 below
     about -96 dB (soft-zero rule), so they never linger as denormals.
@@ -12,8 +16,40 @@ public:
     /** Stores the sample rate and sets envelope and hold to the reset value. */
     void prepare (float sampleRate) noexcept;
 
-    /** Feeds one sample (its magnitude) and returns the new envelope. */
-    float processSampleAbs (float x) noexcept;
+    /** Feeds one sample (its magnitude) and returns the new envelope. Inline: owners call it
+        for every frame. */
+    float processSampleAbs (float x) noexcept
+    {
+        // A NaN or infinite sample would poison the envelope for good: NaN counts as silence,
+        // infinity as the loudest finite level.
+        auto a = std::abs (x);
+        if (! (a <= std::numeric_limits<float>::max())) [[unlikely]]
+            a = std::isnan (a) ? 0.0f : std::numeric_limits<float>::max();
+
+        switch (mMode)
+        {
+            case 0:
+            case 1:
+            {
+                const auto k = a > mEnvelope ? mAttackCoefficient : mReleaseCoefficient;
+                mEnvelope = a + (mEnvelope - a) * k;
+                break;
+            }
+            case 2:
+                mHold = softZero (std::max (mReleaseCoefficient * mHold, a));
+                mEnvelope = mAttackCoefficient * mEnvelope + (1.0f - mAttackCoefficient) * mHold;
+                break;
+            case 3:
+                mHold = softZero (std::max (mReleaseCoefficient * mHold + (1.0f - mReleaseCoefficient) * a, a));
+                mEnvelope = mAttackCoefficient * mEnvelope + (1.0f - mAttackCoefficient) * mHold;
+                break;
+            default:
+                break;
+        }
+
+        mEnvelope = softZero (mEnvelope);
+        return mEnvelope;
+    }
 
     /** Recomputes the attack coefficient exp(timeConstant / samples) only when the time changed;
         0 for a time that is not positive. */
@@ -21,7 +57,19 @@ public:
     void setReleaseSamples (float samples) noexcept;
 
     /** The follower's fall to zero: 0 below the smallest normal float, a smooth ramp below 1.6e-5. */
-    static float softZero (float v) noexcept;
+    static float softZero (float v) noexcept
+    {
+        if (v < smallestNormal)
+            return 0.0f;
+
+        if (v <= softZeroKnee)
+            return v * ((v - smallestNormal) * 0.99999988f / softZeroKnee);
+
+        return v;
+    }
+
+    static constexpr float smallestNormal = 1.1754944e-38f;
+    static constexpr float softZeroKnee = 1.6e-5f;
 
     void setMode (int mode) noexcept { mMode = mode; }
     int getMode() const noexcept { return mMode; }

@@ -1,7 +1,7 @@
 #include "audio/dsp/ZRTSoftClipLimiter.h"
 
-#include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstdint>
 
 void ZRTSoftClipLimiter::prepareToPlay (float sampleRate, float blockSize)
 {
@@ -11,26 +11,42 @@ void ZRTSoftClipLimiter::prepareToPlay (float sampleRate, float blockSize)
         mDynamics.getFollower (i).prepare (sampleRate);
 }
 
+namespace
+{
+/** condition ? a : b, without a branch (GCC keeps floating-point work that could trap inside a
+    branch, and a loop with branches is not vectorised). */
+inline float pick (bool condition, float a, float b) noexcept
+{
+    const auto mask = 0u - (std::uint32_t) condition;
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+}
+
+/** The clipper with every candidate computed and the result picked, so that a block of samples
+    is clipped side by side. */
+inline float clip (float x) noexcept
+{
+    const auto x2 = x * x;
+    const auto curve = x * (27.0f + x2) / (27.0f + 9.0f * x2);
+    // Rounding may not lift the curve above its ceiling (std::clamp's comparisons).
+    const auto clamped = pick (curve < -1.0f, -1.0f, pick (1.0f < curve, 1.0f, curve));
+    return pick (x > 3.0f, 1.0f, pick (x != x, 0.0f, pick (x < -3.0f, -1.0f, clamped)));
+}
+
+inline float drive (float x) noexcept
+{
+    const auto x2 = x * x;
+    return x * (1.0f + x2 * (0.31755f + 0.2033f * x2));
+}
+} // namespace
+
 float ZRTSoftClipLimiter::softClip (float x) noexcept
 {
-    if (x > 3.0f)
-        return 1.0f;
-
-    if (std::isnan (x))
-        return 0.0f;
-
-    if (x < -3.0f)
-        return -1.0f;
-
-    const auto x2 = x * x;
-    // Rounding may not lift the curve above its ceiling.
-    return std::clamp (x * (27.0f + x2) / (27.0f + 9.0f * x2), -1.0f, 1.0f);
+    return clip (x);
 }
 
 float ZRTSoftClipLimiter::cubicDrive (float x) noexcept
 {
-    const auto x2 = x * x;
-    return x * (1.0f + x2 * (0.31755f + 0.2033f * x2));
+    return drive (x);
 }
 
 void ZRTSoftClipLimiter::configureForMode() noexcept
@@ -68,22 +84,34 @@ void ZRTSoftClipLimiter::processBlock (float* left, float* right, int numSamples
 
     configureForMode();
 
-    const auto driven = mMode == 2;
+    if (numSamples <= 0)
+        return;
 
+    // Three passes over the block, each the per-sample arithmetic in the same order: the input
+    // gain, the gain computer (a recursion), then drive, clipper and output gain (independent
+    // per sample, so they run side by side).
     for (int i = 0; i < numSamples; ++i)
     {
-        auto l = left[i] * preGain;
-        auto r = right[i] * preGain;
+        left[i] *= preGain;
+        right[i] *= preGain;
+    }
 
-        mDynamics.processSample (l, r);
+    mDynamics.processBlock (left, right, numSamples);
 
-        if (driven)
+    if (mMode == 2)
+    {
+        for (int i = 0; i < numSamples; ++i)
         {
-            l = cubicDrive (l);
-            r = cubicDrive (r);
+            left[i] = clip (drive (left[i])) * postGain;
+            right[i] = clip (drive (right[i])) * postGain;
         }
-
-        left[i] = softClip (l) * postGain;
-        right[i] = softClip (r) * postGain;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = clip (left[i]) * postGain;
+            right[i] = clip (right[i]) * postGain;
+        }
     }
 }

@@ -21,6 +21,7 @@ public:
     int getMode() const noexcept { return mMode; }
 
     void processBlock (juce::AudioBuffer<float>& buffer) noexcept;
+    /** left and right are two different channels (the block is worked on in passes). */
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
     /** The rational clipper: x (27 + x^2) / (27 + 9 x^2) within +-3, +-1 beyond. */
