@@ -1,5 +1,6 @@
 // The small DSP blocks per stereo frame: our filter against juce::dsp::IIR in the same run, the
-// limiter, the gain ramp and the LFO step the law takes once per voice and chunk.
+// limiter, the gain ramp, the dry/wet ramp and the LFO step the law takes once per voice and chunk.
+#include "audio/dsp/ZRTDryWet.h"
 #include "audio/dsp/ZRTGain.h"
 #include "audio/dsp/ZRTMorphingLFO.h"
 #include "audio/dsp/ZRTMultiFilter.h"
@@ -118,6 +119,20 @@ void BM_Dsp_GainRamping (benchmark::State& state)
     });
 }
 
+void BM_Dsp_DryWetRamping (benchmark::State& state)
+{
+    ZRTDryWet mix;
+    mix.prepareToPlay (48000.0f, blockSize);
+    const auto dry = noiseBlock();
+    bool up = false;
+    perFrame (state, [&] (juce::AudioBuffer<float>& b)
+    {
+        mix.setTargetWet ((up = ! up) ? 0.8f : 0.3f);
+        mix.copyDry (dry, blockSize);
+        mix.processBlock (b);
+    });
+}
+
 void BM_Dsp_MorphingLfoRandomSineStep (benchmark::State& state)
 {
     ZRTMorphingLFO lfo;
@@ -135,4 +150,5 @@ BENCHMARK (BM_Dsp_FilterPairRamping384k);
 BENCHMARK (BM_Dsp_JuceIIRLowpassStereo);
 BENCHMARK (BM_Dsp_LimiterMode1);
 BENCHMARK (BM_Dsp_GainRamping);
+BENCHMARK (BM_Dsp_DryWetRamping);
 BENCHMARK (BM_Dsp_MorphingLfoRandomSineStep);

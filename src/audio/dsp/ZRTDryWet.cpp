@@ -1,5 +1,7 @@
 #include "audio/dsp/ZRTDryWet.h"
 
+#include "audio/dsp/ZRTBranchFree.h"
+
 #include <algorithm>
 
 void ZRTDryWet::prepareToPlay (float sampleRate, float blockSize)
@@ -44,6 +46,21 @@ void ZRTDryWet::gainsFor (int law, float m, float& dryGain, float& wetGain) noex
 
     dryGain = 0.0f;
     wetGain = 1.0f;
+}
+
+template <int Law>
+void ZRTDryWet::mixAlong (float* out, const float* dry, const float* mix, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        // gainsFor's gains between the ends; the ends are exact copies, not products that could
+        // round (at m >= 1, and for a NaN, the wet sample stays).
+        const auto m = mix[i];
+        const auto dryGain = Law == linear ? 1.0f - m : 1.0f - m * m;
+        const auto wetGain = Law == linear ? m : (2.0f - m) * m;
+        const auto mixed = dry[i] * dryGain + out[i] * wetGain;
+        out[i] = ZRTBranchFree::pick (m <= 0.0f, dry[i], ZRTBranchFree::pick (m < 1.0f, mixed, out[i]));
+    }
 }
 
 void ZRTDryWet::processBlock (juce::AudioBuffer<float>& wet) noexcept
@@ -94,34 +111,37 @@ void ZRTDryWet::processBlock (float* left, float* right, int numSamples) noexcep
         return;
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto m = smoother.getNextValue();
-        mMix = m;
+    // A ramping mix in runs: the ramp's values first (the smoother stepped as a local copy, so
+    // its value stays in a register), then each channel mixed along them side by side.
+    auto ramp = smoother;
+    const auto law = mMixLaw;
+    constexpr int runLength = 64;
+    float mix[runLength];
 
-        if (mMixLaw != linear && mMixLaw != quadratic)
-            continue;
+    for (int start = 0; start < n; start += runLength)
+    {
+        const auto count = std::min (runLength, n - start);
+
+        for (int i = 0; i < count; ++i)
+            mix[i] = ramp.getNextValue();
+
+        mMix = mix[count - 1];
 
         for (int channel = 0; channel < 2; ++channel)
         {
             if (out[channel] == nullptr)
                 continue;
 
-            auto& sample = out[channel][i];
-
-            // The ends are exact copies, not products that could round.
-            if (m <= 0.0f)
-                sample = dry[channel][i];
-            else if (m < 1.0f)
-            {
-                float dryGain, wetGain;
-                gainsFor (mMixLaw, m, dryGain, wetGain);
-                sample = dry[channel][i] * dryGain + sample * wetGain;
-            }
+            if (law == linear)
+                mixAlong<linear> (out[channel] + start, dry[channel] + start, mix, count);
+            else if (law == quadratic)
+                mixAlong<quadratic> (out[channel] + start, dry[channel] + start, mix, count);
         }
     }
 
     // Frames without a dry copy still advance the ramp so that it keeps pace with the audio.
     for (int i = n; i < numSamples; ++i)
-        mMix = smoother.getNextValue();
+        mMix = ramp.getNextValue();
+
+    smoother = ramp;
 }

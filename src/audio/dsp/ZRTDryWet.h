@@ -37,6 +37,10 @@ public:
     float getMix() const noexcept { return mMix; }
 
 private:
+    /** One channel of a ramping mix: sample i mixed with the dry copy at mix[i]. */
+    template <int Law>
+    static void mixAlong (float* out, const float* dry, const float* mix, int count) noexcept;
+
     juce::AudioBuffer<float> mDryBuffer;
     int mMixLaw = quadratic;
     float mMix = 1.0f;

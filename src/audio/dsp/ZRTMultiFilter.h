@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/dsp/ZRTBranchFree.h"
 #include "audio/dsp/ZRTDSPBase.h"
 #include "audio/dsp/ZRTFilterMode.h"
 #include "audio/dsp/ZRTIIRCoefficients.h"
@@ -7,9 +8,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 /** The stereo filter block: one section per channel with smoothed frequency (geometric ramp),
@@ -163,29 +162,21 @@ private:
     }
 
     /** The spread d splits the frequency F between the channels, each limited to 2.5 Hz ..
-        maxFrequency (a NaN to the lower end). Every candidate is computed and the result picked
-        by bit masks: GCC keeps floating-point work that could trap inside a branch and will not
-        vectorise a loop with branches, and a run of frames is worked on side by side. */
+        maxFrequency (a NaN to the lower end). Branch-free, so that a run of frames is worked on
+        side by side. */
     static void channelFrequencies (float F, float d, float maxFrequency, float& left, float& right) noexcept
     {
         const auto up = d > 0.0f, down = d < 0.0f;
         const auto leftUp = F * (1.0f - d * 0.5f), rightUp = F * (1.0f + 2.0f * d);
         const auto leftDown = F * (1.0f - 2.0f * d), rightDown = F * (1.0f + d * 0.5f);
-        left = limitFrequency (pick (up, leftUp, pick (down, leftDown, F)), maxFrequency);
-        right = limitFrequency (pick (up, rightUp, pick (down, rightDown, F)), maxFrequency);
+        left = limitFrequency (ZRTBranchFree::pick (up, leftUp, ZRTBranchFree::pick (down, leftDown, F)), maxFrequency);
+        right = limitFrequency (ZRTBranchFree::pick (up, rightUp, ZRTBranchFree::pick (down, rightDown, F)), maxFrequency);
     }
 
     static float limitFrequency (float f, float maxFrequency) noexcept
     {
         const auto low = ! (f >= 2.5f), high = maxFrequency < f;
-        return pick (low, 2.5f, pick (high, maxFrequency, f));
-    }
-
-    /** condition ? a : b, without a branch. */
-    static float pick (bool condition, float a, float b) noexcept
-    {
-        const auto mask = 0u - (std::uint32_t) condition;
-        return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
+        return ZRTBranchFree::pick (low, 2.5f, ZRTBranchFree::pick (high, maxFrequency, f));
     }
 
     /** The smoothers' values for up to maxFrames (at least 1) frames, one step per frame, ending

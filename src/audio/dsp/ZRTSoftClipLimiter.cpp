@@ -1,7 +1,6 @@
 #include "audio/dsp/ZRTSoftClipLimiter.h"
 
-#include <bit>
-#include <cstdint>
+#include "audio/dsp/ZRTBranchFree.h"
 
 void ZRTSoftClipLimiter::prepareToPlay (float sampleRate, float blockSize)
 {
@@ -13,13 +12,7 @@ void ZRTSoftClipLimiter::prepareToPlay (float sampleRate, float blockSize)
 
 namespace
 {
-/** condition ? a : b, without a branch (GCC keeps floating-point work that could trap inside a
-    branch, and a loop with branches is not vectorised). */
-inline float pick (bool condition, float a, float b) noexcept
-{
-    const auto mask = 0u - (std::uint32_t) condition;
-    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (a) & mask) | (std::bit_cast<std::uint32_t> (b) & ~mask));
-}
+using ZRTBranchFree::pick;
 
 /** The clipper with every candidate computed and the result picked, so that a block of samples
     is clipped side by side. */
