@@ -1,0 +1,74 @@
+// The processor's oversampling alone, the framework's class against ours (the same samples):
+// stereo, 96 kHz host rate, blocks of 512 frames, up and down, integer latency as the processor
+// uses it. Reports the cost per host frame and the share of one core at 96 kHz.
+#include "shell/ZRTHalfBandOversampler.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <random>
+
+namespace
+{
+constexpr int CHANNELS = 2;
+constexpr int BLOCK = 512;
+constexpr double HOST_RATE = 96000.0;
+
+juce::AudioBuffer<float> makeNoiseInput()
+{
+    juce::AudioBuffer<float> input (CHANNELS, BLOCK);
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+
+    for (int channel = 0; channel < CHANNELS; ++channel)
+        for (int i = 0; i < BLOCK; ++i)
+            input.setSample (channel, i, dist (rng));
+
+    return input;
+}
+
+void setCounters (benchmark::State& state)
+{
+    const auto frames = (double) state.iterations() * BLOCK;
+    state.counters["ns_per_host_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_percent_at_96k"] = benchmark::Counter (frames / HOST_RATE / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <typename Oversampler>
+void runUpAndDown (benchmark::State& state, Oversampler& oversampler)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto input = makeNoiseInput();
+    juce::AudioBuffer<float> output (CHANNELS, BLOCK);
+
+    for (auto _ : state)
+    {
+        const juce::dsp::AudioBlock<const float> in (input.getArrayOfReadPointers(), CHANNELS, BLOCK);
+        auto up = oversampler.processSamplesUp (in);
+        benchmark::DoNotOptimize (up.getChannelPointer (0));
+        juce::dsp::AudioBlock<float> out (output);
+        oversampler.processSamplesDown (out);
+        benchmark::ClobberMemory();
+    }
+
+    setCounters (state);
+}
+
+void BM_Oversampler_Framework_96k (benchmark::State& state)
+{
+    juce::dsp::Oversampling<float> oversampler (CHANNELS, static_cast<size_t> (state.range (0)),
+                                                juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, true);
+    oversampler.initProcessing (BLOCK);
+    runUpAndDown (state, oversampler);
+}
+
+void BM_Oversampler_HalfBand_96k (benchmark::State& state)
+{
+    ZRTHalfBandOversampler oversampler (CHANNELS, static_cast<int> (state.range (0)));
+    oversampler.initProcessing (BLOCK);
+    runUpAndDown (state, oversampler);
+}
+} // namespace
+
+BENCHMARK (BM_Oversampler_Framework_96k)->Arg (2)->Arg (1)->ArgName ("stages")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Oversampler_HalfBand_96k)->Arg (2)->Arg (1)->ArgName ("stages")->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,438 @@
+#include "shell/ZRTHalfBandOversampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
+ #include <immintrin.h>
+ #define PELLIX_HALFBAND_X86 1
+#else
+ #define PELLIX_HALFBAND_X86 0
+#endif
+
+namespace
+{
+/* The even-tap sum of a half-band filter for `count` consecutive outputs:
+       out[i] = 0 + (base[i + j] + base[i + span - j]) * taps[j]   for j = 0 .. numTaps - 1
+   with base[i + span] the newest sample of output i. This is the framework's sum (its older
+   state sample first in each pair, the taps in ascending order); the vector versions give each
+   lane one output and keep that order, and multiply and add separately, so every lane rounds
+   exactly as the scalar loop does. */
+using SymmetricSum = void (*) (const float* base, int span, const float* taps, int numTaps, float* out,
+                               int count) noexcept;
+
+void symmetricSumScalar (const float* base, int span, const float* taps, int numTaps, float* out, int from,
+                         int count) noexcept
+{
+    for (int i = from; i < count; ++i)
+    {
+        float sum = 0.0f;
+
+        for (int j = 0; j < numTaps; ++j)
+            sum += (base[i + j] + base[i + span - j]) * taps[j];
+
+        out[i] = sum;
+    }
+}
+
+#if PELLIX_HALFBAND_X86
+// Four registers of sums per pass keep the adders busy while each sum waits for its last add.
+void symmetricSumSse2 (const float* base, int span, const float* taps, int numTaps, float* out, int count) noexcept
+{
+    int i = 0;
+
+    for (; i + 16 <= count; i += 16)
+    {
+        __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps(), sum2 = _mm_setzero_ps(), sum3 = _mm_setzero_ps();
+
+        for (int j = 0; j < numTaps; ++j)
+        {
+            const __m128 tap = _mm_set1_ps (taps[j]);
+            const float* older = base + i + j;
+            const float* newer = base + i + span - j;
+            sum0 = _mm_add_ps (sum0, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older), _mm_loadu_ps (newer)), tap));
+            sum1 = _mm_add_ps (sum1, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older + 4), _mm_loadu_ps (newer + 4)), tap));
+            sum2 = _mm_add_ps (sum2, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older + 8), _mm_loadu_ps (newer + 8)), tap));
+            sum3 = _mm_add_ps (sum3, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older + 12), _mm_loadu_ps (newer + 12)), tap));
+        }
+
+        _mm_storeu_ps (out + i, sum0);
+        _mm_storeu_ps (out + i + 4, sum1);
+        _mm_storeu_ps (out + i + 8, sum2);
+        _mm_storeu_ps (out + i + 12, sum3);
+    }
+
+    for (; i + 4 <= count; i += 4)
+    {
+        __m128 sum = _mm_setzero_ps();
+
+        for (int j = 0; j < numTaps; ++j)
+            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (base + i + j), _mm_loadu_ps (base + i + span - j)),
+                                               _mm_set1_ps (taps[j])));
+
+        _mm_storeu_ps (out + i, sum);
+    }
+
+    symmetricSumScalar (base, span, taps, numTaps, out, i, count);
+}
+
+// No "fma" in the target: a fused multiply-add rounds once where the framework rounds twice.
+__attribute__ ((target ("avx2"))) void symmetricSumAvx2 (const float* base, int span, const float* taps, int numTaps,
+                                                         float* out, int count) noexcept
+{
+    int i = 0;
+
+    for (; i + 32 <= count; i += 32)
+    {
+        __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps(), sum2 = _mm256_setzero_ps(),
+               sum3 = _mm256_setzero_ps();
+
+        for (int j = 0; j < numTaps; ++j)
+        {
+            const __m256 tap = _mm256_set1_ps (taps[j]);
+            const float* older = base + i + j;
+            const float* newer = base + i + span - j;
+            sum0 = _mm256_add_ps (sum0, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older), _mm256_loadu_ps (newer)), tap));
+            sum1 = _mm256_add_ps (sum1, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older + 8), _mm256_loadu_ps (newer + 8)), tap));
+            sum2 = _mm256_add_ps (sum2, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older + 16), _mm256_loadu_ps (newer + 16)), tap));
+            sum3 = _mm256_add_ps (sum3, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older + 24), _mm256_loadu_ps (newer + 24)), tap));
+        }
+
+        _mm256_storeu_ps (out + i, sum0);
+        _mm256_storeu_ps (out + i + 8, sum1);
+        _mm256_storeu_ps (out + i + 16, sum2);
+        _mm256_storeu_ps (out + i + 24, sum3);
+    }
+
+    for (; i + 8 <= count; i += 8)
+    {
+        __m256 sum = _mm256_setzero_ps();
+
+        for (int j = 0; j < numTaps; ++j)
+            sum = _mm256_add_ps (sum, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (base + i + j),
+                                                                    _mm256_loadu_ps (base + i + span - j)),
+                                                     _mm256_set1_ps (taps[j])));
+
+        _mm256_storeu_ps (out + i, sum);
+    }
+
+    symmetricSumSse2 (base + i, span, taps, numTaps, out + i, count - i);
+}
+#else
+void symmetricSumPortable (const float* base, int span, const float* taps, int numTaps, float* out, int count) noexcept
+{
+    symmetricSumScalar (base, span, taps, numTaps, out, 0, count);
+}
+#endif
+
+SymmetricSum symmetricSumOfMachine() noexcept
+{
+#if PELLIX_HALFBAND_X86
+    if (__builtin_cpu_supports ("avx2"))
+        return symmetricSumAvx2;
+
+    return symmetricSumSse2;
+#else
+    return symmetricSumPortable;
+#endif
+}
+
+/** One half-band filter as the framework's stage uses it: the even taps below the centre, the
+    distance between the oldest and newest sample of a sum, the centre tap and the delay (in
+    samples at the filter's input rate) of the sample it weighs. */
+struct HalfBandFilter
+{
+    std::vector<float> mTaps;
+    int mSpan = 0;
+    float mCentre = 0.0f;
+    int mCentreDelay = 0;
+    size_t mOrder = 0;
+};
+
+/** `upsampling` picks where the framework reads the centre sample: the up stage from its state
+    (the newest sample but `centreDelay`), the down stage from a ring of the odd input samples. */
+HalfBandFilter makeHalfBandFilter (float transitionWidth, float stopbandDecibels, bool upsampling)
+{
+    const auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth,
+                                                                                                        stopbandDecibels);
+    const float* fir = coefficients->getRawCoefficients();
+    const size_t length = coefficients->getFilterOrder() + 1;
+    const size_t half = length / 2;
+
+    // The designs have 4n + 3 taps: the pairs sit on even positions and the centre is odd.
+    jassert (length % 4 == 3);
+
+    HalfBandFilter filter;
+    filter.mOrder = coefficients->getFilterOrder();
+    filter.mSpan = static_cast<int> ((length - 1) / 2);
+    filter.mCentre = fir[half];
+    filter.mCentreDelay = upsampling ? static_cast<int> ((length - 2 - half) / 2) : static_cast<int> (half / 2 + 1);
+
+    for (size_t k = 0; k < half; k += 2)
+        filter.mTaps.push_back (fir[k]);
+
+    return filter;
+}
+} // namespace
+
+ZRTHalfBandOversampler::StageDesign ZRTHalfBandOversampler::designOfStage (int stageIndex) noexcept
+{
+    const float widthScale = stageIndex == 0 ? 0.5f : 1.0f;
+    return { 0.12f * widthScale, -70.0f + 8.0f * (float) stageIndex, 0.15f * widthScale,
+             -60.0f + 8.0f * (float) stageIndex };
+}
+
+//==============================================================================
+/** One 2x stage. Its buffer holds the oversampled samples: written by up-sampling, read by
+    down-sampling, as the framework's stage buffer. */
+class ZRTHalfBandOversampler::Stage
+{
+public:
+    Stage (int numChannels, int stageIndex)
+        : mNumChannels (numChannels),
+          mSum (symmetricSumOfMachine())
+    {
+        const auto design = designOfStage (stageIndex);
+        mUp = makeHalfBandFilter (design.mTransitionUp, design.mStopbandUp, true);
+        mDown = makeHalfBandFilter (design.mTransitionDown, design.mStopbandDown, false);
+    }
+
+    void initProcessing (int maximumInput)
+    {
+        mMaximumInput = maximumInput;
+        mBuffer.setSize (mNumChannels, 2 * maximumInput, false, false, true);
+        mUpHistory.assign (static_cast<size_t> (mNumChannels * _upStride()), 0.0f);
+        mDownEvenHistory.assign (static_cast<size_t> (mNumChannels * _downEvenStride()), 0.0f);
+        mDownOddHistory.assign (static_cast<size_t> (mNumChannels * _downOddStride()), 0.0f);
+        mScratch.assign (static_cast<size_t> (maximumInput), 0.0f);
+    }
+
+    void reset() noexcept
+    {
+        mBuffer.clear();
+        std::fill (mUpHistory.begin(), mUpHistory.end(), 0.0f);
+        std::fill (mDownEvenHistory.begin(), mDownEvenHistory.end(), 0.0f);
+        std::fill (mDownOddHistory.begin(), mDownOddHistory.end(), 0.0f);
+    }
+
+    float getLatencyInSamples() const noexcept { return static_cast<float> (mUp.mOrder + mDown.mOrder) * 0.5f; }
+
+    juce::dsp::AudioBlock<float> getProcessedSamples (size_t numSamples) noexcept
+    {
+        return juce::dsp::AudioBlock<float> (mBuffer).getSubBlock (0, numSamples);
+    }
+
+    void processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept
+    {
+        jassert (static_cast<int> (input.getNumChannels()) <= mNumChannels);
+        jassert (static_cast<int> (input.getNumSamples()) <= mMaximumInput);
+
+        const int numSamples = static_cast<int> (input.getNumSamples());
+        const int span = mUp.mSpan;
+        const float centre = mUp.mCentre;
+        const int centreDelay = mUp.mCentreDelay;
+        float* even = mScratch.data();
+
+        for (size_t channel = 0; channel < input.getNumChannels(); ++channel)
+        {
+            const float* samples = input.getChannelPointer (channel);
+            float* history = mUpHistory.data() + static_cast<int> (channel) * _upStride();
+            float* current = history + span;
+            float* output = mBuffer.getWritePointer (static_cast<int> (channel));
+
+            for (int i = 0; i < numSamples; ++i)
+                current[i] = 2 * samples[i];
+
+            mSum (history, span, mUp.mTaps.data(), static_cast<int> (mUp.mTaps.size()), even, numSamples);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                output[2 * i] = even[i];
+                output[2 * i + 1] = current[i - centreDelay] * centre;
+            }
+
+            std::memmove (history, history + numSamples, static_cast<size_t> (span) * sizeof (float));
+        }
+    }
+
+    void processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept
+    {
+        jassert (static_cast<int> (output.getNumChannels()) <= mNumChannels);
+        jassert (static_cast<int> (output.getNumSamples()) <= mMaximumInput);
+
+        const int numSamples = static_cast<int> (output.getNumSamples());
+        const int span = mDown.mSpan;
+        const float centre = mDown.mCentre;
+        const int centreDelay = mDown.mCentreDelay;
+
+        for (size_t channel = 0; channel < output.getNumChannels(); ++channel)
+        {
+            const float* oversampled = mBuffer.getReadPointer (static_cast<int> (channel));
+            float* evenHistory = mDownEvenHistory.data() + static_cast<int> (channel) * _downEvenStride();
+            float* oddHistory = mDownOddHistory.data() + static_cast<int> (channel) * _downOddStride();
+            float* even = evenHistory + span;
+            float* odd = oddHistory + centreDelay;
+            float* samples = output.getChannelPointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                even[i] = oversampled[2 * i];
+                odd[i] = oversampled[2 * i + 1];
+            }
+
+            mSum (evenHistory, span, mDown.mTaps.data(), static_cast<int> (mDown.mTaps.size()), samples, numSamples);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] += odd[i - centreDelay] * centre;
+
+            std::memmove (evenHistory, evenHistory + numSamples, static_cast<size_t> (span) * sizeof (float));
+            std::memmove (oddHistory, oddHistory + numSamples, static_cast<size_t> (centreDelay) * sizeof (float));
+        }
+    }
+
+private:
+    int _upStride() const noexcept { return mUp.mSpan + mMaximumInput; }
+    int _downEvenStride() const noexcept { return mDown.mSpan + mMaximumInput; }
+    int _downOddStride() const noexcept { return mDown.mCentreDelay + mMaximumInput; }
+
+    int mNumChannels;
+    SymmetricSum mSum;
+    HalfBandFilter mUp, mDown;
+    int mMaximumInput = 0;
+    juce::AudioBuffer<float> mBuffer;
+    // Per channel: the samples a sum reaches back to, then room for a block.
+    std::vector<float> mUpHistory, mDownEvenHistory, mDownOddHistory;
+    std::vector<float> mScratch;
+};
+
+//==============================================================================
+ZRTHalfBandOversampler::ZRTHalfBandOversampler (int numChannels, int numStages, bool useIntegerLatency)
+    : mNumChannels (juce::jmax (1, numChannels)),
+      mUseIntegerLatency (useIntegerLatency)
+{
+    const int stages = juce::jlimit (0, MAXIMUM_STAGES, numStages);
+
+    for (int stage = 0; stage < stages; ++stage)
+        mStages.push_back (std::make_unique<Stage> (mNumChannels, stage));
+}
+
+ZRTHalfBandOversampler::~ZRTHalfBandOversampler() = default;
+
+void ZRTHalfBandOversampler::initProcessing (int maximumHostSamples)
+{
+    const int maximum = juce::jmax (1, maximumHostSamples);
+    int stageInput = maximum;
+
+    for (auto& stage : mStages)
+    {
+        stage->initProcessing (stageInput);
+        stageInput *= 2;
+    }
+
+    mPassThrough.setSize (mNumChannels, mStages.empty() ? maximum : 0, false, false, true);
+
+    // The framework's order: prepare the delay, set it, then reset everything.
+    mDelay.prepare ({ 0.0, static_cast<juce::uint32> (maximum), static_cast<juce::uint32> (mNumChannels) });
+    const float latency = _getUncompensatedLatency();
+    mFractionalDelay = 1.0f - (latency - std::floor (latency));
+
+    if (mFractionalDelay == 1.0f)
+        mFractionalDelay = 0.0f;
+    else if (mFractionalDelay < 0.618f)
+        mFractionalDelay += 1.0f;
+
+    mDelay.setDelay (mFractionalDelay);
+    mReady = true;
+    reset();
+}
+
+void ZRTHalfBandOversampler::reset() noexcept
+{
+    if (mReady)
+    {
+        for (auto& stage : mStages)
+            stage->reset();
+
+        mPassThrough.clear();
+    }
+
+    mDelay.reset();
+}
+
+float ZRTHalfBandOversampler::_getUncompensatedLatency() const noexcept
+{
+    // Summed stage by stage in float, as the framework does, so that the rounding agrees.
+    float latency = 0.0f;
+    size_t order = 1;
+
+    for (const auto& stage : mStages)
+    {
+        order *= 2;
+        latency += stage->getLatencyInSamples() / static_cast<float> (order);
+    }
+
+    return latency;
+}
+
+float ZRTHalfBandOversampler::getLatencyInSamples() const noexcept
+{
+    const float latency = _getUncompensatedLatency();
+    return mUseIntegerLatency ? latency + mFractionalDelay : latency;
+}
+
+juce::dsp::AudioBlock<float> ZRTHalfBandOversampler::processSamplesUp (const juce::dsp::AudioBlock<const float>& input) noexcept
+{
+    if (! mReady)
+        return {};
+
+    if (mStages.empty())
+    {
+        for (size_t channel = 0; channel < input.getNumChannels(); ++channel)
+            mPassThrough.copyFrom (static_cast<int> (channel), 0, input.getChannelPointer (channel),
+                                   static_cast<int> (input.getNumSamples()));
+
+        return juce::dsp::AudioBlock<float> (mPassThrough).getSubBlock (0, input.getNumSamples());
+    }
+
+    mStages.front()->processSamplesUp (input);
+    auto block = mStages.front()->getProcessedSamples (input.getNumSamples() * 2);
+
+    for (size_t stage = 1; stage < mStages.size(); ++stage)
+    {
+        mStages[stage]->processSamplesUp (block);
+        block = mStages[stage]->getProcessedSamples (block.getNumSamples() * 2);
+    }
+
+    return block;
+}
+
+void ZRTHalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output) noexcept
+{
+    if (! mReady)
+        return;
+
+    if (mStages.empty())
+    {
+        output.copyFrom (juce::dsp::AudioBlock<float> (mPassThrough).getSubBlock (0, output.getNumSamples()));
+        return;
+    }
+
+    // The inner stages work on all channels of the stage buffers, the first on the caller's.
+    size_t numSamples = output.getNumSamples() << (mStages.size() - 1);
+
+    for (size_t stage = mStages.size() - 1; stage > 0; --stage)
+    {
+        auto block = mStages[stage - 1]->getProcessedSamples (numSamples);
+        mStages[stage]->processSamplesDown (block);
+        numSamples /= 2;
+    }
+
+    mStages.front()->processSamplesDown (output);
+
+    if (mUseIntegerLatency && mFractionalDelay > 0.0f)
+    {
+        juce::dsp::ProcessContextReplacing<float> context (output);
+        mDelay.process (context);
+    }
+}
