@@ -4,20 +4,6 @@
 
 namespace
 {
-// The half-band designs of the framework's FIR oversampler without maximum quality: the first
-// stage has half the transition width, every later stage 8 dB more stop-band attenuation.
-struct StageDesign
-{
-    float mTransitionUp, mStopbandUp, mTransitionDown, mStopbandDown;
-};
-
-StageDesign designOfStage (int stageIndex)
-{
-    const float widthScale = stageIndex == 0 ? 0.5f : 1.0f;
-    return { 0.12f * widthScale, -70.0f + 8.0f * (float) stageIndex,
-             0.15f * widthScale, -60.0f + 8.0f * (float) stageIndex };
-}
-
 int firOrder (float transitionWidth, float stopbandDecibels)
 {
     auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth,
@@ -36,13 +22,11 @@ ZRTProcessorOversampling::ZRTProcessorOversampling (ZRTProcessorInterface* proce
 
 ZRTProcessorOversampling::~ZRTProcessorOversampling() = default;
 
-std::unique_ptr<juce::dsp::Oversampling<float>> ZRTProcessorOversampling::_makeOversampler (int numChannels, int stages)
+std::unique_ptr<ZRTHalfBandOversampler> ZRTProcessorOversampling::_makeOversampler (int numChannels, int stages)
 {
     // Integer latency on: the fractional part of the filters' delay is made up by a small
     // fractional delay, so that the host's latency compensation and the bypass path line up.
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        static_cast<size_t> (numChannels), static_cast<size_t> (stages),
-        juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, true);
+    return std::make_unique<ZRTHalfBandOversampler> (numChannels, stages, true);
 }
 
 void ZRTProcessorOversampling::_computeMidiLatencies (int stages, int& upsamplingLatency, int& downsamplingLatency)
@@ -54,7 +38,7 @@ void ZRTProcessorOversampling::_computeMidiLatencies (int stages, int& upsamplin
     for (int stage = 0; stage < stages; ++stage)
     {
         factor *= 2.0;
-        const auto design = designOfStage (stage);
+        const auto design = ZRTHalfBandOversampler::designOfStage (stage);
         up += 0.5 * firOrder (design.mTransitionUp, design.mStopbandUp) / factor;
         down += 0.5 * firOrder (design.mTransitionDown, design.mStopbandDown) / factor;
     }
@@ -73,7 +57,7 @@ void ZRTProcessorOversampling::prepare (double hostSampleRate, int hostBlockSize
     {
         auto& entry = mConfigurations[static_cast<size_t> (configuration)];
         entry.mOversampler = _makeOversampler (channels, configuration);
-        entry.mOversampler->initProcessing (static_cast<size_t> (mHostBlockSize));
+        entry.mOversampler->initProcessing (mHostBlockSize);
         _computeMidiLatencies (configuration, entry.mUpsamplingLatency, entry.mDownsamplingLatency);
     }
 

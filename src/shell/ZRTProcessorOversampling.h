@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ZRTHalfBandOversampler.h"
 #include "shell/ZRTProcessorAccess.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,7 +17,8 @@
     together, so that switching between them never allocates; the switch itself is made where
     the graph is prepared again (never on a real-time audio thread). The oversamplers compensate
     their fractional delay, so the latency is a whole number of host samples and the dry path
-    of a host bypass can match it exactly. */
+    of a host bypass can match it exactly. They are ZRTHalfBandOversampler: the framework's
+    filters and samples at a fraction of the framework's cost. */
 class ZRTProcessorOversampling : public ZRTProcessorAccess
 {
 public:
@@ -75,12 +77,12 @@ public:
 private:
     struct Configuration
     {
-        std::unique_ptr<juce::dsp::Oversampling<float>> mOversampler;
+        std::unique_ptr<ZRTHalfBandOversampler> mOversampler;
         int mUpsamplingLatency = 0;
         int mDownsamplingLatency = 0;
     };
 
-    static std::unique_ptr<juce::dsp::Oversampling<float>> _makeOversampler (int numChannels, int stages);
+    static std::unique_ptr<ZRTHalfBandOversampler> _makeOversampler (int numChannels, int stages);
     /** The MIDI time offsets of a configuration: per stage, half its up (or down) filter order
         at that stage's rate, summed in host samples and rounded. */
     static void _computeMidiLatencies (int stages, int& upsamplingLatency, int& downsamplingLatency);
