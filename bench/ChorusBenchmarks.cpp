@@ -75,7 +75,7 @@ ZRTChorusLawInputs lawInputs (int voiceOption, bool smooth)
 
 /** The engine with the law applied per block, as the node runs it. */
 void runEngine (benchmark::State& state, double sampleRate, int voiceOption, bool smooth, bool withLaw, float time = 0.5f,
-                int groupWidth = 8)
+                int groupWidth = 16)
 {
     auto engine = std::make_unique<ZRTPellix>();
     engine->limitGroupWidth (groupWidth);
@@ -109,7 +109,8 @@ void runEngine (benchmark::State& state, double sampleRate, int voiceOption, boo
 }
 
 void BM_Chorus_Engine24_Smooth_48k (benchmark::State& state) { runEngine (state, 48000.0, 5, true, true); }
-// The same with four frames per group (SSE2), as on a machine without AVX2.
+// The same with eight frames per group (AVX2) and four (SSE2), as on machines without AVX-512.
+void BM_Chorus_Engine24_Smooth_48k_Groups8 (benchmark::State& state) { runEngine (state, 48000.0, 5, true, true, 0.5f, 8); }
 void BM_Chorus_Engine24_Smooth_48k_Groups4 (benchmark::State& state) { runEngine (state, 48000.0, 5, true, true, 0.5f, 4); }
 void BM_Chorus_Engine24_Smooth_48k_NoLaw (benchmark::State& state) { runEngine (state, 48000.0, 5, true, false); }
 void BM_Chorus_Engine24_Smooth_48k_ShortTime (benchmark::State& state) { runEngine (state, 48000.0, 5, true, true, 0.0f); }
@@ -117,6 +118,7 @@ void BM_Chorus_Engine24_Smooth_48k_LongTime (benchmark::State& state) { runEngin
 void BM_Chorus_Engine24_MainLine_48k (benchmark::State& state) { runEngine (state, 48000.0, 5, false, true); }
 void BM_Chorus_Engine2_Smooth_48k (benchmark::State& state) { runEngine (state, 48000.0, 0, true, true); }
 void BM_Chorus_Engine24_Smooth_192k (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true); }
+void BM_Chorus_Engine24_Smooth_192k_Groups8 (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true, 0.5f, 8); }
 void BM_Chorus_Engine24_Smooth_192k_Groups4 (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true, 0.5f, 4); }
 
 /** The baseline: one stereo juce::dsp::Chorus with comparable settings. */
@@ -189,6 +191,7 @@ void BM_Chorus_PerVoiceRatio_48k (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k);
+BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups4);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_NoLaw);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_ShortTime);
@@ -196,6 +199,7 @@ BENCHMARK (BM_Chorus_Engine24_Smooth_48k_LongTime);
 BENCHMARK (BM_Chorus_Engine24_MainLine_48k);
 BENCHMARK (BM_Chorus_Engine2_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k);
+BENCHMARK (BM_Chorus_Engine24_Smooth_192k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k_Groups4);
 BENCHMARK (BM_Chorus_JuceChorusStereo_48k);
 BENCHMARK (BM_Chorus_PerVoiceRatio_48k);

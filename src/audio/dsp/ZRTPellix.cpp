@@ -35,10 +35,12 @@ struct ReadPosition
     float part;
 };
 
-/** The widest group the machine runs: 8 with AVX2, else 4 (1 without SSE2). */
+/** The widest group the machine runs: 16 with AVX-512, 8 with AVX2, else 4 (1 without SSE2). */
 int groupWidthOfMachine() noexcept
 {
 #if PELLIX_ENGINE_AVX2
+    if (__builtin_cpu_supports ("avx512f"))
+        return 16;
     if (__builtin_cpu_supports ("avx2"))
         return 8;
 #endif
@@ -557,6 +559,108 @@ __attribute__ ((target ("avx2"))) void processGroupsOf8 (LinePass& p, int from, 
 }
 #endif
 
+#if PELLIX_ENGINE_AVX2
+/** As processGroupsOf8, sixteen frames at a time with AVX-512: the window is 32 samples and each
+    lane picks its pair from both halves in one permutation. */
+template <bool feedback>
+__attribute__ ((target ("avx512f"))) void processGroupsOf16 (LinePass& p, int from, int to, float base, float slope) noexcept
+{
+    // The zero-masked forms of a few conversions: GCC 12's plain ones pass an uninitialised
+    // vector through, and warn about it.
+    constexpr __mmask16 all = 0xFFFF;
+    const auto one = _mm512_set1_ps (1.0f);
+    const auto weightV = _mm512_set1_ps (p.weight);
+    const auto frameOffsets = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const auto previousLanes = _mm512_setr_epi32 (0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
+    const auto baseV = _mm512_set1_ps (base), slopeV = _mm512_set1_ps (slope);
+    const auto zero = _mm512_setzero_si512(), thirty = _mm512_set1_epi32 (30), unit = _mm512_set1_epi32 (1);
+    const auto length = p.length;
+    float* const line = p.line;
+    const float* const input = p.input;
+    const float* const feedbackPerFrame = p.feedbackPerFrame;
+    float* const acc = p.acc;
+    auto writeIndex = p.writeIndex;
+    auto last = p.last;
+    auto frames = _mm512_add_ps (_mm512_set1_ps ((float) (from + 1)), _mm512_maskz_cvtepi32_ps (all, frameOffsets));
+
+    for (int frame = from; frame < to; frame += 16, frames = _mm512_add_ps (frames, _mm512_set1_ps (16.0f)))
+    {
+        if (writeIndex + 16 > length)
+        {
+            p.writeIndex = writeIndex;
+            p.last = last;
+            processFrames<feedback> (p, frame, frame + 16, base, slope);
+            writeIndex = p.writeIndex;
+            last = p.last;
+            continue;
+        }
+
+        const auto delays = _mm512_add_ps (baseV, _mm512_mul_ps (slopeV, frames));
+        const auto whole = _mm512_maskz_cvttps_epi32 (all, delays);
+        const auto part = _mm512_sub_ps (delays, _mm512_maskz_cvtepi32_ps (all, whole));
+        const auto rest = _mm512_sub_ps (one, part);
+        auto x = _mm512_loadu_ps (input + frame);
+
+        if constexpr (! feedback)
+            _mm512_storeu_ps (line + writeIndex, x);
+
+        const auto index = _mm512_sub_epi32 (_mm512_add_epi32 (_mm512_set1_epi32 (writeIndex + length - 1), frameOffsets), whole);
+        const auto firstIndex = _mm_cvtsi128_si32 (_mm512_maskz_extracti32x4_epi32 (0xF, index, 0));
+        const auto lastIndex = _mm_extract_epi32 (_mm512_maskz_extracti32x4_epi32 (0xF, index, 3), 3);
+        const auto low = std::min (firstIndex, lastIndex) - 1;
+        const auto offsets = _mm512_sub_epi32 (index, _mm512_set1_epi32 (low));
+        const auto start = low - (low >= length ? length : 0);
+        const auto outside = _mm512_cmplt_epi32_mask (offsets, zero) | _mm512_cmpgt_epi32_mask (offsets, thirty);
+        __m512 a, b;
+
+        if (outside == 0 && start >= 0 && start + 32 <= length)
+        {
+            const auto lower = _mm512_loadu_ps (line + start);
+            const auto upper = _mm512_loadu_ps (line + start + 16);
+            a = _mm512_permutex2var_ps (lower, offsets, upper);
+            b = _mm512_permutex2var_ps (lower, _mm512_add_epi32 (offsets, unit), upper);
+        }
+        else
+        {
+            alignas (64) std::int32_t lanes[16];
+            _mm512_store_si512 (lanes, index);
+            alignas (64) float va[16], vb[16];
+
+            for (int k = 0; k < 16; ++k)
+            {
+                auto at = lanes[k];
+                at -= at >= length ? length : 0;
+                auto next = at + 1;
+                next -= next >= length ? length : 0;
+                va[k] = line[at];
+                vb[k] = line[next];
+            }
+
+            a = _mm512_load_ps (va);
+            b = _mm512_load_ps (vb);
+        }
+
+        const auto y = _mm512_add_ps (_mm512_mul_ps (a, part), _mm512_mul_ps (b, rest));
+
+        if constexpr (feedback)
+        {
+            const auto previous = _mm512_mask_mov_ps (_mm512_maskz_permutexvar_ps (all, previousLanes, y), 1, _mm512_set1_ps (last));
+            x = _mm512_sub_ps (x, _mm512_mul_ps (previous, _mm512_loadu_ps (feedbackPerFrame + frame)));
+            _mm512_storeu_ps (line + writeIndex, x);
+        }
+
+        _mm512_storeu_ps (acc + frame, _mm512_add_ps (_mm512_loadu_ps (acc + frame), _mm512_mul_ps (weightV, y)));
+        last = _mm_cvtss_f32 (_mm_permute_ps (_mm512_maskz_extractf32x4_ps (0xF, y, 3), _MM_SHUFFLE (3, 3, 3, 3)));
+
+        writeIndex += 16;
+        writeIndex -= writeIndex >= length ? length : 0;
+    }
+
+    p.writeIndex = writeIndex;
+    p.last = last;
+}
+#endif
+
 } // namespace
 
 void ZRTPellix::limitGroupWidth (int frames) noexcept
@@ -599,7 +703,9 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
         if (width > 1 && groupsEnd > from && lowest >= (feedback ? (float) width + 2.0f : 0.0f) && highest <= maxDelay - 1.0f)
         {
 #if PELLIX_ENGINE_AVX2
-            if (width == 8)
+            if (width == 16)
+                processGroupsOf16<feedback> (pass, from, groupsEnd, base, slope);
+            else if (width == 8)
                 processGroupsOf8<feedback> (pass, from, groupsEnd, base, slope);
             else
 #endif

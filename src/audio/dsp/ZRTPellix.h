@@ -82,7 +82,7 @@ public:
     /** Called by the law once it has set the voices' LFO rates. */
     void markLfoRatesSet() noexcept;
 
-    /** Caps the frames each line processes together (8 with AVX2, else 4 with SSE2, 1 for
+    /** Caps the frames each line processes together (16 with AVX-512, 8 with AVX2, 4 with SSE2, 1 for
         frame by frame). Every width gives the same samples; the machine's widest is the default.
         Not while processing. */
     void limitGroupWidth (int frames) noexcept;

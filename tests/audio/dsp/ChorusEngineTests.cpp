@@ -339,7 +339,7 @@ TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamples)
     {
         std::vector<std::vector<float>> outputs;
 
-        for (int width : { 1, 4, 8 })
+        for (int width : { 1, 4, 8, 16 })
         {
             auto engine = makeEngine (c.rate, c.block);
             engine->limitGroupWidth (width);
