@@ -754,12 +754,10 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
     // Per frame: the ramps, then the input filter in place. A smoother that is not ramping
     // gives its target for every frame, so the loops only run while one ramps.
     if (smooth && mainSmoother.isSmoothing())
-        for (int i = 0; i < numFrames; ++i)
-            mainSmoother.getNextValue(); // advanced but unused in smooth mode
+        mainSmoother.advance (numFrames); // advanced but unused in smooth mode
 
     if (feedbackSmoother.isSmoothing())
-        for (int i = 0; i < numFrames; ++i)
-            feedbackPerFrame[i] = feedbackSmoother.getNextValue();
+        feedbackSmoother.fillNextValues (feedbackPerFrame, numFrames);
     else
         std::fill (feedbackPerFrame, feedbackPerFrame + numFrames, feedbackSmoother.getTargetValue());
 

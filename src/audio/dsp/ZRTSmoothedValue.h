@@ -71,6 +71,24 @@ public:
         return mMultiplicative ? mMultiplicativeRamp.getNextValue() : mLinear.getNextValue();
     }
 
+    /** Writes the active ramp's next numSamples values (as that many getNextValue calls, bit
+        for bit) into destination. The ramp runs as a local copy, so that its state stays in
+        registers instead of going through memory every step. */
+    void fillNextValues (float* destination, int numSamples) noexcept
+    {
+        if (mMultiplicative)
+            fillFrom (mMultiplicativeRamp, destination, numSamples);
+        else
+            fillFrom (mLinear, destination, numSamples);
+    }
+
+    /** Advances the active ramp by numSamples single steps (the same state as that many
+        getNextValue calls; skip() lands elsewhere by rounding) and returns its new value. */
+    float advance (int numSamples) noexcept
+    {
+        return mMultiplicative ? advanceRamp (mMultiplicativeRamp, numSamples) : advanceRamp (mLinear, numSamples);
+    }
+
     /** Advances the active ramp by numSamples steps and returns its new value. */
     float skip (int numSamples) noexcept
     {
@@ -106,6 +124,26 @@ public:
     }
 
 private:
+    template <typename Ramp>
+    static void fillFrom (Ramp& ramp, float* destination, int numSamples) noexcept
+    {
+        auto local = ramp;
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = local.getNextValue();
+        ramp = local;
+    }
+
+    template <typename Ramp>
+    static float advanceRamp (Ramp& ramp, int numSamples) noexcept
+    {
+        auto local = ramp;
+        auto value = local.getCurrentValue();
+        for (int i = 0; i < numSamples; ++i)
+            value = local.getNextValue();
+        ramp = local;
+        return value;
+    }
+
     bool mMultiplicative = false;
     LinearRamp mLinear { 0.0f };
     MultiplicativeRamp mMultiplicativeRamp { 1.0f };
