@@ -1,7 +1,9 @@
-// The table is defined by single-precision steps, rounded one at a time: no fused multiply-add.
-#pragma GCC optimize ("fp-contract=off")
+// The table is defined by single-precision steps, rounded one at a time: no fused multiply-add
+// (the library is built with -ffp-contract=off; the pragma keeps this file exact on its own).
 #if defined(__clang__)
  #pragma clang fp contract(off)
+#elif defined(__GNUC__)
+ #pragma GCC optimize ("fp-contract=off")
 #endif
 
 #include "audio/dsp/ZRTMorphingLFO.h"
