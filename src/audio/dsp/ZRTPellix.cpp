@@ -361,6 +361,35 @@ inline void processFrames (LinePass& p, int from, int to, float base, float slop
         processFrame<feedback> (p, i, slope == 0.0f ? base : base + slope * (float) (i + 1));
 }
 
+/** Reads a group's pairs one lane at a time, each wrapped at the line end on its own: for the
+    groups whose reads do not fit one window (a fast-moving delay, or the line end). */
+template <int width>
+inline void readPairsLaneByLane (const float* line, std::int32_t length, const std::int32_t* positions, float* a, float* b) noexcept
+{
+    for (int k = 0; k < width; ++k)
+    {
+        auto at = positions[k];
+        at -= at >= length ? length : 0;
+        auto next = at + 1;
+        next -= next >= length ? length : 0;
+        a[k] = line[at];
+        b[k] = line[next];
+    }
+}
+
+/** A wide group that would write across the line end runs frame by frame; the caller keeps the
+    pass's write index and last tap in locals, handed over here and taken back. */
+template <bool feedback>
+inline void processGroupFrameByFrame (LinePass& p, std::int32_t& writeIndex, float& last, int frame, int count, float base,
+                                      float slope) noexcept
+{
+    p.writeIndex = writeIndex;
+    p.last = last;
+    processFrames<feedback> (p, frame, frame + count, base, slope);
+    writeIndex = p.writeIndex;
+    last = p.last;
+}
+
 #if defined(__SSE2__)
 /** Frames [from, to) four at a time (to - from a multiple of 4), at the delays base + slope
     (frame + 1). The caller has checked that no read can see the group's own writes and that no
@@ -411,16 +440,7 @@ void processGroupsOf4 (LinePass& p, int from, int to, float base, float slope) n
             _mm_store_si128 (reinterpret_cast<__m128i*> (index),
                              _mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (writeIndex + length - 1), frameOffsets), whole));
             float va[4], vb[4];
-
-            for (int k = 0; k < 4; ++k)
-            {
-                auto at = index[k];
-                at -= at >= length ? length : 0;
-                auto next = at + 1;
-                next -= next >= length ? length : 0;
-                va[k] = line[at];
-                vb[k] = line[next];
-            }
+            readPairsLaneByLane<4> (line, length, index, va, vb);
 
             // Built from registers, not reloaded from the stack (a 16-byte load of values just
             // stored in smaller pieces cannot be forwarded).
@@ -476,11 +496,7 @@ __attribute__ ((target ("avx2"))) void processGroupsOf8 (LinePass& p, int from, 
     {
         if (writeIndex + 8 > length)
         {
-            p.writeIndex = writeIndex;
-            p.last = last;
-            processFrames<feedback> (p, frame, frame + 8, base, slope);
-            writeIndex = p.writeIndex;
-            last = p.last;
+            processGroupFrameByFrame<feedback> (p, writeIndex, last, frame, 8, base, slope);
             continue;
         }
 
@@ -522,16 +538,7 @@ __attribute__ ((target ("avx2"))) void processGroupsOf8 (LinePass& p, int from, 
             alignas (32) std::int32_t lanes[8];
             _mm256_store_si256 (reinterpret_cast<__m256i*> (lanes), index);
             alignas (32) float va[8], vb[8];
-
-            for (int k = 0; k < 8; ++k)
-            {
-                auto at = lanes[k];
-                at -= at >= length ? length : 0;
-                auto next = at + 1;
-                next -= next >= length ? length : 0;
-                va[k] = line[at];
-                vb[k] = line[next];
-            }
+            readPairsLaneByLane<8> (line, length, lanes, va, vb);
 
             a = _mm256_load_ps (va);
             b = _mm256_load_ps (vb);
@@ -587,11 +594,7 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16 (LinePass& p, int fr
     {
         if (writeIndex + 16 > length)
         {
-            p.writeIndex = writeIndex;
-            p.last = last;
-            processFrames<feedback> (p, frame, frame + 16, base, slope);
-            writeIndex = p.writeIndex;
-            last = p.last;
+            processGroupFrameByFrame<feedback> (p, writeIndex, last, frame, 16, base, slope);
             continue;
         }
 
@@ -625,16 +628,7 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16 (LinePass& p, int fr
             alignas (64) std::int32_t lanes[16];
             _mm512_store_si512 (lanes, index);
             alignas (64) float va[16], vb[16];
-
-            for (int k = 0; k < 16; ++k)
-            {
-                auto at = lanes[k];
-                at -= at >= length ? length : 0;
-                auto next = at + 1;
-                next -= next >= length ? length : 0;
-                va[k] = line[at];
-                vb[k] = line[next];
-            }
+            readPairsLaneByLane<16> (line, length, lanes, va, vb);
 
             a = _mm512_load_ps (va);
             b = _mm512_load_ps (vb);
