@@ -126,16 +126,22 @@ void symmetricSumPortable (const float* base, int span, const float* taps, int n
 }
 #endif
 
+SymmetricSum baselineSymmetricSum() noexcept
+{
+#if PELLIX_HALFBAND_X86
+    return symmetricSumSse2;
+#else
+    return symmetricSumPortable;
+#endif
+}
+
 SymmetricSum symmetricSumOfMachine() noexcept
 {
 #if PELLIX_HALFBAND_X86
     if (__builtin_cpu_supports ("avx2"))
         return symmetricSumAvx2;
-
-    return symmetricSumSse2;
-#else
-    return symmetricSumPortable;
 #endif
+    return baselineSymmetricSum();
 }
 
 /** One half-band filter as the framework's stage uses it: the even taps below the centre, the
@@ -197,6 +203,8 @@ public:
         mUp = makeHalfBandFilter (design.mTransitionUp, design.mStopbandUp, true);
         mDown = makeHalfBandFilter (design.mTransitionDown, design.mStopbandDown, false);
     }
+
+    void useBaselineVectorCode() noexcept { mSum = baselineSymmetricSum(); }
 
     void initProcessing (int maximumInput)
     {
@@ -345,6 +353,12 @@ void ZRTHalfBandOversampler::initProcessing (int maximumHostSamples)
     mDelay.setDelay (mFractionalDelay);
     mReady = true;
     reset();
+}
+
+void ZRTHalfBandOversampler::useBaselineVectorCode() noexcept
+{
+    for (auto& stage : mStages)
+        stage->useBaselineVectorCode();
 }
 
 void ZRTHalfBandOversampler::reset() noexcept

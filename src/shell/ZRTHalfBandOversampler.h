@@ -42,6 +42,10 @@ public:
         Not on a real-time audio thread. */
     void initProcessing (int maximumHostSamples);
 
+    /** Runs the SSE2 sums even where AVX2 is there (both give the same samples, which the
+        tests check). Not while processing. */
+    void useBaselineVectorCode() noexcept;
+
     /** Clears the filter histories and the fractional delay. Audio thread; never allocates. */
     void reset() noexcept;
 

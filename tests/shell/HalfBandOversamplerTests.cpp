@@ -75,12 +75,13 @@ struct IdentityCase
     std::vector<int> mBlockSizes; // used in turn until the signal ends
     int mOutputChannels;
     bool mIntegerLatency;
+    bool mBaselineVectorCode = false;
 };
 
 std::string caseName (const IdentityCase& c)
 {
     return std::string (c.mName) + "_stages" + std::to_string (c.mStages) + "_out" + std::to_string (c.mOutputChannels)
-         + (c.mIntegerLatency ? "" : "_fractional");
+         + (c.mIntegerLatency ? "" : "_fractional") + (c.mBaselineVectorCode ? "_baseline" : "");
 }
 
 std::vector<IdentityCase> identityCases()
@@ -108,6 +109,11 @@ std::vector<IdentityCase> identityCases()
         cases.push_back ({ "mixed", stages, { 1, 7, 64, 512, 3, 511 }, CHANNELS, false });
     }
 
+    // The SSE2 sums, which machines without AVX2 run.
+    for (int stages = 1; stages <= 2; ++stages)
+        for (const auto& [name, sizes] : sequences)
+            cases.push_back ({ name, stages, sizes, CHANNELS, true, true });
+
     return cases;
 }
 
@@ -121,6 +127,8 @@ protected:
         const auto& param = GetParam();
         auto framework = makeFramework (param.mStages, param.mIntegerLatency);
         ZRTHalfBandOversampler ours (CHANNELS, param.mStages, param.mIntegerLatency);
+        if (param.mBaselineVectorCode)
+            ours.useBaselineVectorCode();
         framework->initProcessing (MAXIMUM_BLOCK);
         ours.initProcessing (MAXIMUM_BLOCK);
 
