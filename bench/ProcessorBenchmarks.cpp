@@ -237,16 +237,18 @@ void BM_Processor_Default_48k (benchmark::State& state)
 
 /** Cost per frame at 32-frame blocks over that at 512-frame blocks, both measured side by side
     in the same run (default settings, 48 kHz). */
-void BM_Processor_SmallBlockCostRatio_48k (benchmark::State& state)
+/** Times 16 blocks of 32 frames against one of 512 (equal audio time) of two processors with
+    the same settings, side by side in the same run. */
+void runSmallBlockCostRatio (benchmark::State& state, Settings settings)
 {
-    const auto stages = (int) state.range (0);
-    HostedProcessor small ({ 48000.0, 32, stages, false });
-    HostedProcessor large ({ 48000.0, 512, stages, false });
+    settings.blockSize = 32;
+    HostedProcessor small (settings);
+    settings.blockSize = 512;
+    HostedProcessor large (settings);
     double smallTime = 0.0, largeTime = 0.0;
 
     for (auto _ : state)
     {
-        // Equal audio time for both: 16 small blocks against one large one.
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 16; ++i)
             small.processOneBlock();
@@ -258,6 +260,20 @@ void BM_Processor_SmallBlockCostRatio_48k (benchmark::State& state)
     }
 
     state.counters["cost_ratio_32_over_512"] = smallTime / std::max (largeTime, 1.0e-12);
+}
+
+void BM_Processor_SmallBlockCostRatio_48k (benchmark::State& state)
+{
+    runSmallBlockCostRatio (state, { 48000.0, 32, (int) state.range (0), false });
+}
+
+// The same with 24 voices, band filters with crossover and the limiter (no automation, which
+// would come 16 times as often in small blocks).
+void BM_Processor_SmallBlockCostRatio_24Voices_48k (benchmark::State& state)
+{
+    Settings settings { 48000.0, 32, (int) state.range (0), true };
+    settings.parts = 3;
+    runSmallBlockCostRatio (state, settings);
 }
 } // namespace
 
@@ -271,3 +287,4 @@ BENCHMARK (BM_Processor_Default_48k)
     ->ArgNames ({ "stages", "block" })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Processor_SmallBlockCostRatio_24Voices_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
