@@ -3,12 +3,13 @@
 #include "audio/dsp/ZRTChorusVoiceLaw.h"
 #include "audio/dsp/ZRTPellix.h"
 
+#include "BenchSignals.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <chrono>
 #include <memory>
-#include <random>
 
 namespace
 {
@@ -16,13 +17,7 @@ constexpr int blockSize = 512;
 
 juce::AudioBuffer<float> noiseBlock (int samples)
 {
-    juce::AudioBuffer<float> buffer (2, samples);
-    std::mt19937 rng (1234);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, dist (rng));
-    return buffer;
+    return benchNoise (2, samples, 1234, 0.5f);
 }
 
 /** Times each block and reports per-frame cost, real-time factor and the worst block. */

@@ -6,10 +6,11 @@
 #include "audio/dsp/ZRTMultiFilter.h"
 #include "audio/dsp/ZRTSoftClipLimiter.h"
 
+#include "BenchSignals.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <random>
 
 namespace
 {
@@ -17,13 +18,7 @@ constexpr int blockSize = 512;
 
 juce::AudioBuffer<float> noiseBlock()
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    std::mt19937 rng (99);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (c, i, dist (rng));
-    return buffer;
+    return benchNoise (2, blockSize, 99, 1.0f);
 }
 
 template <typename Fn>

@@ -3,10 +3,11 @@
 // uses it. Reports the cost per host frame and the share of one core at 96 kHz.
 #include "shell/ZRTHalfBandOversampler.h"
 
+#include "BenchSignals.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <random>
 
 namespace
 {
@@ -16,15 +17,7 @@ constexpr double HOST_RATE = 96000.0;
 
 juce::AudioBuffer<float> makeNoiseInput()
 {
-    juce::AudioBuffer<float> input (CHANNELS, BLOCK);
-    std::mt19937 rng (3);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-
-    for (int channel = 0; channel < CHANNELS; ++channel)
-        for (int i = 0; i < BLOCK; ++i)
-            input.setSample (channel, i, dist (rng));
-
-    return input;
+    return benchNoise (CHANNELS, BLOCK, 3, 0.5f);
 }
 
 void setCounters (benchmark::State& state)

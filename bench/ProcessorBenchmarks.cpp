@@ -10,13 +10,14 @@
 #include "shell/PellixAudioProcessor.h"
 #include "shell/ZRTProcessorSettings.h"
 
+#include "BenchSignals.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <random>
 
 namespace
 {
@@ -72,13 +73,8 @@ public:
             parameter (ZRTParameters::ModDepth).setValue (0.7f);
         }
 
-        mInput.setSize (2, settings.blockSize);
+        mInput = benchNoise (2, settings.blockSize, 1234, 0.5f);
         mBlock.setSize (2, settings.blockSize);
-        std::mt19937 rng (1234);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < settings.blockSize; ++i)
-                mInput.setSample (c, i, dist (rng));
 
         // Fill the delay lines and settle the ramps before timing.
         const auto warmUpBlocks = (int) (settings.sampleRate / settings.blockSize) / 4 + 8;
@@ -203,12 +199,8 @@ void BM_Processor_Heavy_EngineAlone_384k (benchmark::State& state)
     inputs.voiceCountOption = 5;
     ZRTChorusVoiceLaw::apply (*engine, inputs, true, 0);
 
-    juce::AudioBuffer<float> source (2, frames), work (2, frames);
-    std::mt19937 rng (7);
-    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < frames; ++i)
-            source.setSample (c, i, dist (rng));
+    const auto source = benchNoise (2, frames, 7, 0.5f);
+    juce::AudioBuffer<float> work (2, frames);
 
     auto processOne = [&]
     {
