@@ -123,8 +123,8 @@ void ZRTDynamicsLegacy::processSample (float& left, float& right) noexcept
         mPendingEnvelope[0] = envelopeLeft;
         mPendingEnvelope[1] = envelopeRight;
         mLevelsPending = true;
-        mGainLeft = envelopeLeft < mIdentityBelowEnvelope ? 1.0f : gainForLevel (levelDecibels (envelopeLeft));
-        mGainRight = envelopeRight < mIdentityBelowEnvelope ? 1.0f : gainForLevel (levelDecibels (envelopeRight));
+        mGainLeft = gainForEnvelope (envelopeLeft);
+        mGainRight = gainForEnvelope (envelopeRight);
     }
 
     left *= mGainLeft;
@@ -149,15 +149,14 @@ void ZRTDynamicsLegacy::processBlock (float* left, float* right, int numSamples)
     // alias them); only the last frame's envelopes and gains are kept for the readers.
     auto followerLeft = mFollowers[0];
     auto followerRight = mFollowers[1];
-    const auto identityBelow = mIdentityBelowEnvelope;
     float envelopeLeft = 0.0f, envelopeRight = 0.0f, gainLeft = 1.0f, gainRight = 1.0f;
 
     for (int i = 0; i < numSamples; ++i)
     {
         envelopeLeft = followerLeft.processSampleAbs (left[i]);
         envelopeRight = followerRight.processSampleAbs (right[i]);
-        gainLeft = envelopeLeft < identityBelow ? 1.0f : gainForLevel (levelDecibels (envelopeLeft));
-        gainRight = envelopeRight < identityBelow ? 1.0f : gainForLevel (levelDecibels (envelopeRight));
+        gainLeft = gainForEnvelope (envelopeLeft);
+        gainRight = gainForEnvelope (envelopeRight);
         left[i] *= gainLeft;
         right[i] *= gainRight;
     }

@@ -50,6 +50,12 @@ private:
     /** The gain for a level in dB: 10^(change / 20), exactly 1 where the curve returns its input. */
     float gainForLevel (float level) const noexcept;
 
+    /** The unlinked gain of an envelope: 1 below the curve's identity bound, else from its level. */
+    float gainForEnvelope (float envelope) const noexcept
+    {
+        return envelope < mIdentityBelowEnvelope ? 1.0f : gainForLevel (levelDecibels (envelope));
+    }
+
     ZRTPeakFollower mFollowers[2];
     int mCurveType = compressor;
     bool mStereoLink = false;
