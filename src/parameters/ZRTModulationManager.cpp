@@ -131,15 +131,8 @@ float ZRTModulationManager::_readNumber (const Target& target, ZRTParamInfo::Mod
 
 bool ZRTModulationManager::_readBool (const Target& target, ZRTParamInfo::ModulatorPropertyType type, int modulator)
 {
-    const auto value = _read (target, type, modulator);
-
-    if (value.isVoid())
-        return false;
-
-    if (const auto number = ZRTParameterManager::readStoredNumber (value))
-        return std::isfinite (*number) && *number != 0.0;
-
-    return value.toString().trim().equalsIgnoreCase ("true");
+    // Anything that does not read as a switch (a missing attribute, damaged text) is off.
+    return ZRTParameterManager::readStoredSwitch (_read (target, type, modulator)).value_or (false);
 }
 
 bool ZRTModulationManager::_nodeHasChannel (const Target& target) const noexcept

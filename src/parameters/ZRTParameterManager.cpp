@@ -215,6 +215,27 @@ std::optional<double> ZRTParameterManager::readStoredNumber (const juce::var& va
     return number;
 }
 
+std::optional<bool> ZRTParameterManager::readStoredSwitch (const juce::var& value)
+{
+    if (const auto number = readStoredNumber (value))
+    {
+        if (! std::isfinite (*number))
+            return std::nullopt;
+
+        return *number != 0.0;
+    }
+
+    const auto text = value.toString().trim();
+
+    if (text.equalsIgnoreCase ("true"))
+        return true;
+
+    if (text.equalsIgnoreCase ("false"))
+        return false;
+
+    return std::nullopt;
+}
+
 void ZRTParameterManager::applyMappedValue (ZRTParameter& parameter, const juce::var& storedValue, bool tellHostWhenChanged)
 {
     const auto& mapping = parameter.getActiveMapping();

@@ -60,6 +60,11 @@ public:
         read. */
     static std::optional<double> readStoredNumber (const juce::var& value);
 
+    /** A stored switch as a boolean: a finite number (or numeric text) is on when not 0, the
+        texts "true" and "false" (any case, around blanks) read as such; nothing for anything
+        else (missing, other text, NaN, infinities). */
+    static std::optional<bool> readStoredSwitch (const juce::var& value);
+
 private:
     /** Clamps a stored mapped value into the parameter's active range and sets it; tells the
         host when asked to and the value changed. A missing, non-numeric or NaN value takes the

@@ -45,27 +45,6 @@ std::vector<PropertyRule> rulesFor (const ZRTProcessorNodeBase& node)
     return rules;
 }
 
-std::optional<bool> readSwitch (const juce::var& value)
-{
-    if (const auto number = ZRTParameterManager::readStoredNumber (value))
-    {
-        if (! std::isfinite (*number))
-            return std::nullopt;
-
-        return *number != 0.0;
-    }
-
-    const auto text = value.toString().trim();
-
-    if (text.equalsIgnoreCase ("true"))
-        return true;
-
-    if (text.equalsIgnoreCase ("false"))
-        return false;
-
-    return std::nullopt;
-}
-
 std::optional<int> readClampedIndex (const juce::var& value, int minimum, int maximum)
 {
     const auto number = ZRTParameterManager::readStoredNumber (value);
@@ -102,7 +81,7 @@ void ZRTNodeStateSanitizer::sanitize (const ZRTProcessorNodeBase& node, juce::Va
 
         if (rule.isSwitch)
         {
-            if (const auto flag = readSwitch (value))
+            if (const auto flag = ZRTParameterManager::readStoredSwitch (value))
                 incoming.setProperty (rule.property, *flag, nullptr);
             else
                 keepCurrentValue (current, incoming, rule.property);

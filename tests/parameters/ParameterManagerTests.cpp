@@ -299,3 +299,25 @@ TEST (ParametersTree, LiveValues)
     processor.parameter (ModRate).setValue (0.5f);
     EXPECT_FLOAT_EQ (processor.manager().getLiveParameterMappedValue (ModRate), 14.0f);
 }
+
+TEST (ParametersTree, StoredSwitchesReadAsBooleansOrNotAtAll)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    const struct
+    {
+        juce::var stored;
+        std::optional<bool> expected;
+    } cases[] = {
+        { true, true },       { false, false },     { 1, true },           { 0, false },        { -2.5, true },
+        { "1", true },        { " 0 ", false },     { "TRUE", true },      { " false ", false }, { "yes", std::nullopt },
+        { "", std::nullopt }, { {}, std::nullopt }, { nan, std::nullopt }, { inf, std::nullopt }, { "-inf", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.toString());
+        EXPECT_EQ (ZRTParameterManager::readStoredSwitch (c.stored), c.expected);
+    }
+}
