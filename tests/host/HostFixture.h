@@ -21,6 +21,12 @@ inline std::string formatName (BundleFormat format)
     return format == BundleFormat::vst3 ? "VST3" : "LV2";
 }
 
+/** Names the cases of a test suite parameterised by the format. */
+inline std::string printFormat (const ::testing::TestParamInfo<BundleFormat>& info)
+{
+    return formatName (info.param);
+}
+
 /** One hosting session per test; instances are made on demand. */
 class HostedPlugin
 {
@@ -49,5 +55,12 @@ public:
 private:
     BundleFormat mFormat;
     host::PluginHostSession mSession;
+};
+
+/** A test suite run once per format, with that format's plug-in at hand. */
+class HostedPluginTest : public ::testing::TestWithParam<BundleFormat>
+{
+protected:
+    HostedPlugin mPlugin { GetParam() };
 };
 } // namespace pellix::test

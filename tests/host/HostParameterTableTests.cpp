@@ -121,16 +121,9 @@ juce::MemoryBlock withRateMapping (const juce::MemoryBlock& hostState, int mappi
     return result;
 }
 
-class HostParameterTable : public ::testing::TestWithParam<BundleFormat>
+class HostParameterTable : public HostedPluginTest
 {
-protected:
-    HostedPlugin mPlugin { GetParam() };
 };
-
-std::string printFormat (const ::testing::TestParamInfo<BundleFormat>& info)
-{
-    return formatName (info.param);
-}
 } // namespace
 
 TEST_P (HostParameterTable, StepCountsAreThoseOfContinuousParameters)

@@ -46,16 +46,9 @@ bool isHostVisibleId (BundleFormat format, const juce::String& hostId, const juc
     return hostId == juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
 }
 
-class HostPlugin : public ::testing::TestWithParam<BundleFormat>
+class HostPlugin : public HostedPluginTest
 {
-protected:
-    HostedPlugin mPlugin { GetParam() };
 };
-
-std::string printFormat (const ::testing::TestParamInfo<BundleFormat>& info)
-{
-    return formatName (info.param);
-}
 } // namespace
 
 TEST_P (HostPlugin, DescribesItselfAsTheEffect)

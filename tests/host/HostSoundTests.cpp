@@ -263,11 +263,6 @@ int firstNonZero (const juce::AudioBuffer<float>& audio, int channel, int from)
 class HostSound : public ::testing::TestWithParam<BundleFormat>
 {
 };
-
-std::string printFormat (const ::testing::TestParamInfo<BundleFormat>& info)
-{
-    return formatName (info.param);
-}
 } // namespace
 
 //==============================================================================

@@ -16,7 +16,7 @@ using pellix::host::PluginHostSession;
 
 namespace
 {
-class HostState : public ::testing::TestWithParam<BundleFormat>
+class HostState : public HostedPluginTest
 {
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
@@ -54,14 +54,7 @@ protected:
         if (GetParam() == BundleFormat::lv2)
             juce::Thread::sleep (400);
     }
-
-    HostedPlugin mPlugin { GetParam() };
 };
-
-std::string printFormat (const ::testing::TestParamInfo<BundleFormat>& info)
-{
-    return formatName (info.param);
-}
 
 constexpr juce::uint32 stateMagic = 0x21324356;
 const juce::String lv2StateKey ("StateString");
