@@ -7,11 +7,13 @@
 #include "core/ZRTLogger.h"
 #include "platform/ZRTSupportPaths.h"
 #include "support/CoreServicesHarness.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestSupportFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+using pellix::test::ScopedEnvironment;
 using pellix::test::TemporarySupportFolder;
 
 namespace
@@ -24,32 +26,6 @@ mode_t modeOf (const juce::File& f)
     return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
-/** Restores an environment variable when it goes. */
-struct ScopedEnvironment
-{
-    ScopedEnvironment (const char* n, const char* value) : name (n)
-    {
-        if (const char* old = std::getenv (n))
-            previous = old, hadPrevious = true;
-
-        if (value != nullptr)
-            ::setenv (n, value, 1);
-        else
-            ::unsetenv (n);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (hadPrevious)
-            ::setenv (name, previous.c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-    const char* name;
-    std::string previous;
-    bool hadPrevious = false;
-};
 } // namespace
 
 TEST (FolderLayout, EveryGetterLivesUnderTheApplicationFolderAndCreatesIt)
@@ -97,25 +73,25 @@ TEST (FolderLayout, SupportRootComesFromTheEnvironment)
 
     struct Case
     {
-        const char* supportDir;
-        const char* xdgDataHome;
+        std::optional<std::string> supportDir; // nullopt: unset
+        std::optional<std::string> xdgDataHome;
         juce::File expected;
     };
 
     const Case cases[] = {
-        { "/tmp/explicit-root", dataHome.c_str(), juce::File ("/tmp/explicit-root") },
-        { nullptr, dataHome.c_str(), juce::File (dataHome).getChildFile ("Quorvel") },
-        { "", dataHome.c_str(), juce::File (dataHome).getChildFile ("Quorvel") },
-        { nullptr, nullptr, home.getChildFile (".local/share/Quorvel") },
-        { nullptr, "relative/path", home.getChildFile (".local/share/Quorvel") },
-        { "relative/root", dataHome.c_str(), juce::File::getCurrentWorkingDirectory().getChildFile ("relative/root") },
+        { "/tmp/explicit-root", dataHome, juce::File ("/tmp/explicit-root") },
+        { std::nullopt, dataHome, juce::File (dataHome).getChildFile ("Quorvel") },
+        { "", dataHome, juce::File (dataHome).getChildFile ("Quorvel") },
+        { std::nullopt, std::nullopt, home.getChildFile (".local/share/Quorvel") },
+        { std::nullopt, "relative/path", home.getChildFile (".local/share/Quorvel") },
+        { "relative/root", dataHome, juce::File::getCurrentWorkingDirectory().getChildFile ("relative/root") },
     };
 
     for (const auto& c : cases)
     {
         ScopedEnvironment support ("PELLIX_SUPPORT_DIR", c.supportDir);
         ScopedEnvironment xdg ("XDG_DATA_HOME", c.xdgDataHome);
-        EXPECT_EQ (ZRTSupportPaths::getSupportRoot(), c.expected) << (c.supportDir ? c.supportDir : "(unset)");
+        EXPECT_EQ (ZRTSupportPaths::getSupportRoot(), c.expected) << c.supportDir.value_or ("(unset)");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/ZRTLoggerStream.h"
 #include "platform/ZRTSupportPaths.h"
 #include "support/CoreServicesHarness.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestSupportFolder.h"
 
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using pellix::test::CoreServicesHarness;
+using pellix::test::ScopedEnvironment;
 using pellix::test::TemporarySupportFolder;
 
 namespace
@@ -130,9 +132,6 @@ TEST (LoggerFormat, SecondsCarryMillisecondsWithFixedWidth)
 
 TEST (LoggerFormat, TimeStampIsUtcWhateverTheLocalZoneAndItsDaylightSaving)
 {
-    const char* previous = std::getenv ("TZ");
-    const juce::String saved = previous != nullptr ? previous : "";
-
     // Around the spring and autumn switches of two zones.
     struct Case
     {
@@ -151,18 +150,13 @@ TEST (LoggerFormat, TimeStampIsUtcWhateverTheLocalZoneAndItsDaylightSaving)
 
     for (const auto& c : cases)
     {
-        ::setenv ("TZ", c.zone, 1);
+        const ScopedEnvironment zone ("TZ", c.zone);
         ::tzset();
         EXPECT_TRUE (ZRTLogger::_getFormattedLogMessageAt (c.time, "x", 2, nullptr).startsWith (c.stamp))
             << c.zone << " " << ZRTLogger::_getFormattedLogMessageAt (c.time, "x", 2, nullptr);
     }
 
-    if (previous != nullptr)
-        ::setenv ("TZ", saved.toRawUTF8(), 1);
-    else
-        ::unsetenv ("TZ");
-
-    ::tzset();
+    ::tzset(); // the zone of before
 }
 
 TEST (LoggerFilter, LevelTable)
