@@ -11,6 +11,7 @@
 #include "platform/ZRTPlatformLauncher.h"
 #include "presets/ZRTCurrentPresetInfo.h"
 #include "presets/ZRTNodeStateSanitizer.h"
+#include "presets/ZRTPresetLoadScopes.h"
 #include "presets/ZRTPresetManagerInterface.h"
 #include "presets/ZRTPresetXml.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
@@ -43,39 +44,16 @@ bool isOnMessageThread()
     return juce::MessageManager::existsAndIsCurrentThread();
 }
 
-/** Waits for the processor's fade-out on construction and fades back in on destruction, so
-    that no path out of a load leaves the output muted. A processor that has not processed a
-    block yet has played nothing: a fade there would only mute the start of its first playback
-    (hosts restore their session before playing, some after every preparation, and an offline
-    render would begin silent), so it gets neither. */
-class ScopedProcessorFade
+/** A processor that has not processed a block yet has played nothing: a fade there would only
+    mute the start of its first playback (hosts restore their session before playing, some after
+    every preparation, and an offline render would begin silent), so a load there gets none. */
+bool hasBeenHeard (ZRTProcessorInterface& processor)
 {
-public:
-    explicit ScopedProcessorFade (ZRTProcessorInterface& processor)
-        : mProcessor (hasBeenHeard (processor) ? &processor : nullptr)
-    {
-        if (mProcessor != nullptr)
-            mProcessor->waitForFadeout();
-    }
+    if (auto* base = dynamic_cast<ZRTProcessorBase*> (processor.getProcessor()))
+        return base->hasProcessedAudio();
 
-    ~ScopedProcessorFade()
-    {
-        if (mProcessor != nullptr)
-            mProcessor->fadeIn();
-    }
-
-private:
-    static bool hasBeenHeard (ZRTProcessorInterface& processor)
-    {
-        if (auto* base = dynamic_cast<ZRTProcessorBase*> (processor.getProcessor()))
-            return base->hasProcessedAudio();
-
-        return true;
-    }
-
-    ZRTProcessorInterface* mProcessor;
-    JUCE_DECLARE_NON_COPYABLE (ScopedProcessorFade)
-};
+    return true;
+}
 
 /** Holds graph rebuilds back until `release` (or destruction): the graph rebuilds once. */
 class ScopedRebuildHold
@@ -93,18 +71,6 @@ public:
 private:
     ZRTAudioGraphManagerInterface* mGraph;
     JUCE_DECLARE_NON_COPYABLE (ScopedRebuildHold)
-};
-
-/** Suspends a node's processing (under its callback lock) while its state is replaced. */
-class ScopedNodeSuspension
-{
-public:
-    explicit ScopedNodeSuspension (ZRTProcessorNodeBase& node) : mNode (node) { mNode.suspendProcessing (true); }
-    ~ScopedNodeSuspension() { mNode.suspendProcessing (false); }
-
-private:
-    ZRTProcessorNodeBase& mNode;
-    JUCE_DECLARE_NON_COPYABLE (ScopedNodeSuspension)
 };
 } // namespace
 
@@ -257,7 +223,7 @@ void ZRTPresetActions::_applyOnMessageThread (const juce::ValueTree& preset, boo
         messages->postMessage (PresetLoadStartedMessage);
 
     {
-        const ScopedProcessorFade fade (*processorInterface);
+        const ZRTScopedLoadFade fade (processorInterface, hasBeenHeard (*processorInterface));
 
         {
             ScopedRebuildHold rebuildHold (*graph);
@@ -364,7 +330,7 @@ void ZRTPresetActions::_setPresetSection (PresetSection section, const juce::Val
                 auto incoming = tree.getChildWithName (getNodeSectionName (node->mNodeID)).createCopy();
                 ZRTNodeStateSanitizer::sanitize (*node, incoming);
 
-                const ScopedNodeSuspension suspension (*node);
+                const ZRTScopedNodeSuspension suspension (*node);
                 node->stateInformationAboutToChange();
 
                 if (incoming.isValid())

@@ -12,6 +12,7 @@
 #include "platform/ZRTAtomicFile.h"
 #include "presets/ZRTFileNameComparator.h"
 #include "presets/ZRTNodeStateSanitizer.h"
+#include "presets/ZRTPresetLoadScopes.h"
 #include "presets/ZRTPresetActions.h"
 #include "presets/ZRTPresetSection.h"
 #include "presets/ZRTPresetXml.h"
@@ -28,28 +29,6 @@ bool isOnMessageThread()
 
 juce::Identifier nodePropertiesType() { return getPresetSectionType (PresetSection::Node_Properties); }
 juce::Identifier parametersType() { return getPresetSectionType (PresetSection::Parameters); }
-
-/** Runs the fade-in when it goes out of scope, so a fade-out is always followed by one. */
-class FadeScope
-{
-public:
-    FadeScope (ZRTProcessorInterface* processorInterface, bool fade) : mProcessorInterface (fade ? processorInterface : nullptr)
-    {
-        if (mProcessorInterface != nullptr)
-            mProcessorInterface->waitForFadeout();
-    }
-
-    ~FadeScope()
-    {
-        if (mProcessorInterface != nullptr)
-            mProcessorInterface->fadeIn();
-    }
-
-private:
-    ZRTProcessorInterface* mProcessorInterface;
-
-    JUCE_DECLARE_NON_COPYABLE (FadeScope)
-};
 
 bool isPlainFolderName (const juce::String& name)
 {
@@ -149,7 +128,7 @@ void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& sub
     auto nodeProperties = subPreset.getChildWithName (nodePropertiesType()).createCopy();
     const auto parameters = subPreset.getChildWithName (parametersType());
 
-    node->suspendProcessing (true);
+    const ZRTScopedNodeSuspension suspension (*node);
     node->stateInformationAboutToChange();
 
     if (nodeProperties.isValid())
@@ -177,7 +156,6 @@ void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& sub
             parameterManager->setParameterSubPresetValueTree (parameters, nodeID);
 
     node->reset();
-    node->suspendProcessing (false);
 }
 
 //==============================================================================
@@ -207,7 +185,7 @@ void ZRTSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
     }
 
     {
-        const FadeScope fadeScope (mProcessorInterface, fade);
+        const ZRTScopedLoadFade fadeScope (mProcessorInterface, fade);
         loadFunction (subPreset);
     }
 
