@@ -180,14 +180,21 @@ HalfBandFilter makeHalfBandFilter (float transitionWidth, float stopbandDecibels
 
     return filter;
 }
-} // namespace
 
-ZRTHalfBandOversampler::StageDesign ZRTHalfBandOversampler::designOfStage (int stageIndex) noexcept
+/** The framework's half-band designs without maximum quality: the first stage has half the
+    transition width, every later stage 8 dB more stop-band attenuation. */
+struct StageDesign
+{
+    float mTransitionUp, mStopbandUp, mTransitionDown, mStopbandDown;
+};
+
+StageDesign designOfStage (int stageIndex) noexcept
 {
     const float widthScale = stageIndex == 0 ? 0.5f : 1.0f;
     return { 0.12f * widthScale, -70.0f + 8.0f * (float) stageIndex, 0.15f * widthScale,
              -60.0f + 8.0f * (float) stageIndex };
 }
+} // namespace
 
 //==============================================================================
 /** One 2x stage. Its buffer holds the oversampled samples: written by up-sampling, read by
@@ -225,6 +232,11 @@ public:
     }
 
     float getLatencyInSamples() const noexcept { return static_cast<float> (mUp.mOrder + mDown.mOrder) * 0.5f; }
+
+    StageFilterOrders getFilterOrders() const noexcept
+    {
+        return { static_cast<int> (mUp.mOrder), static_cast<int> (mDown.mOrder) };
+    }
 
     juce::dsp::AudioBlock<float> getProcessedSamples (size_t numSamples) noexcept
     {
@@ -387,6 +399,12 @@ float ZRTHalfBandOversampler::_getUncompensatedLatency() const noexcept
     }
 
     return latency;
+}
+
+ZRTHalfBandOversampler::StageFilterOrders ZRTHalfBandOversampler::getStageFilterOrders (int stageIndex) const noexcept
+{
+    jassert (stageIndex >= 0 && stageIndex < getNumStages());
+    return mStages[static_cast<size_t> (stageIndex)]->getFilterOrders();
 }
 
 float ZRTHalfBandOversampler::getLatencyInSamples() const noexcept

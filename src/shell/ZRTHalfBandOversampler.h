@@ -25,14 +25,11 @@ class ZRTHalfBandOversampler
 public:
     static constexpr int MAXIMUM_STAGES = 2;
 
-    /** The framework's half-band designs without maximum quality: the first stage has half the
-        transition width, every later stage 8 dB more stop-band attenuation. */
-    struct StageDesign
+    /** The orders of one stage's up- and down-sampling filters. */
+    struct StageFilterOrders
     {
-        float mTransitionUp, mStopbandUp, mTransitionDown, mStopbandDown;
+        int mUp = 0, mDown = 0;
     };
-
-    static StageDesign designOfStage (int stageIndex) noexcept;
 
     /** Designs the filters (allocates). `numStages` is clamped to 0..MAXIMUM_STAGES. */
     ZRTHalfBandOversampler (int numChannels, int numStages, bool useIntegerLatency = true);
@@ -62,6 +59,9 @@ public:
     /** Latency in host samples, computed as the framework computes it (a whole number with
         integer latency). */
     float getLatencyInSamples() const noexcept;
+
+    /** The filter orders of stage `stageIndex` (0 .. getNumStages() - 1). Any thread. */
+    StageFilterOrders getStageFilterOrders (int stageIndex) const noexcept;
 
     int getNumStages() const noexcept { return static_cast<int> (mStages.size()); }
     int getOversamplingFactor() const noexcept { return 1 << getNumStages(); }

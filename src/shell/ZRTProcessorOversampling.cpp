@@ -2,16 +2,6 @@
 
 #include <cmath>
 
-namespace
-{
-int firOrder (float transitionWidth, float stopbandDecibels)
-{
-    auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth,
-                                                                                                stopbandDecibels);
-    return static_cast<int> (coefficients->getFilterOrder());
-}
-} // namespace
-
 ZRTProcessorOversampling::ZRTProcessorOversampling (ZRTProcessorInterface* processorInterface,
                                                     int numInputChannels, int numOutputChannels)
     : ZRTProcessorAccess (processorInterface),
@@ -29,18 +19,19 @@ std::unique_ptr<ZRTHalfBandOversampler> ZRTProcessorOversampling::_makeOversampl
     return std::make_unique<ZRTHalfBandOversampler> (numChannels, stages, true);
 }
 
-void ZRTProcessorOversampling::_computeMidiLatencies (int stages, int& upsamplingLatency, int& downsamplingLatency)
+void ZRTProcessorOversampling::_computeMidiLatencies (const ZRTHalfBandOversampler& oversampler, int& upsamplingLatency,
+                                                      int& downsamplingLatency)
 {
     double up = 0.0;
     double down = 0.0;
     double factor = 1.0;
 
-    for (int stage = 0; stage < stages; ++stage)
+    for (int stage = 0; stage < oversampler.getNumStages(); ++stage)
     {
         factor *= 2.0;
-        const auto design = ZRTHalfBandOversampler::designOfStage (stage);
-        up += 0.5 * firOrder (design.mTransitionUp, design.mStopbandUp) / factor;
-        down += 0.5 * firOrder (design.mTransitionDown, design.mStopbandDown) / factor;
+        const auto orders = oversampler.getStageFilterOrders (stage);
+        up += 0.5 * orders.mUp / factor;
+        down += 0.5 * orders.mDown / factor;
     }
 
     upsamplingLatency = static_cast<int> (std::round (up));
@@ -58,7 +49,7 @@ void ZRTProcessorOversampling::prepare (double hostSampleRate, int hostBlockSize
         auto& entry = mConfigurations[static_cast<size_t> (configuration)];
         entry.mOversampler = _makeOversampler (channels, configuration);
         entry.mOversampler->initProcessing (mHostBlockSize);
-        _computeMidiLatencies (configuration, entry.mUpsamplingLatency, entry.mDownsamplingLatency);
+        _computeMidiLatencies (*entry.mOversampler, entry.mUpsamplingLatency, entry.mDownsamplingLatency);
     }
 
     mOversampledMidi.ensureSize (MIDI_BYTES_RESERVED);

@@ -85,7 +85,8 @@ private:
     static std::unique_ptr<ZRTHalfBandOversampler> _makeOversampler (int numChannels, int stages);
     /** The MIDI time offsets of a configuration: per stage, half its up (or down) filter order
         at that stage's rate, summed in host samples and rounded. */
-    static void _computeMidiLatencies (int stages, int& upsamplingLatency, int& downsamplingLatency);
+    static void _computeMidiLatencies (const ZRTHalfBandOversampler& oversampler, int& upsamplingLatency,
+                                       int& downsamplingLatency);
 
     int mNumInputChannels;
     int mNumOutputChannels;
