@@ -234,16 +234,11 @@ void ZRTPresetActions::_applyOnMessageThread (const juce::ValueTree& preset, boo
             record->pack = pack;
             record->version = version;
 
-            _setPresetSection (PresetSection::Node_Properties,
-                               appState.getChildWithName (getPresetSectionType (PresetSection::Node_Properties)), restoringSession);
             // Processor group sections are written for the file format's sake; there are no
             // processor groups to apply them to.
-            parameters->setParameterValueTree (appState.getChildWithName (getPresetSectionType (PresetSection::Parameters)),
-                                               restoringSession);
-            _setPresetSection (PresetSection::Global_Properties,
-                               appState.getChildWithName (getPresetSectionType (PresetSection::Global_Properties)), restoringSession);
-            _setPresetSection (PresetSection::Connections,
-                               appState.getChildWithName (getPresetSectionType (PresetSection::Connections)), restoringSession);
+            for (const auto section : { PresetSection::Node_Properties, PresetSection::Parameters, PresetSection::Global_Properties,
+                                        PresetSection::Connections })
+                _setPresetSection (section, appState.getChildWithName (getPresetSectionType (section)), restoringSession);
 
             rebuildHold.release();
         }
