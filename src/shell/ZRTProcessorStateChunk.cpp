@@ -17,7 +17,6 @@
 #include <sched.h>
 
 const juce::String ZRTProcessorStateChunk::SessionPresetMetaTag { "session_preset_meta" };
-const juce::String ZRTProcessorStateChunk::ProductID { "pellix" };
 
 namespace
 {
@@ -49,7 +48,7 @@ std::unique_ptr<juce::XmlElement> ZRTProcessorStateChunk::createStateXml (ZRTPro
 
     juce::ValueTree meta (ZRTPresetActions::MetaType);
     meta.setProperty (ZRTPresetActions::UuidProperty, record != nullptr ? record->uid : ZRTCurrentPresetInfo::DEFAULT_UID, nullptr);
-    meta.setProperty (ZRTPresetActions::ProductIdProperty, ProductID, nullptr);
+    meta.setProperty (ZRTPresetActions::ProductIdProperty, ZRTVersion::PRODUCT_SLUG, nullptr);
     meta.setProperty (ZRTPresetActions::VersionProperty, ZRTVersion::VERSION, nullptr);
     root.appendChild (meta, nullptr);
 
@@ -160,7 +159,7 @@ bool ZRTProcessorStateChunk::apply (ZRTProcessorInterface& processor, const juce
     const auto meta = tree.getChildWithName (ZRTPresetActions::MetaType);
 
     if (meta.hasProperty (ZRTPresetActions::ProductIdProperty)
-        && meta.getProperty (ZRTPresetActions::ProductIdProperty).toString() != ProductID)
+        && meta.getProperty (ZRTPresetActions::ProductIdProperty).toString() != ZRTVersion::PRODUCT_SLUG)
     {
         logRefusal (processor, "the state belongs to product \"" + meta.getProperty (ZRTPresetActions::ProductIdProperty).toString() + "\"");
         return false;

@@ -24,7 +24,6 @@ class ZRTProcessorStateChunk
 public:
     static constexpr juce::uint32 MAGIC = 0x21324356;
     static const juce::String SessionPresetMetaTag; // "session_preset_meta"
-    static const juce::String ProductID;            // "pellix"
 
     /** The state as XML. Message thread or the host's thread while it saves; allocates. */
     static std::unique_ptr<juce::XmlElement> createStateXml (ZRTProcessorInterface& processor);
