@@ -256,14 +256,16 @@ void ZRTAnalyticsManager::pushActiveAudioGenerated (float seconds)
     funnel->addAudio (_currentAudioContext(), nanoseconds);
 }
 
-void ZRTAnalyticsManager::pushSessionEvent (ZRTEventType event)
+template <size_t NumSlots, typename Kind, typename AddToFunnel>
+void ZRTAnalyticsManager::_pushCount (std::array<std::atomic<juce::int64>, NumSlots>& pending, Kind kind,
+                                      AddToFunnel&& addToFunnel)
 {
     if (! isMessageThread())
     {
-        const auto slot = static_cast<int> (event);
+        const auto slot = static_cast<int> (kind);
 
-        if (slot >= 0 && slot < kNumEventSlots)
-            mPendingEvents[static_cast<size_t> (slot)].fetch_add (1, std::memory_order_relaxed);
+        if (slot >= 0 && slot < static_cast<int> (NumSlots))
+            pending[static_cast<size_t> (slot)].fetch_add (1, std::memory_order_relaxed);
 
         _notePendingActivity (now());
         return;
@@ -274,30 +276,18 @@ void ZRTAnalyticsManager::pushSessionEvent (ZRTEventType event)
     if (const auto funnel = _getSessionFunnel())
     {
         funnel->noteActivity (now());
-        funnel->addSessionEvent (event, 1);
+        addToFunnel (*funnel);
     }
+}
+
+void ZRTAnalyticsManager::pushSessionEvent (ZRTEventType event)
+{
+    _pushCount (mPendingEvents, event, [event] (ZRTNewSessionFunnel& funnel) { funnel.addSessionEvent (event, 1); });
 }
 
 void ZRTAnalyticsManager::pushEditEvent (ZRTCreationEditType edit)
 {
-    if (! isMessageThread())
-    {
-        const auto slot = static_cast<int> (edit);
-
-        if (slot >= 0 && slot < kNumEditSlots)
-            mPendingEdits[static_cast<size_t> (slot)].fetch_add (1, std::memory_order_relaxed);
-
-        _notePendingActivity (now());
-        return;
-    }
-
-    _handOverPending (true);
-
-    if (const auto funnel = _getSessionFunnel())
-    {
-        funnel->noteActivity (now());
-        funnel->addEdit (edit, 1);
-    }
+    _pushCount (mPendingEdits, edit, [edit] (ZRTNewSessionFunnel& funnel) { funnel.addEdit (edit, 1); });
 }
 
 void ZRTAnalyticsManager::pushClickEvent (std::string_view clickName, ZRTJsonWrap payload)

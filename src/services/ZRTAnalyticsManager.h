@@ -105,6 +105,10 @@ private:
 
     void _handOverPending (bool mayStartFunnel);
     void _notePendingActivity (juce::int64 atMs) noexcept;
+    /** One more of `kind`: off the message thread a lock-free count in its slot of `pending`,
+        on it straight into the funnel through `addToFunnel`. */
+    template <size_t NumSlots, typename Kind, typename AddToFunnel>
+    void _pushCount (std::array<std::atomic<juce::int64>, NumSlots>& pending, Kind kind, AddToFunnel&& addToFunnel);
     ZRTNewSessionFunnel::AudioContext _currentAudioContext();
     /** Nanoseconds for a pushed duration: -1 when it is not finite or negative. */
     static juce::int64 _toNanoseconds (float seconds, bool& clamped) noexcept;
