@@ -5,7 +5,7 @@
 namespace ZRTIssues
 {
 DownloadNewVersionFailed::DownloadNewVersionFailed (ZRTProcessorInterface* processorInterface, juce::String version, bool forced)
-    : IssueBase (processorInterface), mVersion (std::move (version)), mForced (forced)
+    : VersionIssue (processorInterface, std::move (version), forced)
 {
 }
 

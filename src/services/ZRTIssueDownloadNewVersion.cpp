@@ -1,14 +1,13 @@
 #include "services/ZRTIssueDownloadNewVersion.h"
 
 #include "core/ZRTVersion.h"
-#include "core/ZRTVersionHelpers.h"
 #include "services/ZRTUpdateIcons.h"
 #include "services/ZRTUpdateOffers.h"
 
 namespace ZRTIssues
 {
 DownloadNewVersion::DownloadNewVersion (ZRTProcessorInterface* processorInterface, juce::String version, bool forced)
-    : IssueBase (processorInterface), mVersion (std::move (version)), mForced (forced)
+    : VersionOffer (processorInterface, std::move (version), forced)
 {
 }
 
@@ -18,22 +17,11 @@ std::vector<IssueBase::ButtonDescription> DownloadNewVersion::getButtonDescripti
     const auto version = mVersion;
     const bool forced = mForced;
 
-    ButtonDescription download { "Download", [processor, version, forced]
+    return withIgnoreChoice ({ "Download", [processor, version, forced]
     {
         ZRTUpdateOffers::startInstallerDownload (processor, version, forced);
         return true;
-    } };
-
-    if (forced)
-        return { download };
-
-    ButtonDescription ignore { "Ignore", [processor]
-    {
-        ZRTUpdateOffers::ignoreLatestVersion (processor);
-        return false;
-    } };
-
-    return { ignore, download };
+    } });
 }
 
 juce::String DownloadNewVersion::getMessageToUser()
@@ -45,21 +33,6 @@ juce::String DownloadNewVersion::getSubMessageToUser()
 {
     return mForced ? juce::String ("Please download and install the new version.") : "Version " + mVersion + " is ready to download.";
 }
-
-IssueBase::IconData DownloadNewVersion::getPanelIconData()
-{
-    return mForced ? ZRTUpdateIcons::urgentIconSmall() : ZRTUpdateIcons::bellIconSmall();
-}
-
-bool DownloadNewVersion::isUnskippable() { return mForced; }
-
-bool DownloadNewVersion::shouldShowOnEditorConstruction()
-{
-    return ZRTVersionHelpers::_newVersionGreater (ZRTVersionHelpers::getLastIgnoredVersion (mProcessorInterface),
-                                                  ZRTVersionHelpers::getLastKnownVersion (mProcessorInterface), false);
-}
-
-bool DownloadNewVersion::hasChangelog() { return true; }
 
 //==============================================================================
 ForcedVersionDownloadNotification::ForcedVersionDownloadNotification (ZRTProcessorInterface* processorInterface)

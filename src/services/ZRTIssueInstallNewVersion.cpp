@@ -3,17 +3,14 @@
 #include "core/ZRTVersionHelpers.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTIssueIcons.h"
-#include "services/ZRTUpdateIcons.h"
 #include "services/ZRTUpdateOffers.h"
 
 namespace ZRTIssues
 {
 InstallNewVersion::InstallNewVersion (ZRTProcessorInterface* processorInterface, const juce::File& installer,
                                       const juce::String& version, bool forced, std::optional<juce::int64> installerSize)
-    : IssueBase (processorInterface),
-      mVersion (version),
+    : VersionOffer (processorInterface, version, forced),
       mInstaller (installer),
-      mForced (forced),
       mInstallerSize (installerSize.value_or (installer.getSize()))
 {
     if (mForced)
@@ -28,7 +25,7 @@ std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptio
     const bool forced = mForced;
     const auto size = mInstallerSize;
 
-    ButtonDescription install { "Install", [processor, installer, version, forced, size]
+    return withIgnoreChoice ({ "Install", [processor, installer, version, forced, size]
     {
         ZRTVersionHelpers::resetLastIgnoredVersion (processor);
 
@@ -37,18 +34,7 @@ std::vector<IssueBase::ButtonDescription> InstallNewVersion::getButtonDescriptio
                                         false, false);
 
         return true;
-    } };
-
-    if (forced)
-        return { install };
-
-    ButtonDescription ignore { "Ignore", [processor]
-    {
-        ZRTUpdateOffers::ignoreLatestVersion (processor);
-        return false;
-    } };
-
-    return { ignore, install };
+    } });
 }
 
 juce::String InstallNewVersion::getMessageToUser()
@@ -61,25 +47,10 @@ juce::String InstallNewVersion::getSubMessageToUser()
     return mForced ? juce::String ("Please install the new version.") : "Version " + mVersion + " is ready to install.";
 }
 
-IssueBase::IconData InstallNewVersion::getPanelIconData()
-{
-    return mForced ? ZRTUpdateIcons::urgentIconSmall() : ZRTUpdateIcons::bellIconSmall();
-}
-
-bool InstallNewVersion::isUnskippable() { return mForced; }
-
-bool InstallNewVersion::shouldShowOnEditorConstruction()
-{
-    return ZRTVersionHelpers::_newVersionGreater (ZRTVersionHelpers::getLastIgnoredVersion (mProcessorInterface),
-                                                  ZRTVersionHelpers::getLastKnownVersion (mProcessorInterface), false);
-}
-
-bool InstallNewVersion::hasChangelog() { return true; }
-
 //==============================================================================
 InstallNewVersionConfirm::InstallNewVersionConfirm (ZRTProcessorInterface* processorInterface, const juce::File& installer,
                                                     const juce::String& version, bool forced, juce::int64 installerSize)
-    : IssueBase (processorInterface), mVersion (version), mInstaller (installer), mForced (forced), mInstallerSize (installerSize)
+    : VersionIssue (processorInterface, version, forced), mInstaller (installer), mInstallerSize (installerSize)
 {
 }
 

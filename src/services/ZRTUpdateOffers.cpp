@@ -23,17 +23,8 @@ ZRTActionableIssueManagerInterface* issuesOf (ZRTProcessorInterface* processorIn
 
 std::optional<juce::String> ZRTUpdateOffers::offeredVersionOf (const ZRTIssues::IssueBase* issue)
 {
-    if (auto* download = dynamic_cast<const ZRTIssues::DownloadNewVersion*> (issue))
-        return download->mVersion;
-
-    if (auto* install = dynamic_cast<const ZRTIssues::InstallNewVersion*> (issue))
-        return install->mVersion;
-
-    if (auto* confirm = dynamic_cast<const ZRTIssues::InstallNewVersionConfirm*> (issue))
-        return confirm->mVersion;
-
-    if (auto* failed = dynamic_cast<const ZRTIssues::DownloadNewVersionFailed*> (issue))
-        return failed->mVersion;
+    if (auto* update = dynamic_cast<const ZRTIssues::VersionIssue*> (issue))
+        return update->mVersion;
 
     return std::nullopt;
 }
