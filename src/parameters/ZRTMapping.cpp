@@ -16,6 +16,11 @@ double Mapping::snap (double mappedValue) const noexcept
 
 double Mapping::toMapped (double normalisedValue) const noexcept
 {
+    return toMapped (normalisedValue, getDefaultNormalised());
+}
+
+double Mapping::toMapped (double normalisedValue, float defaultNormalised) const noexcept
+{
     if (std::isnan (normalisedValue))
         return snap (static_cast<double> (defaultValue));
     if (std::isinf (normalisedValue))
@@ -23,7 +28,7 @@ double Mapping::toMapped (double normalisedValue) const noexcept
 
     // The default's position is stored as a float; read back, it stands for the default itself
     // rather than for a value one rounding step away (0 dB, not -1.4e-6 dB).
-    if (static_cast<float> (normalisedValue) == getDefaultNormalised())
+    if (static_cast<float> (normalisedValue) == defaultNormalised)
         return snap (static_cast<double> (defaultValue));
 
     return snap (range.convertFrom0to1 (normalisedValue));

@@ -33,6 +33,10 @@ struct Mapping
         values outside 0..1 are not limited before the conversion. */
     double toMapped (double normalisedValue) const noexcept;
 
+    /** The same, with the default's position from a caller that keeps it (finding it costs a
+        conversion, which the audio thread need not pay on every call). */
+    double toMapped (double normalisedValue, float defaultNormalised) const noexcept;
+
     /** Value in this mapping's units to 0..1: limited to start..end, converted, limited to
         0..1. NaN gives the default's position. */
     double toNormalised (double mappedValue) const noexcept;

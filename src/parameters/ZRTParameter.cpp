@@ -76,7 +76,10 @@ ZRTParameter::ZRTParameter (ZRTProcessorInterface* processorInterface, int table
     if (mParamInfo.mappings.isEmpty())
         mParamInfo.mappings.add (Mapping {});
 
-    mActiveMapping.store (juce::jlimit (0, mParamInfo.mappings.size() - 1, mParamInfo.defaultMapping));
+    for (const auto& mapping : mParamInfo.mappings)
+        mDefaultPositions.add (mapping.getDefaultNormalised());
+
+    mActiveMapping.store (limitMappingIndex (mParamInfo.defaultMapping));
     mValue.store (getActiveMapping().getDefaultNormalised());
 }
 
@@ -372,8 +375,12 @@ const Mapping& ZRTParameter::getActiveMapping() const noexcept
 
 const Mapping& ZRTParameter::getMapping (int mappingIndex) const noexcept
 {
-    const auto index = juce::jlimit (0, mParamInfo.mappings.size() - 1, mappingIndex);
-    return mParamInfo.mappings.getReference (index);
+    return mParamInfo.mappings.getReference (limitMappingIndex (mappingIndex));
+}
+
+int ZRTParameter::limitMappingIndex (int mappingIndex) const noexcept
+{
+    return juce::jlimit (0, mParamInfo.mappings.size() - 1, mappingIndex);
 }
 
 float ZRTParameter::getMappedValue() const noexcept
@@ -383,7 +390,9 @@ float ZRTParameter::getMappedValue() const noexcept
 
 float ZRTParameter::convertNormalisedToMapped (float normalisedValue) const noexcept
 {
-    return static_cast<float> (getActiveMapping().toMapped (static_cast<double> (normalisedValue)));
+    const auto index = limitMappingIndex (getActiveMappingIndex());
+    return static_cast<float> (mParamInfo.mappings.getReference (index).toMapped (static_cast<double> (normalisedValue),
+                                                                                   mDefaultPositions.getUnchecked (index)));
 }
 
 float ZRTParameter::convertMappedToNormalised (float mappedValue) const noexcept

@@ -145,6 +145,7 @@ private:
     };
 
     float sanitiseNormalised (float value) const noexcept;
+    int limitMappingIndex (int mappingIndex) const noexcept;
     void storeValue (float newValue) noexcept;
     void notify (unsigned int bits);
     void deliver (unsigned int bits);
@@ -154,6 +155,7 @@ private:
 
     const int mParameterIndex;
     ZRTParamInfo mParamInfo; // not changed after construction
+    juce::Array<float> mDefaultPositions; // each mapping's default, normalised; set at construction
     std::atomic<float> mValue { 0.0f };
     std::atomic<int> mActiveMapping { 0 };
     std::atomic<bool> mValueChanged { true };
