@@ -4,6 +4,8 @@
 // and files made from its state, and a rig that applies presets through a separate
 // ZRTPresetActions whose every fade, message and analytics call is recorded in order.
 
+#include "RecordingAnalytics.h"
+
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
@@ -18,7 +20,6 @@
 #include "presets/ZRTPresetActions.h"
 #include "presets/ZRTPresetManagerInterface.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
-#include "services/ZRTAnalyticsManagerInterface.h"
 #include "services/ZRTIssueBase.h"
 #include "shell/PellixAudioProcessor.h"
 #include "shell/ZRTProcessorSettings.h"
@@ -92,30 +93,6 @@ struct ProcessorInFolder
 {
     TemporarySupportFolder folder;
     std::unique_ptr<PellixAudioProcessor> processor = std::make_unique<PellixAudioProcessor>();
-};
-
-/** Analytics that only remembers what it is told. */
-class LoadEventAnalytics final : public ZRTAnalyticsManagerInterface
-{
-public:
-    std::function<void (ZRTEventType)> onSessionEvent;
-    std::vector<ZRTEventType> sessionEvents;
-
-    void sendEvent (std::string_view, ZRTJsonWrap) override {}
-    const nlohmann::json& getCache() override { return mCache; }
-    void completeSessionFunnel (ZRTFunnelCompletion) override {}
-    void pushSessionEvent (ZRTEventType event) override
-    {
-        sessionEvents.push_back (event);
-        if (onSessionEvent)
-            onSessionEvent (event);
-    }
-    void pushClickEvent (std::string_view, ZRTJsonWrap) override {}
-    void pushActiveAudioGenerated (float) override {}
-    void pushEditEvent (ZRTCreationEditType) override {}
-
-private:
-    nlohmann::json mCache = nlohmann::json::object();
 };
 
 /** A real processor whose managers are handed, through a harness, to a ZRTPresetActions of the
@@ -199,7 +176,7 @@ public:
     TemporarySupportFolder folder;
     std::unique_ptr<PellixAudioProcessor> processor = std::make_unique<PellixAudioProcessor>();
     Harness harness { *this };
-    LoadEventAnalytics analytics;
+    RecordingAnalytics analytics;
     ZRTPresetActions actions { &harness };
     ZRTMessageListener listener { &harness };
     juce::StringArray events;

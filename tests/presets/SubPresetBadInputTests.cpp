@@ -225,7 +225,7 @@ TEST_P (BadSubPreset, IsRefusedOrAppliedWithUsableValuesOnly)
     {
         EXPECT_EQ (counting.fadeOuts.load(), 0);
         EXPECT_TRUE (finished.groups.isEmpty());
-        EXPECT_EQ (counting.analytics.sessionEvents (ZRTEventType::SubPresetLoaded), 0);
+        EXPECT_EQ (counting.analytics.count (ZRTEventType::SubPresetLoaded), 0);
         EXPECT_TRUE (nodeState().isEquivalentTo (before));
 
         for (int i = 0; i < ZRTParameters::NumParameters; ++i)
@@ -235,7 +235,7 @@ TEST_P (BadSubPreset, IsRefusedOrAppliedWithUsableValuesOnly)
     {
         EXPECT_EQ (counting.fadeOuts.load(), 1);
         EXPECT_EQ (finished.groups.size(), 1);
-        EXPECT_EQ (counting.analytics.sessionEvents (ZRTEventType::SubPresetLoaded), 1);
+        EXPECT_EQ (counting.analytics.count (ZRTEventType::SubPresetLoaded), 1);
         c.check (*this);
     }
 

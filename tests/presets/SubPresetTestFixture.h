@@ -4,62 +4,23 @@
 // (passed on to the processor) and analytics events (recorded instead of the processor's own
 // analytics). Everything else is the processor's.
 
+#include "RecordingAnalytics.h"
+
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTLoggerStream.h"
 #include "core/ZRTMessageListener.h"
 #include "presets/ZRTSubPresetActions.h"
-#include "services/ZRTAnalyticsManagerInterface.h"
 #include "shell/PellixAudioProcessor.h"
 #include "support/TestSupportFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace pellix::test
 {
-class RecordingAnalytics final : public ZRTAnalyticsManagerInterface
-{
-public:
-    void sendEvent (std::string_view, ZRTJsonWrap) override {}
-    const nlohmann::json& getCache() override { return mCache; }
-    void completeSessionFunnel (ZRTFunnelCompletion) override {}
-    void pushSessionEvent (ZRTEventType event) override
-    {
-        const std::lock_guard lock (mMutex);
-        ++mSessionEvents[static_cast<int> (event)];
-    }
-    void pushClickEvent (std::string_view, ZRTJsonWrap) override {}
-    void pushActiveAudioGenerated (float) override {}
-    void pushEditEvent (ZRTCreationEditType edit) override
-    {
-        const std::lock_guard lock (mMutex);
-        ++mEditEvents[static_cast<int> (edit)];
-    }
-
-    int sessionEvents (ZRTEventType event)
-    {
-        const std::lock_guard lock (mMutex);
-        return mSessionEvents[static_cast<int> (event)];
-    }
-
-    int editEvents (ZRTCreationEditType edit)
-    {
-        const std::lock_guard lock (mMutex);
-        return mEditEvents[static_cast<int> (edit)];
-    }
-
-private:
-    nlohmann::json mCache;
-    std::mutex mMutex;
-    std::map<int, int> mSessionEvents;
-    std::map<int, int> mEditEvents;
-};
-
 class CountingProcessorInterface final : public ZRTProcessorInterface
 {
 public:

@@ -261,7 +261,7 @@ TEST_F (SubPresetLoad, SavedStateComesBackWithOneFadeOneMessageAndOneCount)
     EXPECT_EQ (counting.fadeOuts.load(), 1);
     EXPECT_EQ (counting.fadeIns.load(), 1);
     EXPECT_EQ (finished.groups, juce::StringArray { group });
-    EXPECT_EQ (counting.analytics.sessionEvents (ZRTEventType::SubPresetLoaded), 1);
+    EXPECT_EQ (counting.analytics.count (ZRTEventType::SubPresetLoaded), 1);
     EXPECT_FALSE (node().isSuspended());
 
     // Without fade (the re-save command): no fade, still the message and the count.
@@ -269,7 +269,7 @@ TEST_F (SubPresetLoad, SavedStateComesBackWithOneFadeOneMessageAndOneCount)
     EXPECT_EQ (counting.fadeOuts.load(), 1);
     EXPECT_EQ (counting.fadeIns.load(), 1);
     EXPECT_EQ (finished.groups.size(), 2);
-    EXPECT_EQ (counting.analytics.sessionEvents (ZRTEventType::SubPresetLoaded), 2);
+    EXPECT_EQ (counting.analytics.count (ZRTEventType::SubPresetLoaded), 2);
 }
 
 TEST_F (SubPresetLoad, BypassIsNeverTakenFromTheFile)
@@ -329,7 +329,7 @@ TEST_F (SubPresetLoad, MissingFileIsIgnoredWithoutFadeOrMessage)
     EXPECT_EQ (counting.fadeOuts.load(), 0);
     EXPECT_EQ (counting.fadeIns.load(), 0);
     EXPECT_TRUE (finished.groups.isEmpty());
-    EXPECT_EQ (counting.analytics.sessionEvents (ZRTEventType::SubPresetLoaded), 0);
+    EXPECT_EQ (counting.analytics.count (ZRTEventType::SubPresetLoaded), 0);
 }
 
 TEST_F (SubPresetLoad, ALoadAskedForOnAnotherThreadRunsOnTheMessageThread)
