@@ -23,6 +23,16 @@ const juce::StringArray completeLoadEvents { "PRESET_LOAD_STARTED", "fadeOut", "
                                              "PERFORM_PRESET_LOAD_STATE_VALIDATIONS(0)", "PRESET_LOAD_FINISHED(0)",
                                              "analytics", "fadeIn" };
 
+/** One child of a "Connections" section. */
+juce::ValueTree connection (const char* sourceNode, const char* sourceChannel, const char* destinationNode, const char* destinationChannel)
+{
+    return juce::ValueTree ("Connection")
+        .setProperty ("SourceNode", sourceNode, nullptr)
+        .setProperty ("SourceChannel", sourceChannel, nullptr)
+        .setProperty ("DestinationNode", destinationNode, nullptr)
+        .setProperty ("DestinationChannel", destinationChannel, nullptr);
+}
+
 /** A preset of the rig's running state moved away from it everywhere: node properties,
     parameters, processing settings; version "1.2.0". */
 juce::ValueTree makeChangedPreset (PresetRig& rig)
@@ -269,18 +279,8 @@ TEST (PresetActions, MissingSectionsTakeDefaultsOrKeepTheConnections)
           {
               auto connections = sectionOf (p, "Connections");
               connections.removeAllChildren (nullptr);
-              connections.appendChild (juce::ValueTree ("Connection")
-                                           .setProperty ("SourceNode", "Nowhere", nullptr)
-                                           .setProperty ("SourceChannel", "0", nullptr)
-                                           .setProperty ("DestinationNode", "AudioOutputNode", nullptr)
-                                           .setProperty ("DestinationChannel", "0", nullptr),
-                                       nullptr);
-              connections.appendChild (juce::ValueTree ("Connection")
-                                           .setProperty ("SourceNode", "ZRTPellixNode_Main", nullptr)
-                                           .setProperty ("SourceChannel", "AudioOut7", nullptr)
-                                           .setProperty ("DestinationNode", "AudioOutputNode", nullptr)
-                                           .setProperty ("DestinationChannel", "0", nullptr),
-                                       nullptr);
+              connections.appendChild (connection ("Nowhere", "0", "AudioOutputNode", "0"), nullptr);
+              connections.appendChild (connection ("ZRTPellixNode_Main", "AudioOut7", "AudioOutputNode", "0"), nullptr);
               connections.appendChild (juce::ValueTree ("NotAConnection"), nullptr);
           },
           nullptr },
@@ -289,12 +289,7 @@ TEST (PresetActions, MissingSectionsTakeDefaultsOrKeepTheConnections)
           {
               auto connections = sectionOf (p, "Connections");
               connections.removeAllChildren (nullptr);
-              connections.appendChild (juce::ValueTree ("Connection")
-                                           .setProperty ("SourceNode", "AudioInputNode", nullptr)
-                                           .setProperty ("SourceChannel", "57", nullptr)
-                                           .setProperty ("DestinationNode", "ZRTPellixNode_Main", nullptr)
-                                           .setProperty ("DestinationChannel", "AudioIn0", nullptr),
-                                       nullptr);
+              connections.appendChild (connection ("AudioInputNode", "57", "ZRTPellixNode_Main", "AudioIn0"), nullptr);
           },
           nullptr },
     };
