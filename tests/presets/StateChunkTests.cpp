@@ -108,6 +108,16 @@ void changeEverything (PellixAudioProcessor& processor)
     record.pack = "Factory";
 }
 
+/** Changes everything and restores the instance's own state once: from then on its state is
+    what every instance restored from it holds (applying connections records each node's bypass
+    state). Returns that state. */
+juce::MemoryBlock changeEverythingAndSettle (PellixAudioProcessor& processor)
+{
+    changeEverything (processor);
+    restore (processor, stateOf (processor));
+    return stateOf (processor);
+}
+
 bool playsAudibly (PellixAudioProcessor& processor)
 {
     constexpr double sampleRate = 48000.0;
@@ -188,11 +198,7 @@ TEST (StateChunk, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
 {
     TemporarySupportFolder folder;
     PellixAudioProcessor first;
-    changeEverything (first);
-    // One restore into the first instance: from then on its state is what every restored
-    // instance holds (applying connections records each node's bypass state).
-    restore (first, stateOf (first));
-    const auto saved = stateOf (first);
+    const auto saved = changeEverythingAndSettle (first);
 
     PellixAudioProcessor second;
     restore (second, saved);
@@ -509,9 +515,7 @@ TEST (StateChunkThreads, ARestoreFromTheHostsThreadIsAppliedOnTheMessageThreadBe
 {
     TemporarySupportFolder folder;
     PellixAudioProcessor source;
-    changeEverything (source);
-    restore (source, stateOf (source));
-    const auto saved = stateOf (source);
+    const auto saved = changeEverythingAndSettle (source);
 
     PellixAudioProcessor target;
     std::atomic<bool> returned { false };
@@ -537,9 +541,7 @@ TEST (StateChunkThreads, AHostThreadNeverWaitsForABusyMessageThreadForEver)
 {
     TemporarySupportFolder folder;
     PellixAudioProcessor source;
-    changeEverything (source);
-    restore (source, stateOf (source));
-    const auto saved = stateOf (source);
+    const auto saved = changeEverythingAndSettle (source);
 
     PellixAudioProcessor target;
     juce::MemoryBlock reportedWhilePending;
