@@ -1,7 +1,7 @@
 #include "services/ZRTIssueDownloadNewVersion.h"
 
 #include "core/ZRTVersion.h"
-#include "services/ZRTUpdateIcons.h"
+#include "services/ZRTIssueIcons.h"
 #include "services/ZRTUpdateOffers.h"
 
 namespace ZRTIssues
@@ -36,7 +36,7 @@ juce::String DownloadNewVersion::getSubMessageToUser()
 
 //==============================================================================
 ForcedVersionDownloadNotification::ForcedVersionDownloadNotification (ZRTProcessorInterface* processorInterface)
-    : Notification (processorInterface, "Download In Progress", "Please Wait", {}, ZRTUpdateIcons::logoIcon())
+    : Notification (processorInterface, "Download In Progress", "Please Wait", {}, ZRTIssueIcons::logoIcon())
 {
 }
 

@@ -1,7 +1,7 @@
 #include "services/ZRTIssueVersionOffer.h"
 
 #include "core/ZRTVersionHelpers.h"
-#include "services/ZRTUpdateIcons.h"
+#include "services/ZRTIssueIcons.h"
 #include "services/ZRTUpdateOffers.h"
 
 namespace ZRTIssues
@@ -14,7 +14,7 @@ VersionIssue::VersionIssue (ZRTProcessorInterface* processorInterface, juce::Str
 //==============================================================================
 IssueBase::IconData VersionOffer::getPanelIconData()
 {
-    return mForced ? ZRTUpdateIcons::urgentIconSmall() : ZRTUpdateIcons::bellIconSmall();
+    return mForced ? ZRTIssueIcons::urgentIconSmall() : ZRTIssueIcons::bellIconSmall();
 }
 
 bool VersionOffer::isUnskippable() { return mForced; }

@@ -11,7 +11,6 @@
 #include "services/ZRTIssueInstallNewVersion.h"
 #include "services/ZRTInstallerDownloadJob.h"
 #include "services/ZRTUpdateFiles.h"
-#include "services/ZRTUpdateIcons.h"
 #include "services/ZRTUpdateOffers.h"
 #include "support/TestSupportFolder.h"
 
@@ -60,8 +59,8 @@ protected:
 TEST_F (UpdateIssuesTest, TextsButtonsAndFlags)
 {
     const auto installer = makeInstaller ("1.4.0");
-    const auto urgentSmall = ZRTUpdateIcons::urgentIconSmall();
-    const auto bellSmall = ZRTUpdateIcons::bellIconSmall();
+    const auto urgentSmall = ZRTIssueIcons::urgentIconSmall();
+    const auto bellSmall = ZRTIssueIcons::bellIconSmall();
     const juce::String ask = "What would you like to do?";
 
     const UpdateIssueCase cases[] = {
@@ -87,7 +86,7 @@ TEST_F (UpdateIssuesTest, TextsButtonsAndFlags)
           "Update In Progress", "Continue with installation after quitting your DAW.", "Please quit your DAW now.", {},
           ZRTIssueIcons::urgentIcon(), true, false },
         { "download notification", [] (auto* p) { return std::make_shared<ForcedVersionDownloadNotification> (p); },
-          "Download In Progress", "Please Wait", "", {}, ZRTUpdateIcons::logoIcon(), true, false },
+          "Download In Progress", "Please Wait", "", {}, ZRTIssueIcons::logoIcon(), true, false },
         { "download failed", [] (auto* p) { return std::make_shared<DownloadNewVersionFailed> (p, "1.4.0", false); },
           "Download failed", "Version 1.4.0 could not be downloaded.", "Please check your internet connection and try again.",
           { "Dismiss", "Retry" }, ZRTIssueIcons::urgentIcon(), false, false },
