@@ -30,9 +30,6 @@ ZRTThreadPoolJobBase::JobStatus ZRTDownloadUpdateJob::runJob()
         return jobHasFinished;
 
     ZRTCheckForUpdateRequest check (mProcessorInterface);
-    check.mOnSuccess = [] (const ZRTRequestResponse&) {};
-    check.mOnFailure = [] (const ZRTRequestResponse&) {};
-
     const auto response = check.processBlocking();
 
     if (shouldExit())
@@ -59,7 +56,7 @@ ZRTThreadPoolJobBase::JobStatus ZRTDownloadUpdateJob::runJob()
     ZRTVersionHelpers::setLastForcedVersion (mProcessorInterface, answer->mForcedVersion);
 
     const auto& version = answer->mVersion;
-    const bool forced = ZRTVersionHelpers::_newVersionGreater (ZRTVersion::VERSION, answer->mForcedVersion, false);
+    const bool forced = answer->forcesUpdate();
 
     if (! ZRTUpdateRules::isNewerThanRunning (version))
     {

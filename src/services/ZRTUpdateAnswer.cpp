@@ -70,6 +70,11 @@ std::optional<ZRTUpdateAnswer> ZRTUpdateAnswer::parse (const juce::String& body,
     return answer;
 }
 
+bool ZRTUpdateAnswer::forcesUpdate() const
+{
+    return ZRTUpdateRules::isNewerThanRunning (mForcedVersion);
+}
+
 juce::String ZRTUpdateAnswer::withCrLfLineEnds (const juce::String& text)
 {
     return text.replace ("\r\n", "\n").replace ("\r", "\n").replace ("\n", "\r\n");

@@ -19,6 +19,10 @@ struct ZRTUpdateAnswer
     /** "download_url_mac" when it is a string (not yet checked as an address). */
     std::optional<juce::String> mDownloadUrl;
 
+    /** Whether the running version is older than the forced one, so that the update may not be
+        skipped. */
+    bool forcesUpdate() const;
+
     /** Reads a response body. Empty, with `error` set to a short reason for the log, when the
         body is not a JSON object or "version" is missing, not a string or not acceptable. A
         forced version that is present but unusable is noted in `warning` and reads "0.0.0". */

@@ -2,7 +2,6 @@
 
 #include "core/ZRTGlobalInfoInterface.h"
 #include "core/ZRTLoggerStream.h"
-#include "core/ZRTVersion.h"
 #include "core/ZRTVersionHelpers.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTIssueDiskPermissionsFailed.h"
@@ -33,9 +32,6 @@ ZRTThreadPoolJobBase::JobStatus ZRTCheckForUpdateJob::runJob()
         return jobHasFinished;
 
     ZRTCheckForUpdateRequest request (mProcessorInterface);
-    request.mOnSuccess = [] (const ZRTRequestResponse&) {};
-    request.mOnFailure = [] (const ZRTRequestResponse&) {};
-
     const auto response = request.processBlocking();
 
     // A failed check stays silent: the request has logged it and reported the connection state.
@@ -80,7 +76,7 @@ void ZRTCheckForUpdateJob::_apply (const ZRTUpdateAnswer& answer)
 
     const bool newerThanKnown = ZRTVersionHelpers::_newVersionGreater (lastKnown, version, false);
     // The forced version just stored, not read back: the write may not have landed yet.
-    const bool forced = ZRTVersionHelpers::_newVersionGreater (ZRTVersion::VERSION, answer.mForcedVersion, false);
+    const bool forced = answer.forcesUpdate();
 
     if (! ZRTUpdateRules::isNewerThanRunning (version) || shouldExit())
         return;
