@@ -11,11 +11,10 @@
 #include "services/ZRTUpdateCheckJob.h"
 #include "shell/PellixAudioProcessor.h"
 #include "shell/ProcessorTestHost.h"
+#include "support/SignalHelpers.h"
 #include "support/TestSupportFolder.h"
 
 #include <nlohmann/json.hpp>
-
-#include <cmath>
 
 namespace
 {
@@ -65,12 +64,7 @@ bool processesAudio (PellixAudioProcessor& processor)
     processLikeAWrapper (processor, block);
     processor.releaseResources();
 
-    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (block.getSample (channel, i)))
-                return false;
-
-    return true;
+    return allFinite (block);
 }
 
 class UpdateEndToEndTest : public ::testing::Test
