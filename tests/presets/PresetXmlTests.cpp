@@ -3,6 +3,7 @@
 // ever or read past malformed text), and that everything this product writes still passes.
 
 #include "presets/ZRTPresetXml.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,8 @@ TEST (PresetXml, Utf8IsCheckedBeforeAnyoneReadsIt)
 
 TEST (PresetXml, FilesAreReadWithTheSameChecksAndASizeLimit)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("pellix-preset-xml-test");
-    folder.deleteRecursively();
-    folder.createDirectory();
+    const pellix::test::TemporaryFolder temporary ("pellix-preset-xml");
+    const auto& folder = temporary.getRoot();
 
     const auto good = folder.getChildFile ("Good.xml");
     good.replaceWithText ("<Pellix><Meta/></Pellix>");
@@ -123,8 +123,6 @@ TEST (PresetXml, FilesAreReadWithTheSameChecksAndASizeLimit)
     EXPECT_TRUE (ZRTPresetXml::parseFile (huge).failure.contains ("larger than"));
     EXPECT_TRUE (ZRTPresetXml::parseFile (folder.getChildFile ("Missing.xml")).failure.contains ("no such file"));
     EXPECT_TRUE (ZRTPresetXml::parseFile (folder).failure.contains ("no such file"));
-
-    folder.deleteRecursively();
 
     juce::XmlElement parent ("Root");
     parent.createNewChildElement ("Other");

@@ -4,6 +4,7 @@
 // folder, scrambled copies of them, and hand-made damage.
 
 #include "shell/samples/ZRTCipherStreamInput.h"
+#include "support/TemporaryFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,27 +12,11 @@
 
 namespace pellix::test
 {
-/** A temporary folder deleted with the object. */
-class SampleFolder
+/** A temporary folder of the test's own, deleted with the object. */
+class SampleFolder : public TemporaryFolder
 {
 public:
-    SampleFolder()
-        : mRoot (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("pellix-samples-", "", false))
-    {
-        mRoot.createDirectory();
-    }
-
-    ~SampleFolder() { mRoot.deleteRecursively(); }
-
-    juce::File file (const juce::String& name) const { return mRoot.getChildFile (name); }
-    const juce::File& getRoot() const { return mRoot; }
-
-    SampleFolder (const SampleFolder&) = delete;
-    SampleFolder& operator= (const SampleFolder&) = delete;
-
-private:
-    juce::File mRoot;
+    SampleFolder() : TemporaryFolder ("pellix-samples") {}
 };
 
 /** Writes `audio` as a WAV file (integer PCM, or 32-bit float when bits is 32). */

@@ -11,11 +11,7 @@ TemporarySupportFolder::TemporarySupportFolder()
         mHadPrevious = true;
         mPrevious = previous;
     }
-    mRoot = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getChildFile ("pellix-test-" + juce::String (juce::Time::currentTimeMillis()) + "-"
-                               + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    mRoot.createDirectory();
-    ::setenv ("PELLIX_SUPPORT_DIR", mRoot.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("PELLIX_SUPPORT_DIR", mFolder.getRoot().getFullPathName().toRawUTF8(), 1);
 }
 
 TemporarySupportFolder::~TemporarySupportFolder()
@@ -24,6 +20,5 @@ TemporarySupportFolder::~TemporarySupportFolder()
         ::setenv ("PELLIX_SUPPORT_DIR", mPrevious.toRawUTF8(), 1);
     else
         ::unsetenv ("PELLIX_SUPPORT_DIR");
-    mRoot.deleteRecursively();
 }
 } // namespace pellix::test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "support/TemporaryFolder.h"
 
 namespace pellix::test
 {
@@ -12,13 +12,13 @@ public:
     TemporarySupportFolder();
     ~TemporarySupportFolder();
 
-    juce::File getRoot() const { return mRoot; }
+    juce::File getRoot() const { return mFolder.getRoot(); }
 
     TemporarySupportFolder (const TemporarySupportFolder&) = delete;
     TemporarySupportFolder& operator= (const TemporarySupportFolder&) = delete;
 
 private:
-    juce::File mRoot;
+    TemporaryFolder mFolder;
     juce::String mPrevious;
     bool mHadPrevious = false;
 };
