@@ -183,8 +183,27 @@ void BM_Chorus_PerVoiceRatio_48k (benchmark::State& state)
 
     state.counters["engine_per_voice_over_juce_chorus"] = (engineTime / 24.0) / std::max (juceTime, 1.0e-12);
 }
+
+/** The law alone, once per 32-frame chunk as with small host blocks: its cost is the same
+    whatever the chunk length, so it weighs most on short chunks. */
+void BM_Chorus_LawPerChunk (benchmark::State& state)
+{
+    auto engine = std::make_unique<ZRTPellix>();
+    engine->prepareToPlay (48000.0f, (float) blockSize);
+    const auto inputs = lawInputs ((int) state.range (0), true);
+    ZRTChorusVoiceLaw::apply (*engine, inputs, true, 0);
+
+    for (auto _ : state)
+    {
+        ZRTChorusVoiceLaw::apply (*engine, inputs, false, 32);
+        benchmark::DoNotOptimize (engine->getVoiceDelayTarget (0, 0));
+    }
+
+    state.counters["voices"] = (double) engine->mNumVoices;
+}
 } // namespace
 
+BENCHMARK (BM_Chorus_LawPerChunk)->Arg (1)->Arg (5)->ArgName ("voiceOption");
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups4);

@@ -226,11 +226,29 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     const auto staticWeight = depth < 0.5f ? 1.0f - 2.0f * depth : 0.0f;
     const auto smooth = engine.mSmoothMode == 1;
 
+    setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
+    setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
+
+    // All the LFOs advance and are evaluated together: the voices' left and right alternating,
+    // then the display's two.
+    ZRTMorphingLFO* lfos[2 * ZRTPellix::maxVoices + 2];
+    float positions[2 * ZRTPellix::maxVoices + 2];
+
+    for (std::size_t v = 0; v < activeVoices; ++v)
+    {
+        lfos[2 * v] = &engine.mVoices[v].mLfoLeft;
+        lfos[2 * v + 1] = &engine.mVoices[v].mLfoRight;
+    }
+
+    lfos[2 * activeVoices] = &engine.mDisplayLfoA;
+    lfos[2 * activeVoices + 1] = &engine.mDisplayLfoB;
+    ZRTMorphingLFO::getNextSamples (lfos, 2 * activeVoices + 2, n, positions);
+
     for (std::size_t v = 0; v < activeVoices; ++v)
     {
         auto& voice = engine.mVoices[v];
-        const auto xL = voice.mLfoLeft.getNextSample (n);
-        const auto xR = voice.mLfoRight.getNextSample (n);
+        const auto xL = positions[2 * v];
+        const auto xR = positions[2 * v + 1];
 
         float a, b;
         if (in.modBypass)
@@ -268,11 +286,6 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
             engine.setVoiceDelayTarget (v, 1, tR);
         }
     }
-
-    setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
-    setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
-    engine.mDisplayLfoA.getNextSample (n);
-    engine.mDisplayLfoB.getNextSample (n);
 
     engine.mInputFilter.setParameters (ZRTFilterMode::OnePoleHighpass, engine.mDelayScale / D,
                                        ZRTMultiFilter<>::butterworthQ, 1.0f, 0.0f, snap);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #include <immintrin.h>
+#endif
+
 namespace
 {
 constexpr float pi = 3.1415927f;
@@ -185,11 +189,16 @@ float ZRTMorphingLFO::getNextSample (double numSamples) noexcept
     return evaluateAtPhase (numSamples);
 }
 
-float ZRTMorphingLFO::evaluateAtPhase (double numSamples) noexcept
+float ZRTMorphingLFO::positionForEvaluation() noexcept
 {
-
     const auto v = (float) (mPhase + mPhaseOffset);
     mRandomIndex = v < 0.0f ? 0 : (v > 1.0f ? 2 : 1);
+    return v;
+}
+
+float ZRTMorphingLFO::evaluateAtPhase (double numSamples) noexcept
+{
+    const auto v = positionForEvaluation();
 
     float value;
 
@@ -215,6 +224,11 @@ float ZRTMorphingLFO::evaluateAtPhase (double numSamples) noexcept
             value = evaluateShape (first, v) * (1.0f - k) + evaluateShape (second, v) * k;
     }
 
+    return finishOutput (value, numSamples);
+}
+
+float ZRTMorphingLFO::finishOutput (float value, double numSamples) noexcept
+{
     mLastShapeValue = value;
     const auto out = applyDepth (value, mDepth);
 
@@ -236,4 +250,166 @@ float ZRTMorphingLFO::evaluateAtPhase (double numSamples) noexcept
     }
 
     return std::clamp (out, 0.0f, 1.0f) * mFadeGain;
+}
+
+//==============================================================================
+namespace
+{
+/** The inputs of the fixed-shape sines of one batch, one lane per LFO. */
+struct SineLanes
+{
+    static constexpr std::size_t capacity = 64;
+
+    // Left uninitialised: a pass fills the lanes it uses (and the few after them that the last
+    // group of eight reads), and clearing 2 KiB per chunk would cost more than the sines.
+    std::size_t count = 0;
+    std::size_t lfo[capacity];
+    alignas (32) float position[capacity];
+    alignas (32) std::int32_t looping[capacity];
+    alignas (32) float amount[capacity];
+    alignas (32) float a[capacity], b[capacity], pa[capacity], pb[capacity];
+    alignas (32) float value[capacity];
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+ #define PELLIX_LFO_AVX2 1
+
+/** Bhaskara's sine as approximateSine computes it, both halves worked out and the right one
+    kept per lane. */
+__attribute__ ((target ("avx2"))) inline __m256 approximateSines (__m256 angle) noexcept
+{
+    const auto positive = _mm256_cmp_ps (angle, _mm256_setzero_ps(), _CMP_GT_OQ);
+    const auto above = _mm256_mul_ps (_mm256_sub_ps (_mm256_set1_ps (pi), angle), angle);
+    const auto below = _mm256_mul_ps (_mm256_add_ps (angle, _mm256_set1_ps (pi)), _mm256_sub_ps (_mm256_setzero_ps(), angle));
+    const auto p = _mm256_blendv_ps (below, above, positive);
+    const auto numerator = _mm256_blendv_ps (_mm256_mul_ps (_mm256_set1_ps (-16.0f), p), _mm256_mul_ps (_mm256_set1_ps (16.0f), p), positive);
+    return _mm256_div_ps (numerator, _mm256_sub_ps (_mm256_set1_ps (49.348026f), _mm256_mul_ps (_mm256_set1_ps (4.0f), p)));
+}
+
+/** The table sine and its random variation for eight lanes at a time, step for step as _sine
+    and tableSine do them (no fused multiply-adds, the same order of operations), so that every
+    lane has the bits the scalar code gives. Lanes past count hold zeros and are not read. */
+__attribute__ ((target ("avx2"))) void evaluateSineLanes (SineLanes& lanes, const float* table) noexcept
+{
+    const auto one = _mm256_set1_ps (1.0f), half = _mm256_set1_ps (0.5f);
+    const auto twoPiV = _mm256_set1_ps (twoPi), piV = _mm256_set1_ps (pi);
+    const auto wrap = _mm256_set1_epi32 (ZRTMorphingLFO::sineTableSize - 1);
+
+    const auto largest = _mm256_set1_ps (largestBelowOne);
+
+    for (std::size_t i = 0; i < lanes.count; i += 8)
+    {
+        // fractionOf: looping phases keep v - floor (v) within [0, 1); the others reach 1 at a
+        // whole non-zero v. (max and min pass a NaN through where std::clamp does.)
+        const auto v = _mm256_load_ps (lanes.position + i);
+        const auto floorV = _mm256_floor_ps (v);
+        const auto rest = _mm256_sub_ps (v, floorV);
+        const auto looped = _mm256_min_ps (largest, _mm256_max_ps (_mm256_setzero_ps(), rest));
+        const auto atWhole = _mm256_and_ps (_mm256_cmp_ps (v, floorV, _CMP_EQ_OQ), _mm256_cmp_ps (v, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+        const auto unlooped = _mm256_blendv_ps (rest, one, atWhole);
+        const auto x = _mm256_blendv_ps (unlooped, looped, _mm256_castsi256_ps (_mm256_load_si256 (reinterpret_cast<const __m256i*> (lanes.looping + i))));
+        const auto scaled = _mm256_mul_ps (_mm256_set1_ps ((float) ZRTMorphingLFO::sineTableSize), x);
+        const auto whole = _mm256_cvttps_epi32 (scaled);
+        const auto f = _mm256_sub_ps (scaled, _mm256_cvtepi32_ps (whole));
+        const auto lower = _mm256_i32gather_ps (table, _mm256_and_si256 (whole, wrap), 4);
+        const auto upper = _mm256_i32gather_ps (table, _mm256_and_si256 (_mm256_add_epi32 (whole, _mm256_set1_epi32 (1)), wrap), 4);
+        const auto s = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, f), lower), _mm256_mul_ps (f, upper));
+
+        const auto a = _mm256_load_ps (lanes.a + i), b = _mm256_load_ps (lanes.b + i);
+        const auto pa = _mm256_load_ps (lanes.pa + i), pb = _mm256_load_ps (lanes.pb + i);
+        const auto r = _mm256_load_ps (lanes.amount + i);
+
+        const auto q0 = _mm256_add_ps (x, _mm256_set1_ps (0.75f));
+        const auto q = _mm256_blendv_ps (q0, _mm256_sub_ps (q0, one), _mm256_cmp_ps (q0, one, _CMP_GT_OQ));
+        const auto w = _mm256_sub_ps (half, _mm256_mul_ps (half, approximateSines (_mm256_sub_ps (_mm256_mul_ps (twoPiV, q), piV))));
+        const auto X = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, s), pa), _mm256_mul_ps (s, a));
+
+        const auto past = _mm256_cmp_ps (x, half, _CMP_GT_OQ);
+        const auto p = _mm256_blendv_ps (_mm256_add_ps (x, half), _mm256_sub_ps (x, half), past);
+        const auto Z = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, p), _mm256_blendv_ps (pb, b, past)),
+                                      _mm256_mul_ps (p, _mm256_blendv_ps (pa, a, past)));
+
+        const auto mixed = _mm256_add_ps (_mm256_mul_ps (w, X), _mm256_mul_ps (_mm256_sub_ps (one, w), Z));
+        const auto random = _mm256_sub_ps (half, _mm256_mul_ps (half, approximateSines (_mm256_sub_ps (_mm256_mul_ps (mixed, twoPiV), piV))));
+        const auto blended = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, r), s), _mm256_mul_ps (r, random));
+
+        // Without a random amount the plain table sine, whatever the variation came to.
+        _mm256_store_ps (lanes.value + i, _mm256_blendv_ps (blended, s, _mm256_cmp_ps (r, _mm256_setzero_ps(), _CMP_EQ_OQ)));
+    }
+}
+#else
+ #define PELLIX_LFO_AVX2 0
+#endif
+
+bool machineHasAvx2() noexcept
+{
+#if PELLIX_LFO_AVX2
+    static const bool has = __builtin_cpu_supports ("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+} // namespace
+
+void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
+{
+    if (! machineHasAvx2())
+    {
+        for (std::size_t k = 0; k < count; ++k)
+            out[k] = lfos[k]->getNextSample (numSamples);
+        return;
+    }
+
+    SineLanes lanes;
+
+    for (std::size_t start = 0; start < count; start += SineLanes::capacity)
+    {
+        const auto end = std::min (count, start + SineLanes::capacity);
+        lanes.count = 0;
+
+        for (std::size_t k = start; k < end; ++k)
+        {
+            auto& lfo = *lfos[k];
+            lfo.advancePhase (numSamples);
+
+            // The shape choice of evaluateAtPhase: a fixed sine, or a morph that lands on the sine alone.
+            const auto isSine = lfo.mUseFixedShape ? lfo.mFixedShape == sine : lfo.mMorph < morphBandOne && 3.0f * lfo.mMorph <= 0.0f;
+
+            if (! isSine)
+            {
+                out[k] = lfo.evaluateAtPhase (numSamples);
+                continue;
+            }
+
+            const auto lane = lanes.count++;
+            lanes.position[lane] = lfo.positionForEvaluation();
+            lanes.looping[lane] = lfo.mPhaseMode == loop ? -1 : 0;
+            const auto i = lfo.mRandomIndex;
+            lanes.lfo[lane] = k;
+            lanes.amount[lane] = lfo.mRandomAmount;
+            lanes.a[lane] = lfo.mRandomA[i];
+            lanes.b[lane] = lfo.mRandomB[i];
+            lanes.pa[lane] = lfo.mRandomC[i];
+            lanes.pb[lane] = lfo.mRandomD[i];
+        }
+
+        // The last group of eight reads a few lanes past the count: they hold harmless values.
+        for (auto lane = lanes.count; lane < SineLanes::capacity && lane % 8 != 0; ++lane)
+        {
+            lanes.position[lane] = lanes.amount[lane] = 0.0f;
+            lanes.a[lane] = lanes.b[lane] = lanes.pa[lane] = lanes.pb[lane] = 0.0f;
+            lanes.looping[lane] = 0;
+        }
+
+#if PELLIX_LFO_AVX2
+        evaluateSineLanes (lanes, mSineTable.data());
+#endif
+
+        for (std::size_t lane = 0; lane < lanes.count; ++lane)
+        {
+            const auto k = lanes.lfo[lane];
+            out[k] = lfos[k]->finishOutput (lanes.value[lane], numSamples);
+        }
+    }
 }

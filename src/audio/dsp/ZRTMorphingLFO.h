@@ -55,6 +55,12 @@ public:
     /** Advances the phase by numSamples and returns the output 0..1. */
     float getNextSample (double numSamples) noexcept;
 
+    /** getNextSample on each of count LFOs, with the same results bit for bit. The fixed-shape
+        sines among them (the chorus voices' LFOs) are evaluated side by side where the machine
+        has AVX2: a law pass runs up to 50 of them per chunk, and one by one their long chains
+        of dependent steps dominate the cost of short chunks. Never allocates. */
+    static void getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept;
+
     /** The phase part of getNextSample: advances the phase, wrapping it and moving the random
         windows as the phase mode says. */
     void advancePhase (double numSamples) noexcept
@@ -122,4 +128,8 @@ private:
     void advanceRandomWindows() noexcept;
     /** The rest of getNextSample after the phase advance (numSamples moves a running fade). */
     float evaluateAtPhase (double numSamples) noexcept;
+    /** The evaluated position: phase plus offset, and the random window it selects. */
+    float positionForEvaluation() noexcept;
+    /** After the shape: depth, fade and limits (numSamples moves a running fade). */
+    float finishOutput (float shapeValue, double numSamples) noexcept;
 };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -213,6 +215,128 @@ TEST (MorphingLFO, RandomShapesUseTheirWindows)
         lfo.mPhase = p;
         const auto v = lfo.getNextSample (0.0);
         ASSERT_TRUE (v >= 0.0f && v <= 1.0f) << p;
+    }
+}
+
+/** The random sine written out step by step, branch by branch: the LFO's own evaluation (which
+    the voices run many times per block and so is written without branches) must give the same
+    bits for every phase, offset and amount. */
+float randomSineReference (const ZRTMorphingLFO& lfo, float v)
+{
+    constexpr float pi = 3.1415927f;
+    auto bhaskara = [] (float a)
+    {
+        if (a > 0.0f)
+        {
+            const auto p = (pi - a) * a;
+            return 16.0f * p / (49.348026f - 4.0f * p);
+        }
+        const auto p = (a + pi) * (-a);
+        return -16.0f * p / (49.348026f - 4.0f * p);
+    };
+
+    const auto x = ZRTMorphingLFO::fractionOf (v, lfo.mPhaseMode);
+    const auto s = ZRTMorphingLFO::tableSine (x);
+    const auto r = lfo.mRandomAmount;
+    if (r == 0.0f)
+        return s;
+
+    const auto i = v < 0.0f ? 0 : (v > 1.0f ? 2 : 1);
+    const auto a = lfo.mRandomA[(std::size_t) i], b = lfo.mRandomB[(std::size_t) i];
+    const auto pa = lfo.mRandomC[(std::size_t) i], pb = lfo.mRandomD[(std::size_t) i];
+    auto q = x + 0.75f;
+    if (q > 1.0f)
+        q -= 1.0f;
+    const auto w = 0.5f - 0.5f * bhaskara (2.0f * pi * q - pi);
+    const auto X = (1.0f - s) * pa + s * a;
+    float Z;
+    if (x > 0.5f)
+        Z = (1.0f - (x - 0.5f)) * b + (x - 0.5f) * a;
+    else
+        Z = (1.0f - (x + 0.5f)) * pb + (x + 0.5f) * pa;
+    const auto value = 0.5f - 0.5f * bhaskara ((w * X + (1.0f - w) * Z) * (2.0f * pi) - pi);
+    return (1.0f - r) * s + r * value;
+}
+
+TEST (MorphingLFO, RandomSineMatchesItsStepByStepFormBitForBit)
+{
+    for (const auto mode : { ZRTMorphingLFO::loop, ZRTMorphingLFO::oneShot, ZRTMorphingLFO::freeRunning })
+    {
+        for (const auto amount : { 0.0f, 0.3f, 1.0f })
+        {
+            auto lfo = makeLfo (7);
+            lfo.mUseFixedShape = true;
+            lfo.mFixedShape = ZRTMorphingLFO::sine;
+            lfo.mPhaseMode = mode;
+            lfo.mRandomAmount = amount;
+            lfo.mRate = 3.7;
+
+            // Offsets reach both neighbouring cycles' windows; the steps cross every branch
+            // point (0.25, 0.5, 0.75 and the cycle ends) many times.
+            for (const auto offset : { -0.6, 0.0, 0.37, 0.9 })
+            {
+                lfo.mPhaseOffset = offset;
+                for (int step = 0; step < 2000; ++step)
+                {
+                    const auto before = lfo.mPhase;
+                    const auto out = lfo.getNextSample (1.0 + step % 7);
+                    const auto v = (float) (lfo.mPhase + lfo.mPhaseOffset);
+                    const auto expected = std::clamp (randomSineReference (lfo, v), 0.0f, 1.0f);
+                    ASSERT_EQ (bitsOf (out), bitsOf (expected))
+                        << "mode " << mode << " amount " << amount << " offset " << offset << " phase " << before;
+                }
+            }
+        }
+    }
+}
+
+TEST (MorphingLFO, BatchedEvaluationGivesEachLfoItsOwnSamples)
+{
+    // A mix as a law pass meets it, and beyond: fixed sines with and without a random amount
+    // in every phase mode, offsets into both neighbouring windows, a fade, a morphing LFO and a
+    // negative depth; more LFOs than one batch holds.
+    std::vector<ZRTMorphingLFO> batched (70);
+
+    for (std::size_t k = 0; k < batched.size(); ++k)
+    {
+        auto& lfo = batched[k];
+        lfo.mRandom.setSeed ((std::int64_t) k + 1);
+        lfo.prepareToPlay (1000.0f, 64.0f);
+        lfo.mUseFixedShape = k % 11 != 5;
+        lfo.mFixedShape = k % 13 == 4 ? ZRTMorphingLFO::triangle : ZRTMorphingLFO::sine;
+        lfo.mMorph = k % 3 == 0 ? 0.0f : (k % 3 == 1 ? -0.1f : 0.4f); // the first two evaluate as the sine
+        lfo.mPhaseMode = (std::int32_t) (k % 7 == 3 ? ZRTMorphingLFO::oneShot : (k % 7 == 6 ? ZRTMorphingLFO::freeRunning : ZRTMorphingLFO::loop));
+        lfo.mRandomAmount = (float) (k % 4) / 3.0f;
+        lfo.mRate = 0.5 + 0.37 * (double) k;
+        lfo.mPhase = (double) k / 70.0;
+        lfo.mPhaseOffset = -0.7 + 0.03 * (double) k;
+        lfo.mDepth = k % 9 == 2 ? -0.6f : 1.0f;
+        if (k % 10 == 7)
+        {
+            lfo.mIsFading = true;
+            lfo.mFadeLength = 300;
+        }
+    }
+
+    auto separate = batched;
+    std::vector<ZRTMorphingLFO*> pointers;
+    for (auto& lfo : batched)
+        pointers.push_back (&lfo);
+
+    std::vector<float> out (batched.size());
+    for (int step = 0; step < 400; ++step)
+    {
+        const auto samples = (double) (1 + step % 37);
+        ZRTMorphingLFO::getNextSamples (pointers.data(), pointers.size(), samples, out.data());
+
+        for (std::size_t k = 0; k < batched.size(); ++k)
+        {
+            const auto expected = separate[k].getNextSample (samples);
+            ASSERT_EQ (bitsOf (out[k]), bitsOf (expected)) << "lfo " << k << " step " << step;
+            ASSERT_EQ (batched[k].mPhase, separate[k].mPhase);
+            ASSERT_EQ (bitsOf (batched[k].mLastShapeValue), bitsOf (separate[k].mLastShapeValue));
+            ASSERT_EQ (batched[k].mRandomIndex, separate[k].mRandomIndex);
+        }
     }
 }
 
