@@ -20,6 +20,8 @@
 #include "audio/dsp/ZRTPellixNode.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 
 namespace
@@ -260,7 +262,11 @@ void ZRTProcessorBase::performMessageThreadWork()
 
 void ZRTProcessorBase::_handOverActiveAudio()
 {
-    const auto samples = mPendingActiveSamples.exchange (0);
+    // The audio thread only ever adds to its count; what it added since the last hand-over is
+    // the difference to the count handed over then.
+    const auto produced = mActiveSamplesProduced.load (std::memory_order_acquire);
+    const auto samples = produced - mActiveSamplesHandedOver;
+    mActiveSamplesHandedOver = produced;
 
     if (samples > 0 && mPreparedSampleRate > 0.0)
         if (auto* analytics = getAnalyticsManagerInterface())
@@ -289,6 +295,41 @@ void ZRTProcessorBase::_updateLatencyFromGraph() noexcept
         graph->clearNodeLatencyChanged();
         mGraphRebuildRequested = true;
     }
+}
+
+//==============================================================================
+bool ZRTProcessorBase::hasAudibleSamples (const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    if (buffer.hasBeenCleared() || numSamples <= 0)
+        return false;
+
+    // The magnitude pass keeps a running minimum and maximum, a chain of dependent instructions
+    // per sample; the sign-less bits of every sample can be tested independently instead.
+    // Denormals (which the flush mode may read as zero) and NaNs (whose effect on the minimum and
+    // maximum depends on their position) are left to getMagnitude itself.
+    constexpr std::uint32_t smallestNormal = 0x00800000u;
+    constexpr std::uint32_t infinity = 0x7f800000u;
+    std::uint32_t anyNormal = 0, anyUnusual = 0;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel, start);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            const auto magnitude = bits & 0x7fffffffu;
+            anyNormal |= static_cast<std::uint32_t> (magnitude >= smallestNormal);
+            anyUnusual |= static_cast<std::uint32_t> (magnitude > infinity)
+                          | static_cast<std::uint32_t> (magnitude != 0 && magnitude < smallestNormal);
+        }
+    }
+
+    if (anyUnusual != 0)
+        return buffer.getMagnitude (start, numSamples) > 0.0f;
+
+    return anyNormal != 0;
 }
 
 //==============================================================================
@@ -432,8 +473,10 @@ void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::Mi
             juce::FloatVectorOperations::clip (outputs[channel], outputs[channel], -CLIP_LIMIT, CLIP_LIMIT, numSamples);
 
     // Audible output is counted before the fade and handed to analytics off the audio thread.
-    if (buffer.getMagnitude (startSample, numSamples) > 0.0f)
-        mPendingActiveSamples.fetch_add (numSamples, std::memory_order_relaxed);
+    // One writer: a plain load and store, not the locked add a shared counter would need.
+    if (hasAudibleSamples (buffer, startSample, numSamples))
+        mActiveSamplesProduced.store (mActiveSamplesProduced.load (std::memory_order_relaxed) + numSamples,
+                                      std::memory_order_release);
 
     mProcessorFade->processBlock (outputs[0], outputs[1], numSamples);
 

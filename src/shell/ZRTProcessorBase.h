@@ -97,6 +97,11 @@ public:
         round(graph latency / factor + oversampler latency), halves away from zero. */
     static int computeLatency (int graphLatency, int factor, double oversamplerLatency) noexcept;
 
+    /** Whether buffer.getMagnitude (start, numSamples) > 0, the same answer for every input
+        (denormals and NaNs included, in either flush mode) at a fraction of the cost: whether
+        the range counts as audible output. Any thread; no allocation. */
+    static bool hasAudibleSamples (const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+
 protected:
     void startBackgroundWork() override;
     void stopBackgroundWork() override;
@@ -141,7 +146,10 @@ private:
     bool mGraphPlaying = false;
     juce::Array<ZRTProcessorNodeBase*> mNodeProcessors;
     std::atomic<bool> mGraphRebuildRequested { false };
-    std::atomic<std::int64_t> mPendingActiveSamples { 0 };
+    /** Audible samples processed so far (written by the audio thread alone) and the part of them
+        already handed to analytics (message thread). */
+    std::atomic<std::int64_t> mActiveSamplesProduced { 0 };
+    std::int64_t mActiveSamplesHandedOver = 0;
     std::shared_ptr<ZRTDeferredStateRestore> mDeferredStateRestore;
 
     JUCE_DECLARE_NON_COPYABLE (ZRTProcessorBase)

@@ -1,5 +1,8 @@
 // The processor's small parts on their own: accepted bus layouts, the AAX parameter identifier,
-// the dry path of a host bypass, the oversampler's latency and input routing.
+// the dry path of a host bypass, the oversampler's latency, input routing and the audible-output
+// test.
+#include "audio/dsp/ZRTNoDenormalsGuard.h"
+#include "shell/ZRTProcessorBase.h"
 #include "shell/ZRTProcessorBypassDelay.h"
 #include "shell/ZRTProcessorChannelHandler.h"
 #include "shell/ZRTProcessorOverrides.h"
@@ -9,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -253,5 +259,74 @@ TEST (ChannelHandler, MissingSourcesGiveSilenceAndMonoFeedsBoth)
 
     handler.routeInput (input, 0, 32, { -1, -1 });
     EXPECT_EQ (handler.getWorkBuffer().getMagnitude (0, 32), 0.0f);
+}
+
+//==============================================================================
+// The audible test must answer exactly as the magnitude does, whatever the samples hold and
+// wherever the odd ones sit (in the vector body or the tail of a range), in both flush modes.
+struct AudibleCase
+{
+    const char* name;
+    float value;      // placed at each position in turn over a background
+    float background; // every other sample
+};
+
+class AudibleSamples : public ::testing::TestWithParam<AudibleCase> {};
+
+TEST_P (AudibleSamples, AnswerAsTheMagnitudeDoes)
+{
+    const auto& c = GetParam();
+    constexpr int channels = 3, length = 37;
+
+    for (const bool flushDenormals : { false, true })
+    {
+        std::optional<ZRTNoDenormalsGuard> guard;
+        if (flushDenormals)
+            guard.emplace();
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            for (int position = 0; position < length; ++position)
+            {
+                juce::AudioBuffer<float> buffer (channels, length);
+                for (int ch = 0; ch < channels; ++ch)
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), c.background, length);
+                buffer.setSample (channel, position, c.value);
+
+                for (const auto& [start, count] : { std::pair { 0, length }, std::pair { 5, 27 }, std::pair { 3, 1 } })
+                    ASSERT_EQ (ZRTProcessorBase::hasAudibleSamples (buffer, start, count),
+                               buffer.getMagnitude (start, count) > 0.0f)
+                        << c.name << ": channel " << channel << ", position " << position << ", range " << start << "+"
+                        << count << (flushDenormals ? ", flushing" : "");
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    ProcessorBase, AudibleSamples,
+    ::testing::Values (AudibleCase { "one sample in silence", 0.25f, 0.0f },
+                       AudibleCase { "negative zero", -0.0f, 0.0f },
+                       AudibleCase { "smallest normal", std::numeric_limits<float>::min(), 0.0f },
+                       AudibleCase { "negative denormal", -std::numeric_limits<float>::denorm_min(), 0.0f },
+                       AudibleCase { "denormal", 1.0e-40f, -0.0f },
+                       AudibleCase { "infinity", -std::numeric_limits<float>::infinity(), 0.0f },
+                       AudibleCase { "NaN in silence", std::numeric_limits<float>::quiet_NaN(), 0.0f },
+                       AudibleCase { "NaN in signal", -std::numeric_limits<float>::quiet_NaN(), 0.5f },
+                       AudibleCase { "NaN among denormals", std::numeric_limits<float>::quiet_NaN(), 1.0e-39f },
+                       AudibleCase { "silence in signal", 0.0f, -0.125f }),
+    [] (const auto& info)
+    {
+        auto name = juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        return name.toStdString();
+    });
+
+TEST (AudibleSamples, AClearedBufferIsSilentWhateverItHolds)
+{
+    juce::AudioBuffer<float> buffer (2, 16);
+    buffer.clear();
+    const_cast<float*> (buffer.getReadPointer (0))[3] = 1.0f; // behind the buffer's back: still flagged clear
+    EXPECT_EQ (ZRTProcessorBase::hasAudibleSamples (buffer, 0, 16), buffer.getMagnitude (0, 16) > 0.0f);
+    EXPECT_FALSE (ZRTProcessorBase::hasAudibleSamples (buffer, 0, 0));
 }
 } // namespace
