@@ -192,6 +192,7 @@ void BM_Chorus_LawPerChunk (benchmark::State& state)
     engine->prepareToPlay (48000.0f, (float) blockSize);
     const auto inputs = lawInputs ((int) state.range (0), true);
     ZRTChorusVoiceLaw::apply (*engine, inputs, true, 0);
+    ZRTMorphingLFO::limitBatchLaneWidth ((int) state.range (1));
 
     for (auto _ : state)
     {
@@ -199,11 +200,12 @@ void BM_Chorus_LawPerChunk (benchmark::State& state)
         benchmark::DoNotOptimize (engine->getVoiceDelayTarget (0, 0));
     }
 
+    ZRTMorphingLFO::limitBatchLaneWidth (8);
     state.counters["voices"] = (double) engine->mNumVoices;
 }
 } // namespace
 
-BENCHMARK (BM_Chorus_LawPerChunk)->Arg (1)->Arg (5)->ArgName ("voiceOption");
+BENCHMARK (BM_Chorus_LawPerChunk)->ArgsProduct ({ { 1, 5 }, { 8, 1 } })->ArgNames ({ "voiceOption", "lanes" });
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups4);

@@ -1,6 +1,7 @@
 #include "audio/dsp/ZRTMorphingLFO.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -337,24 +338,38 @@ __attribute__ ((target ("avx2"))) void evaluateSineLanes (SineLanes& lanes, cons
         _mm256_store_ps (lanes.value + i, _mm256_blendv_ps (blended, s, _mm256_cmp_ps (r, _mm256_setzero_ps(), _CMP_EQ_OQ)));
     }
 }
+
 #else
  #define PELLIX_LFO_AVX2 0
 #endif
 
-bool machineHasAvx2() noexcept
+std::atomic<int> gLaneWidthLimit { 8 };
+
+/** The widest lane group the machine runs: 8 with AVX2, else 1 (one by one). Sixteen lanes
+    with AVX-512 measured slower: its gathers and divisions cost more than the pass saves. */
+int laneWidthOfMachine() noexcept
 {
 #if PELLIX_LFO_AVX2
-    static const bool has = __builtin_cpu_supports ("avx2");
-    return has;
+    static const int width = __builtin_cpu_supports ("avx2") ? 8 : 1;
+    return width;
 #else
-    return false;
+    return 1;
 #endif
 }
 } // namespace
 
+void ZRTMorphingLFO::limitBatchLaneWidth (int lanes) noexcept
+{
+    gLaneWidthLimit.store (std::max (lanes, 1), std::memory_order_relaxed);
+}
+
 void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
 {
-    if (! machineHasAvx2())
+    const auto limit = gLaneWidthLimit.load (std::memory_order_relaxed);
+    const auto machine = laneWidthOfMachine();
+    const auto width = (std::size_t) (limit >= 8 ? machine : 1);
+
+    if (width <= 1)
     {
         for (std::size_t k = 0; k < count; ++k)
             out[k] = lfos[k]->getNextSample (numSamples);
@@ -394,8 +409,8 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
             lanes.pb[lane] = lfo.mRandomD[i];
         }
 
-        // The last group of eight reads a few lanes past the count: they hold harmless values.
-        for (auto lane = lanes.count; lane < SineLanes::capacity && lane % 8 != 0; ++lane)
+        // The last group reads a few lanes past the count: they hold harmless values.
+        for (auto lane = lanes.count; lane < SineLanes::capacity && lane % width != 0; ++lane)
         {
             lanes.position[lane] = lanes.amount[lane] = 0.0f;
             lanes.a[lane] = lanes.b[lane] = lanes.pa[lane] = lanes.pb[lane] = 0.0f;

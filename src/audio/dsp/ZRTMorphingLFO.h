@@ -61,6 +61,10 @@ public:
         of dependent steps dominate the cost of short chunks. Never allocates. */
     static void getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept;
 
+    /** Caps the lanes getNextSamples evaluates together (8 with AVX2, 1 for one by one), for
+        every LFO in the process; each width gives the same samples. For tests and benchmarks. */
+    static void limitBatchLaneWidth (int lanes) noexcept;
+
     /** The phase part of getNextSample: advances the phase, wrapping it and moving the random
         windows as the phase mode says. */
     void advancePhase (double numSamples) noexcept

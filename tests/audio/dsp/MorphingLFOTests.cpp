@@ -290,7 +290,16 @@ TEST (MorphingLFO, RandomSineMatchesItsStepByStepFormBitForBit)
     }
 }
 
-TEST (MorphingLFO, BatchedEvaluationGivesEachLfoItsOwnSamples)
+class BatchedLfos : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override { ZRTMorphingLFO::limitBatchLaneWidth (GetParam()); }
+    void TearDown() override { ZRTMorphingLFO::limitBatchLaneWidth (8); }
+};
+
+INSTANTIATE_TEST_SUITE_P (LaneWidths, BatchedLfos, ::testing::Values (8, 1));
+
+TEST_P (BatchedLfos, EachLfoGetsItsOwnSamples)
 {
     // A mix as a law pass meets it, and beyond: fixed sines with and without a random amount
     // in every phase mode, offsets into both neighbouring windows, a fade, a morphing LFO and a
