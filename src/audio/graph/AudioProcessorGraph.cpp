@@ -92,7 +92,7 @@ AudioProcessorGraph::~AudioProcessorGraph()
     std::unique_ptr<GraphRenderSequence<float>> oldSequence;
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         oldSequence = std::move (mSequence);
     }
 
@@ -102,7 +102,7 @@ AudioProcessorGraph::~AudioProcessorGraph()
     std::unique_ptr<GraphRenderSequence<float>> builtMeanwhile;
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         builtMeanwhile = std::move (mSequence);
     }
 }
@@ -136,7 +136,7 @@ AudioProcessorGraph::Node::Ptr AudioProcessorGraph::addNode (std::unique_ptr<juc
     Node::Ptr node (new Node (id, std::move (processor)));
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         mNodes.add (node.get());
     }
 
@@ -153,7 +153,7 @@ void AudioProcessorGraph::clear()
         return;
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         mConnections.clear();
 
         while (! mNodes.isEmpty())
@@ -176,7 +176,7 @@ std::vector<AudioProcessorGraph::Connection> AudioProcessorGraph::getConnections
 
 AudioProcessorGraph::Node* AudioProcessorGraph::nodeForID (NodeID id) const
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
     const auto index = id.value - 1u;
 
     if (index < static_cast<juce::uint32> (mNodes.size()))
@@ -187,7 +187,7 @@ AudioProcessorGraph::Node* AudioProcessorGraph::nodeForID (NodeID id) const
 
 int AudioProcessorGraph::getNumNodes() const
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
     return mNodes.size();
 }
 
@@ -284,7 +284,7 @@ void AudioProcessorGraph::buildRenderingSequence()
     int maximumBlockSize = 0;
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         rate = getSampleRate();
         maximumBlockSize = getBlockSize();
     }
@@ -307,7 +307,7 @@ void AudioProcessorGraph::buildRenderingSequence()
     newSequence->sizeBuffers (maximumBlockSize);
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         std::swap (mSequence, newSequence);
         mPrepared.store (true);
     }
@@ -325,19 +325,19 @@ void AudioProcessorGraph::buildRenderingSequence()
 
 bool AudioProcessorGraph::hasValidPreparedSettings() const
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
     return mPreparedSettings.valid;
 }
 
 juce::StringArray AudioProcessorGraph::describeRenderSequence() const
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
     return mSequence != nullptr ? mSequence->describe() : juce::StringArray();
 }
 
 std::pair<int, int> AudioProcessorGraph::getRenderSequenceBufferCounts() const
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
 
     if (mSequence == nullptr)
         return { 0, 0 };
@@ -351,7 +351,7 @@ void AudioProcessorGraph::prepareNodeAtGraphSettings (Node& node)
     int maximumBlockSize = 0;
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         rate = getSampleRate();
         maximumBlockSize = getBlockSize();
     }
@@ -380,7 +380,7 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumBlockSize
     std::unique_ptr<GraphRenderSequence<float>> oldSequence;
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
 
         const PreparedSettings newSettings { getProcessingPrecision(), sampleRate, maximumBlockSize, true };
@@ -400,7 +400,7 @@ void AudioProcessorGraph::prepareToPlay (double sampleRate, int maximumBlockSize
         // Nothing runs the nodes now (no sequence), so they are released outside the callback lock.
         releaseAllNodes();
 
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         mPreparedSettings = { getProcessingPrecision(), sampleRate, maximumBlockSize, true };
     }
 
@@ -413,14 +413,14 @@ void AudioProcessorGraph::releaseResources()
     cancelPendingUpdate();
 
     {
-        const juce::ScopedLock sl (getCallbackLock());
+        const ScopedRenderExclusion sl (*this);
         mPreparedSettings.valid = false;
         mPrepared.store (false);
     }
 
     releaseAllNodes();
 
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
 
     if (mSequence != nullptr)
         mSequence->shrinkBuffers();
@@ -434,9 +434,13 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (! mPrepared.load() && (isCallerOnMessageThread() || isNonRealtime()))
         handleAsyncUpdate();
 
-    const juce::ScopedLock sl (getCallbackLock());
+    // Only the render lock: everyone else who changes what a block reads holds it together with
+    // the callback lock, so the priority-inheriting mutex stays off the audio path. Realtime, a
+    // block never waits for it: while a build swaps sequences or the graph is being prepared,
+    // reset or released elsewhere, that block is silent, as an unprepared graph's is.
+    const auto renderLocked = isNonRealtime() ? (mRenderLock.enter(), true) : mRenderLock.tryEnter();
 
-    if (mPrepared.load())
+    if (renderLocked && mPrepared.load())
     {
         if (mSequence != nullptr)
             mSequence->perform (buffer, midi, getPlayHead());
@@ -448,11 +452,14 @@ void AudioProcessorGraph::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
         midi.clear();
     }
+
+    if (renderLocked)
+        mRenderLock.exit();
 }
 
 void AudioProcessorGraph::reset()
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
 
     for (auto* node : mNodes)
         node->getProcessor()->reset();
@@ -460,7 +467,7 @@ void AudioProcessorGraph::reset()
 
 void AudioProcessorGraph::setNonRealtime (bool isProcessingNonRealtime) noexcept
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const ScopedRenderExclusion sl (*this);
     juce::AudioProcessor::setNonRealtime (isProcessingNonRealtime);
 
     for (auto* node : mNodes)

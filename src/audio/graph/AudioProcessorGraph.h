@@ -27,8 +27,10 @@ class RenderSequenceBuilder;
     - the structure lock guards nodes, connections and node links, and is held by every build.
       Structural changes and builds run on the message thread, or on the host thread that prepares
       the graph or restores state; the audio thread never takes it.
-    - the callback lock (`getCallbackLock`) is held while a block runs and, briefly, while a new
-      render sequence is swapped in or the node list changes.
+    - the callback lock (`getCallbackLock`) is held, briefly, while a new render sequence is
+      swapped in, the node list changes or the graph is prepared, reset or released; the render
+      lock is taken inside it at every such place. A block takes only the render lock (a try, in
+      realtime): the audio thread never touches the priority-inheriting mutex.
     - each node's own lock is held around its processor's prepare, release and processing. The
       audio thread only tries it: a node that is being prepared or released elsewhere outputs
       silence for that block instead of making the audio thread wait. */
@@ -273,7 +275,8 @@ public:
     /** Host thread, never the audio thread: may release nodes and builds on this thread. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    /** Audio thread. Realtime: never waits for a build; an unprepared graph outputs silence.
+    /** Audio thread. Realtime: never waits for a build; an unprepared graph, or one whose
+        sequence is being swapped, prepared, reset or released elsewhere, outputs silence.
         Non-realtime: builds on this thread first when unprepared, then processes. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
@@ -316,13 +319,29 @@ private:
         }
     };
 
-    /** The sequence that is running; only valid under the callback lock. */
+    /** The sequence that is running; only valid under the render lock. */
     GraphRenderSequence<float>* getRunningSequence() const noexcept { return mSequence.get(); }
 
     bool isConnectedUnlocked (const Connection& connection) const;
     void releaseAllNodes();
 
+    /** The callback lock and then the render lock: what every thread but the audio thread holds
+        where it changes or reads what a running block uses. */
+    struct ScopedRenderExclusion
+    {
+        explicit ScopedRenderExclusion (const AudioProcessorGraph& graph)
+            : mCallback (graph.getCallbackLock()), mRender (graph.mRenderLock)
+        {
+        }
+
+        const juce::ScopedLock mCallback;
+        const ZRTNodeLock::ScopedLockType mRender;
+    };
+
     mutable juce::CriticalSection mStructureLock;
+    /** Held by a running block (tried, in realtime) and, inside the callback lock, by everyone
+        who swaps, sizes or resets what the block uses. */
+    mutable ZRTNodeLock mRenderLock;
     juce::Array<Connection> mConnections;
     juce::ReferenceCountedArray<Node> mNodes;
     std::unique_ptr<GraphRenderSequence<float>> mSequence;
