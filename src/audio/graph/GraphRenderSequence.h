@@ -302,8 +302,19 @@ private:
 
             channelPointers.resize ((size_t) numChannels, nullptr);
 
+            // The graph's input and output processors have nothing to prepare or release: their
+            // node is only ever prepared while no sequence runs it (before the first build, or
+            // after the graph's preparation took the running sequence away), so trying its lock
+            // would cost a locked instruction per block for nothing. Their MIDI kinds never
+            // write audio, so the silent channel they are given stays silent.
+            const auto* io = dynamic_cast<const AudioProcessorGraph::AudioGraphIOProcessor*> (&processor);
+            const auto isMidiIO = io != nullptr
+                                  && (io->getType() == AudioProcessorGraph::AudioGraphIOProcessor::midiInputNode
+                                      || io->getType() == AudioProcessorGraph::AudioGraphIOProcessor::midiOutputNode);
+            needsNodeLock = io == nullptr;
+
             for (auto index : audioChannelsToUse)
-                usesSilentChannel = usesSilentChannel || index == 0;
+                usesSilentChannel = usesSilentChannel || (index == 0 && ! isMidiIO);
         }
 
         void perform (const Context& c) override
@@ -323,6 +334,10 @@ private:
             {
                 view.clear();
             }
+            else if (! needsNodeLock)
+            {
+                processNode (midi);
+            }
             else
             {
                 // Never wait for a node that another thread is preparing or releasing.
@@ -330,15 +345,21 @@ private:
 
                 if (! nodeLock.isLocked())
                     view.clear();
-                else if (node->isBypassed())
-                    processor.processBlockBypassed (view, midi);
                 else
-                    processor.processBlock (view, midi);
+                    processNode (midi);
             }
 
             // The silent channel must stay silent for everyone who reads it later.
             if (usesSilentChannel)
                 juce::FloatVectorOperations::clear (c.audioBuffers[0], c.numSamples);
+        }
+
+        void processNode (juce::MidiBuffer& midi)
+        {
+            if (node->isBypassed())
+                processor.processBlockBypassed (view, midi);
+            else
+                processor.processBlock (view, midi);
         }
 
         juce::String describe() const override
@@ -360,6 +381,7 @@ private:
         const int numChannels;
         const int midiBufferToUse;
         bool usesSilentChannel = false;
+        bool needsNodeLock = true;
     };
 
     //==============================================================================
