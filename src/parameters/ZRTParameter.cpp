@@ -317,7 +317,7 @@ void ZRTParameter::requestSmoothingReset() noexcept
     mSmoothingResetRequested.store (true, std::memory_order_release);
 }
 
-float ZRTParameter::advanceSmoothing (int numSamples) noexcept
+float ZRTParameter::advanceRamp (int numSamples) noexcept
 {
     const auto target = mValue.load (std::memory_order_relaxed);
 

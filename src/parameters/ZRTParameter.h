@@ -97,7 +97,17 @@ public:
 
     /** Advances the ramp by `numSamples` and returns its normalised position (not limited).
         Audio thread; never allocates or locks. */
-    float advanceSmoothing (int numSamples) noexcept;
+    float advanceSmoothing (int numSamples) noexcept
+    {
+        // Inline for the settled case, which nearly every parameter is in nearly every block: no
+        // ramp running (its position then is its target), the same target, no reset pending.
+        const auto target = mValue.load (std::memory_order_relaxed);
+
+        if (mRamp.stepsLeft == 0 && target == mRamp.target && ! mSmoothingResetRequested.load (std::memory_order_acquire))
+            return mRamp.current;
+
+        return advanceRamp (numSamples);
+    }
 
     /** Ramp length in steps; the ramp then jumps to the value at the next read. Called when the
         owning node is prepared; any thread. */
@@ -144,6 +154,8 @@ private:
         pendingLock = 1u << 2
     };
 
+    /** advanceSmoothing's general case: picks up a reset or a new target, then steps. */
+    float advanceRamp (int numSamples) noexcept;
     float sanitiseNormalised (float value) const noexcept;
     int limitMappingIndex (int mappingIndex) const noexcept;
     void storeValue (float newValue) noexcept;
