@@ -21,7 +21,8 @@ ZRTCircularBuffer::ZRTCircularBuffer (ZRTCircularBuffer&& other) noexcept
       mClaimed (other.mClaimed.load()),
       mWritten (other.mWritten.load()),
       mBase (other.mBase.load()),
-      mRead (other.mRead.load())
+      mRead (other.mRead.load()),
+      mWriteSlot (other.mWriteSlot)
 {
 }
 
@@ -46,8 +47,10 @@ void ZRTCircularBuffer::prepare (int capacity)
             storage->slots[static_cast<size_t> (i)].store (0.0f, std::memory_order_relaxed);
     }
 
+    const auto written = mWritten.load (std::memory_order_relaxed);
+    mWriteSlot = static_cast<int> (written % capacity);
     mCapacity.store (capacity, std::memory_order_release);
-    mBase.store (mWritten.load (std::memory_order_relaxed), std::memory_order_release);
+    mBase.store (written, std::memory_order_release);
 }
 
 void ZRTCircularBuffer::push (float value) noexcept
@@ -63,8 +66,11 @@ void ZRTCircularBuffer::push (float value) noexcept
     // newer than the value it asked for.
     mClaimed.store (index + 1, std::memory_order_relaxed);
     std::atomic_thread_fence (std::memory_order_release);
-    storage->slots[static_cast<size_t> (index % capacity)].store (value, std::memory_order_relaxed);
+    storage->slots[static_cast<size_t> (mWriteSlot)].store (value, std::memory_order_relaxed);
     mWritten.store (index + 1, std::memory_order_release);
+
+    if (++mWriteSlot >= capacity)
+        mWriteSlot = 0;
 }
 
 bool ZRTCircularBuffer::pop (float& value) noexcept

@@ -54,4 +54,5 @@ private:
     std::atomic<std::int64_t> mWritten { 0 }; // writer: values completely written
     std::atomic<std::int64_t> mBase { 0 };    // values before this were discarded by prepare
     std::atomic<std::int64_t> mRead { 0 };    // reader: next value to take
+    int mWriteSlot = 0; // writer: mWritten % capacity, kept so that a push needs no division
 };

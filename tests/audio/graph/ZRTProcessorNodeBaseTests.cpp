@@ -309,6 +309,39 @@ INSTANTIATE_TEST_SUITE_P (Cases, ZRTCircularBufferCases,
                                              FifoCase { 1, 3, 2, { 2 }, 0 },
                                              FifoCase { 0, 2, 2, { 1 }, 0 }));
 
+// Preparing again, to a smaller, equal or larger capacity, after the writer has lapped the old
+// one: the values written afterwards come out in order, the newest kept.
+TEST (ZRTCircularBuffer, PreparingAgainAfterWritingKeepsOrderAtTheNewCapacity)
+{
+    struct Case
+    {
+        int firstCapacity, firstPushes, secondCapacity, secondPushes;
+    };
+
+    for (const auto& c : { Case { 4, 6, 3, 5 }, Case { 4, 7, 4, 2 }, Case { 3, 5, 8, 11 }, Case { 5, 5, 2, 2 }, Case { 2, 3, 7, 0 } })
+    {
+        ZRTCircularBuffer fifo (c.firstCapacity);
+
+        for (int i = 0; i < c.firstPushes; ++i)
+            fifo.push (-1.0f);
+
+        fifo.prepare (c.secondCapacity);
+
+        for (int i = 0; i < c.secondPushes; ++i)
+            fifo.push (static_cast<float> (i));
+
+        std::vector<float> expected, popped;
+        for (int i = std::max (0, c.secondPushes - c.secondCapacity); i < c.secondPushes; ++i)
+            expected.push_back (static_cast<float> (i));
+
+        float value = 0.0f;
+        while (fifo.pop (value))
+            popped.push_back (value);
+
+        EXPECT_EQ (popped, expected) << c.firstCapacity << "/" << c.firstPushes << " then " << c.secondCapacity << "/" << c.secondPushes;
+    }
+}
+
 TEST (ZRTCircularBuffer, WithoutPreparationItIgnoresValues)
 {
     ZRTCircularBuffer fifo;
