@@ -244,6 +244,8 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     lfos[2 * activeVoices + 1] = &engine.mDisplayLfoB;
     ZRTMorphingLFO::getNextSamples (lfos, 2 * activeVoices + 2, n, positions);
 
+    float delays[2][ZRTPellix::maxVoices];
+
     for (std::size_t v = 0; v < activeVoices; ++v)
     {
         auto& voice = engine.mVoices[v];
@@ -272,19 +274,17 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
             right = positionCurve (right);
         }
 
-        const auto tL = left * D + minimumDelaySeconds;
-        const auto tR = right * D + minimumDelaySeconds;
+        delays[0][v] = left * D + minimumDelaySeconds;
+        delays[1][v] = right * D + minimumDelaySeconds;
+    }
 
+    for (int side = 0; side < 2; ++side)
+    {
         if (snap)
-        {
-            engine.setVoiceDelayNow (v, 0, tL);
-            engine.setVoiceDelayNow (v, 1, tR);
-        }
+            for (std::size_t v = 0; v < activeVoices; ++v)
+                engine.setVoiceDelayNow (v, side, delays[side][v]);
         else
-        {
-            engine.setVoiceDelayTarget (v, 0, tL);
-            engine.setVoiceDelayTarget (v, 1, tR);
-        }
+            engine.setVoiceDelayTargets (side, delays[side], activeVoices);
     }
 
     engine.mInputFilter.setParameters (ZRTFilterMode::OnePoleHighpass, engine.mDelayScale / D,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__linux__)
  #include <sys/mman.h>
@@ -312,6 +313,87 @@ void ZRTPellix::setVoiceDelayNow (std::size_t voice, int side, float seconds) no
     ramp.value[voice] = ramp.target[voice] = seconds;
     ramp.countdown[voice] = 0;
     ramp.step[voice] = 0.0f;
+}
+
+#if PELLIX_ENGINE_AVX2
+namespace
+{
+/** Eight voices of setVoiceDelayTarget: the same approximate comparison (exact for non-finite
+    values), then a new ramp, or the value set at once without a ramp length, for the voices
+    whose target moved. */
+__attribute__ ((target ("avx2"))) void setTargetsOf8 (float* value, float* target, float* step, std::int32_t* countdown,
+                                                   const float* seconds, std::int32_t rampLength, int lanes) noexcept
+{
+    const auto signBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFFFF));
+    const auto largest = _mm256_set1_ps (std::numeric_limits<float>::max());
+    const auto t = _mm256_loadu_ps (seconds);
+    const auto old = _mm256_loadu_ps (target);
+    const auto absT = _mm256_and_ps (t, signBits), absOld = _mm256_and_ps (old, signBits);
+    const auto finite = _mm256_and_ps (_mm256_cmp_ps (absT, largest, _CMP_LE_OQ), _mm256_cmp_ps (absOld, largest, _CMP_LE_OQ));
+    const auto difference = _mm256_and_ps (_mm256_sub_ps (t, old), signBits);
+    const auto near = _mm256_or_ps (_mm256_cmp_ps (difference, _mm256_set1_ps (std::numeric_limits<float>::min()), _CMP_LE_OQ),
+                                    _mm256_cmp_ps (difference,
+                                                   _mm256_mul_ps (_mm256_set1_ps (std::numeric_limits<float>::epsilon()), _mm256_max_ps (absT, absOld)),
+                                                   _CMP_LE_OQ));
+    const auto same = _mm256_blendv_ps (_mm256_cmp_ps (t, old, _CMP_EQ_OQ), near, finite);
+    const auto inUse = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (lanes), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)));
+    const auto moved = _mm256_andnot_ps (same, inUse);
+
+    if (_mm256_testz_ps (moved, moved) != 0)
+        return;
+
+    const auto v = _mm256_loadu_ps (value);
+    const auto s = _mm256_loadu_ps (step);
+    const auto c = _mm256_castsi256_ps (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (countdown)));
+
+    if (rampLength <= 0)
+    {
+        _mm256_storeu_ps (value, _mm256_blendv_ps (v, t, moved));
+        _mm256_storeu_ps (step, _mm256_blendv_ps (s, _mm256_setzero_ps(), moved));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (countdown), _mm256_castps_si256 (_mm256_blendv_ps (c, _mm256_setzero_ps(), moved)));
+    }
+    else
+    {
+        const auto newStep = _mm256_div_ps (_mm256_sub_ps (t, v), _mm256_set1_ps ((float) rampLength));
+        _mm256_storeu_ps (step, _mm256_blendv_ps (s, newStep, moved));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (countdown),
+                             _mm256_castps_si256 (_mm256_blendv_ps (c, _mm256_castsi256_ps (_mm256_set1_epi32 (rampLength)), moved)));
+    }
+
+    _mm256_storeu_ps (target, _mm256_blendv_ps (old, t, moved));
+}
+
+bool machineHasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2");
+    return has;
+}
+} // namespace
+#endif
+
+void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_t count) noexcept
+{
+    count = std::min (count, maxVoices);
+
+#if PELLIX_ENGINE_AVX2
+    if (mGroupWidth >= 8 && machineHasAvx2())
+    {
+        // Whole groups of eight within the ramp arrays (24 voices); lanes past count stay as
+        // they are.
+        static_assert (maxVoices % 8 == 0);
+        float padded[maxVoices] {};
+        std::copy (seconds, seconds + count, padded);
+        auto& ramp = mRamps[side & 1];
+
+        for (std::size_t voice = 0; voice < count; voice += 8)
+            setTargetsOf8 (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, padded + voice,
+                           mVoiceRampLength, (int) (count - voice));
+        return;
+    }
+#endif
+
+    for (std::size_t voice = 0; voice < count; ++voice)
+        setVoiceDelayTarget (voice, side, seconds[voice]);
 }
 
 float ZRTPellix::getVoiceDelayValue (std::size_t voice, int side) const noexcept { return mRamps[side & 1].value[voice % maxVoices]; }

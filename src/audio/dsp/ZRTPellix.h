@@ -94,6 +94,9 @@ public:
     // Per-voice delay ramps (seconds), linear, with juce::SmoothedValue semantics.
     void setVoiceDelayTarget (std::size_t voice, int side, float seconds) noexcept;
     void setVoiceDelayNow (std::size_t voice, int side, float seconds) noexcept;
+    /** setVoiceDelayTarget for voices 0 .. count - 1 of a side at once (count at most
+        maxVoices), eight voices side by side where the machine has AVX2; the same result. */
+    void setVoiceDelayTargets (int side, const float* seconds, std::size_t count) noexcept;
     float getVoiceDelayValue (std::size_t voice, int side) const noexcept;
     float getVoiceDelayTarget (std::size_t voice, int side) const noexcept;
     bool isVoiceDelayRamping (std::size_t voice, int side) const noexcept;

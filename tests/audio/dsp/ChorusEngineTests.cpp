@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <sys/resource.h>
 #include <memory>
@@ -565,3 +566,62 @@ TEST (ChorusEngine, DisplayValuesArePublished)
     EXPECT_FLOAT_EQ (display.maxDelay.load(), std::sqrt (8.0f) * 0.073f + 0.002f);
 }
 } // namespace
+
+TEST (ChorusEngine, VoiceDelayTargetsSetTogetherAsOneByOne)
+{
+    // Targets that move, stay, move by less than the comparison's tolerance, or are not
+    // finite, for every voice count, with and without a ramp length (a rate of 0 has none).
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+
+    for (const auto rate : { 48000.0f, 0.0f })
+    {
+        for (std::size_t count = 1; count <= ZRTPellix::maxVoices; ++count)
+        {
+            auto together = makeEngine (rate), apart = makeEngine (rate);
+
+            const auto expectSameRamps = [&] (const char* when)
+            {
+                for (std::size_t v = 0; v < ZRTPellix::maxVoices; ++v)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        SCOPED_TRACE (testing::Message() << when << ": rate " << rate << " count " << count << " voice " << v << " side " << side);
+                        ASSERT_TRUE (sameBits (together->getVoiceDelayTarget (v, side), apart->getVoiceDelayTarget (v, side)));
+                        ASSERT_TRUE (sameBits (together->getVoiceDelayValue (v, side), apart->getVoiceDelayValue (v, side)));
+                        ASSERT_EQ (together->isVoiceDelayRamping (v, side), apart->isVoiceDelayRamping (v, side));
+                    }
+            };
+
+            for (int round = 0; round < 6; ++round)
+            {
+                const auto side = round % 2;
+                float seconds[ZRTPellix::maxVoices];
+
+                for (std::size_t v = 0; v < count; ++v)
+                {
+                    const auto previous = apart->getVoiceDelayTarget (v, side);
+                    switch ((v + (std::size_t) round) % 6)
+                    {
+                        case 0:  seconds[v] = 0.002f + 0.001f * (float) (v + 1) * (float) (round + 1); break;
+                        case 1:  seconds[v] = previous; break;
+                        case 2:  seconds[v] = previous * (1.0f + 0.5f * std::numeric_limits<float>::epsilon()); break;
+                        case 3:  seconds[v] = round == 3 ? nan : inf; break;
+                        case 4:  seconds[v] = -0.0f; break;
+                        default: seconds[v] = 0.03f; break;
+                    }
+                }
+
+                together->setVoiceDelayTargets (side, seconds, count);
+                for (std::size_t v = 0; v < count; ++v)
+                    apart->setVoiceDelayTarget (v, side, seconds[v]);
+                expectSameRamps ("set");
+
+                // The ramps' steps show in the values after a chunk.
+                float left[64] {}, right[64] {};
+                together->processBlock (left, right, 64);
+                apart->processBlock (left, right, 64);
+                expectSameRamps ("processed");
+            }
+        }
+    }
+}
