@@ -238,20 +238,29 @@ void runSmallBlockCostRatio (benchmark::State& state, Settings settings)
     settings.blockSize = 512;
     HostedProcessor large (settings);
     double smallTime = 0.0, largeTime = 0.0;
+    double smallFastest = 1.0e9, largeFastest = 1.0e9;
 
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 16; ++i)
             small.processOneBlock();
-        smallTime += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const auto smallRound = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
         start = std::chrono::steady_clock::now();
         large.processOneBlock();
-        largeTime += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const auto largeRound = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+        smallTime += smallRound;
+        largeTime += largeRound;
+        smallFastest = std::min (smallFastest, smallRound);
+        largeFastest = std::min (largeFastest, largeRound);
     }
 
     state.counters["cost_ratio_32_over_512"] = smallTime / std::max (largeTime, 1.0e-12);
+    // The same from the fastest round of each: on a shared machine, what the code costs when
+    // nothing else interferes.
+    state.counters["cost_ratio_fastest"] = smallFastest / std::max (largeFastest, 1.0e-12);
 }
 
 void BM_Processor_SmallBlockCostRatio_48k (benchmark::State& state)
