@@ -229,15 +229,15 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
     setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
 
-    // All the LFOs advance and are evaluated together: the voices' left and right alternating,
-    // then the display's two.
+    // All the LFOs advance and are evaluated together: the voices' left ones, their right ones
+    // (each side's run in step), then the display's two.
     ZRTMorphingLFO* lfos[2 * ZRTPellix::maxVoices + 2];
     float positions[2 * ZRTPellix::maxVoices + 2];
 
     for (std::size_t v = 0; v < activeVoices; ++v)
     {
-        lfos[2 * v] = &engine.mVoices[v].mLfoLeft;
-        lfos[2 * v + 1] = &engine.mVoices[v].mLfoRight;
+        lfos[v] = &engine.mVoices[v].mLfoLeft;
+        lfos[activeVoices + v] = &engine.mVoices[v].mLfoRight;
     }
 
     lfos[2 * activeVoices] = &engine.mDisplayLfoA;
@@ -249,8 +249,8 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     for (std::size_t v = 0; v < activeVoices; ++v)
     {
         auto& voice = engine.mVoices[v];
-        const auto xL = positions[2 * v];
-        const auto xR = positions[2 * v + 1];
+        const auto xL = positions[v];
+        const auto xR = positions[activeVoices + v];
 
         float a, b;
         if (in.modBypass)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
  #include <immintrin.h>
@@ -345,6 +346,12 @@ __attribute__ ((target ("avx2"))) void evaluateSineLanes (SineLanes& lanes, cons
 
 std::atomic<int> gLaneWidthLimit { 8 };
 
+template <typename Value>
+bool sameBits (Value a, Value b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (Value)) == 0;
+}
+
 /** The widest lane group the machine runs: 8 with AVX2, else 1 (one by one). Sixteen lanes
     with AVX-512 measured slower: its gathers and divisions cost more than the pass saves. */
 int laneWidthOfMachine() noexcept
@@ -383,10 +390,34 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
         const auto end = std::min (count, start + SineLanes::capacity);
         lanes.count = 0;
 
+        // LFOs that run in step (a chorus side's voices share one phase and rate) advance alike:
+        // the phase is worked out once for each run of them. Compared bit for bit, so that a
+        // shared result is exactly what each would have computed.
+        const ZRTMorphingLFO* stepSource = nullptr;
+        double stepFrom = 0.0, stepTo = 0.0;
+        bool stepWrapped = false;
+
         for (std::size_t k = start; k < end; ++k)
         {
             auto& lfo = *lfos[k];
-            lfo.advancePhase (numSamples);
+
+            if (stepSource != nullptr && sameBits (lfo.mPhase, stepFrom) && sameBits (lfo.mRate, stepSource->mRate)
+                && sameBits (lfo.mSampleRate, stepSource->mSampleRate) && lfo.mPhaseMode == stepSource->mPhaseMode)
+            {
+                lfo.mPhase = stepTo;
+                if (stepWrapped)
+                    lfo.advanceRandomWindows();
+            }
+            else
+            {
+                stepSource = &lfo;
+                stepFrom = lfo.mPhase;
+                stepWrapped = false;
+                stepTo = advancedPhase (lfo.mPhase, lfo.mRate, lfo.mSampleRate, numSamples, lfo.mPhaseMode, stepWrapped);
+                lfo.mPhase = stepTo;
+                if (stepWrapped)
+                    lfo.advanceRandomWindows();
+            }
 
             // The shape choice of evaluateAtPhase: a fixed sine, or a morph that lands on the sine alone.
             const auto isSine = lfo.mUseFixedShape ? lfo.mFixedShape == sine : lfo.mMorph < morphBandOne && 3.0f * lfo.mMorph <= 0.0f;

@@ -69,23 +69,36 @@ public:
         windows as the phase mode says. */
     void advancePhase (double numSamples) noexcept
     {
-        if (mSampleRate > 0.0f)
-            mPhase += (mRate / (double) mSampleRate) * numSamples;
+        bool wrapped = false;
+        mPhase = advancedPhase (mPhase, mRate, mSampleRate, numSamples, mPhaseMode, wrapped);
+
+        if (wrapped)
+            advanceRandomWindows();
+    }
+
+    /** Where a phase goes in numSamples at a rate and sample rate, in a phase mode; wrapped
+        tells whether a looping phase passed the end of its cycle (its random windows then move). */
+    static double advancedPhase (double phase, double rate, float sampleRate, double numSamples, int phaseMode, bool& wrapped) noexcept
+    {
+        if (sampleRate > 0.0f)
+            phase += (rate / (double) sampleRate) * numSamples;
 
         // A NaN or infinite rate would leave the phase unusable for good.
-        if (! std::isfinite (mPhase))
-            mPhase = 0.0;
+        if (! std::isfinite (phase))
+            phase = 0.0;
 
-        if (mPhaseMode == oneShot)
+        if (phaseMode == oneShot)
         {
-            if (mPhase > 1.0)
-                mPhase = 1.0;
+            if (phase > 1.0)
+                phase = 1.0;
         }
-        else if (mPhaseMode == loop && mPhase > 1.0)
+        else if (phaseMode == loop && phase > 1.0)
         {
-            mPhase = std::clamp (mPhase - std::floor (mPhase), 0.0, 0.9999999999999998);
-            advanceRandomWindows();
+            phase = std::clamp (phase - std::floor (phase), 0.0, 0.9999999999999998);
+            wrapped = true;
         }
+
+        return phase;
     }
 
     /** The output formula for a shape value under a depth (before the fade): value x depth for

@@ -316,8 +316,9 @@ TEST_P (BatchedLfos, EachLfoGetsItsOwnSamples)
         lfo.mMorph = k % 3 == 0 ? 0.0f : (k % 3 == 1 ? -0.1f : 0.4f); // the first two evaluate as the sine
         lfo.mPhaseMode = (std::int32_t) (k % 7 == 3 ? ZRTMorphingLFO::oneShot : (k % 7 == 6 ? ZRTMorphingLFO::freeRunning : ZRTMorphingLFO::loop));
         lfo.mRandomAmount = (float) (k % 4) / 3.0f;
-        lfo.mRate = 0.5 + 0.37 * (double) k;
-        lfo.mPhase = (double) k / 70.0;
+        // In threes with one phase and rate, as a chorus side's voices run in step.
+        lfo.mRate = 0.5 + 0.37 * (double) (k / 3);
+        lfo.mPhase = (double) (k / 3) / 24.0;
         lfo.mPhaseOffset = -0.7 + 0.03 * (double) k;
         lfo.mDepth = k % 9 == 2 ? -0.6f : 1.0f;
         if (k % 10 == 7)
