@@ -260,6 +260,7 @@ void ZRTParameter::setCurrentMappingSkipModel (int mappingIndex)
     const auto oldMappedValue = getMappedValue();
 
     mActiveMapping.store (index, std::memory_order_release);
+    noteChange();
     notify (pendingMapping);
 
     if (! getConvertOnMappingSwitch())
@@ -315,6 +316,7 @@ void ZRTParameter::setSmoothingLength (int numSteps) noexcept
 void ZRTParameter::requestSmoothingReset() noexcept
 {
     mSmoothingResetRequested.store (true, std::memory_order_release);
+    noteChange();
 }
 
 float ZRTParameter::advanceRamp (int numSamples) noexcept

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class ZRTParameterMappingConversion;
@@ -121,7 +122,22 @@ public:
         node when it refreshes the parameter. Any thread; lock-free. */
     bool hasValueChanged() const noexcept { return mValueChanged.load (std::memory_order_acquire); }
     bool consumeValueChanged() noexcept { return mValueChanged.exchange (false, std::memory_order_acq_rel); }
-    void markValueChanged() noexcept { mValueChanged.store (true, std::memory_order_release); }
+    void markValueChanged() noexcept
+    {
+        mValueChanged.store (true, std::memory_order_release);
+        noteChange();
+    }
+
+    /** A count that moves after every change of any parameter's value, mapping, ramp length or
+        reset request (and of a node's modulation bindings): a node that finds it where it left
+        it, with every ramp finished, knows that all of its values stand without reading each
+        parameter. Any thread; lock-free. */
+    static std::uint32_t getChangeGeneration() noexcept { return sChangeGeneration.load (std::memory_order_acquire); }
+    /** Moves the change count; after the change itself, so that a reader who sees the new count
+        sees the change. Any thread; lock-free. */
+    static void noteChange() noexcept { sChangeGeneration.fetch_add (1, std::memory_order_acq_rel); }
+    /** Whether the ramp has no steps left (its position is then its target). Audio thread. */
+    bool isRampFinished() const noexcept { return mRamp.stepsLeft == 0; }
 
     //==============================================================================
     // Queries (any thread unless noted; lock-free)
@@ -186,6 +202,7 @@ private:
         int stepsLeft = 0;
     };
     Ramp mRamp;
+    static inline std::atomic<std::uint32_t> sChangeGeneration { 0 };
 
     std::atomic<unsigned int> mPendingNotifications { 0 };
     std::unique_ptr<ZRTSafeListenerList<Listener>> mListeners;

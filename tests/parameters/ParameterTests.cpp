@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -93,6 +94,40 @@ TEST (ParameterSmoothing, RampsInWholeBlocks)
         parameter.setValue (c.to);
         for (std::size_t i = 0; i < c.blocks.size(); ++i)
             EXPECT_NEAR (parameter.getNextSmoothMappedValue (c.blocks[i]), c.expected[i], 1.0e-5f) << c.label << ", block " << i;
+    }
+}
+
+// Every change a node's values depend on moves the change count, so that a node whose
+// parameters had settled reads them again; reading them does not move it.
+TEST (ParameterChangeCount, MovesWithEveryChangeANodeReads)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void (ZRTParameter&)> change;
+        bool moves;
+    };
+
+    const Case cases[] = {
+        { "host value", [] (ZRTParameter& p) { p.setValue (0.25f); }, true },
+        { "same value again", [] (ZRTParameter& p) { p.setValue (p.getValue()); }, true },
+        { "mapping switch", [] (ZRTParameter& p) { p.setCurrentMappingSkipModel (1); }, true },
+        { "same mapping", [] (ZRTParameter& p) { p.setCurrentMappingSkipModel (p.getActiveMappingIndex()); }, false },
+        { "ramp length", [] (ZRTParameter& p) { p.setSmoothingLength (64); }, true },
+        { "ramp reset", [] (ZRTParameter& p) { p.requestSmoothingReset(); }, true },
+        { "modulator connection", [] (ZRTParameter& p) { p.sendModulatorConnectionChangedMessage (0); }, true },
+        { "audio thread reads", [] (ZRTParameter& p) { p.advanceSmoothing (32); p.consumeValueChanged(); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ParameterTestProcessor processor;
+        auto& parameter = processor.parameter (ModRate); // two mappings
+        parameter.advanceSmoothing (0);
+
+        const auto before = ZRTParameter::getChangeGeneration();
+        c.change (parameter);
+        EXPECT_EQ (ZRTParameter::getChangeGeneration() != before, c.moves) << c.label;
     }
 }
 

@@ -607,8 +607,28 @@ void ZRTPellixNode::initMappedParameters()
 
 void ZRTPellixNode::processMappedParameters (const juce::AudioBuffer<float>& buffer)
 {
+    // Nothing a value depends on has moved since a block that left every parameter settled:
+    // each would come out as it stands, so none is read.
+    const auto generation = ZRTParameter::getChangeGeneration();
+    auto& settledGeneration = mParameterHandler->mSettledGeneration;
+
+    if (settledGeneration == generation)
+        return;
+
+    bool settled = true;
+
     for (int slot = 0; slot < numParameters; ++slot)
+    {
         computeParameterValue (slot, false, buffer.getNumSamples());
+
+        if (const auto* parameter = mParameterHandler->mParameters[static_cast<size_t> (slot)])
+            settled = settled && parameter->isRampFinished()
+                      && ! (parameter->getParamInfo().hasModulationInput
+                            && mParameterHandler->mModulationBits[static_cast<size_t> (slot)].load (std::memory_order_relaxed));
+    }
+
+    // The count read before the values: a change made meanwhile moves it past this one.
+    settledGeneration = settled ? std::optional<std::uint32_t> (generation) : std::nullopt;
 }
 
 void ZRTPellixNode::initVoicedParameters (int)

@@ -39,6 +39,7 @@ void ZRTNodeHandler_Parameters::setParameterPointer (int slot, ZRTParameter* par
     const auto index = static_cast<size_t> (slot);
     mModulationBits[index].store (false);
     mParameters[index] = parameter;
+    ZRTParameter::noteChange();
 
     if (parameter != nullptr && parameter->getNumMappings() >= 2)
     {
@@ -85,6 +86,8 @@ void ZRTNodeHandler_Parameters::clearModulationBits() noexcept
 {
     for (auto& bit : mModulationBits)
         bit.store (false);
+
+    ZRTParameter::noteChange();
 }
 
 bool ZRTNodeHandler_Parameters::getModulationBit (int slot) const noexcept
@@ -95,7 +98,10 @@ bool ZRTNodeHandler_Parameters::getModulationBit (int slot) const noexcept
 void ZRTNodeHandler_Parameters::setModulationBit (int slot, bool isModulated) noexcept
 {
     if (isValidSlot (slot))
+    {
         mModulationBits[static_cast<size_t> (slot)].store (isModulated);
+        ZRTParameter::noteChange();
+    }
 }
 
 void ZRTNodeHandler_Parameters::recordValue (int slot, float normalisedValue, float modulationOffset) noexcept

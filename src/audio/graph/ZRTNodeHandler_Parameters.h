@@ -3,6 +3,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <map>
 #include <vector>
 
@@ -61,6 +63,10 @@ public:
     std::vector<std::atomic<float>> mModulationOffsets;
     std::vector<std::atomic<bool>> mModulationBits;
     std::vector<int> mSlotValues;
+    /** Audio thread: the parameters' change count (ZRTParameter::getChangeGeneration) as it
+        stood before a block that left every bound parameter settled (ramp finished, not
+        modulated); empty while any is not. The node's values stand as long as the count does. */
+    std::optional<std::uint32_t> mSettledGeneration;
     ZRTProcessorNodeBase& mNode;
     juce::Random mRandomSource;
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace pellix::test;
 
@@ -539,6 +540,56 @@ TEST (ZRTPellixNode, FirstChunkJumpsToTheParametersThenChangesRampOverAHostBlock
     EXPECT_FLOAT_EQ (seen[3], 0.1f);
     EXPECT_FLOAT_EQ (seen[4], 0.1f);
     EXPECT_FLOAT_EQ (node.mParameterHandler->getNormalisedValue (ZRTPellixNode::DryWet), 0.1f);
+}
+
+// Once every parameter has settled the node stops reading them; each kind of change made after
+// that still reaches its values, and the values stay put while nothing changes.
+TEST (ZRTPellixNode, ChangesAfterTheParametersSettledStillReachTheValues)
+{
+    struct Case
+    {
+        const char* label;
+        int slot;
+        std::function<void (NodeFixture&)> change;
+    };
+
+    const Case cases[] = {
+        { "host value", ZRTPellixNode::Width, [] (NodeFixture& f) { f.parameter (ZRTParameters::Width).setValue (0.2f); } },
+        { "value set twice", ZRTPellixNode::TimeNorm, [] (NodeFixture& f)
+          {
+              f.parameter (ZRTParameters::TimeNorm).setValue (0.9f);
+              f.parameter (ZRTParameters::TimeNorm).setValue (0.7f);
+          } },
+        { "mapping switch", ZRTPellixNode::ModRate, [] (NodeFixture& f)
+          {
+              f.parameter (ZRTParameters::ModRate).setConvertOnMappingSwitch (true);
+              f.parameter (ZRTParameters::ModRate).setCurrentMappingSkipModel (1);
+          } },
+        { "ramp reset mid-ramp", ZRTPellixNode::DryWet, [] (NodeFixture& f)
+          {
+              f.parameter (ZRTParameters::DryWet).setValue (0.6f);
+              f.parameter (ZRTParameters::DryWet).requestSmoothingReset();
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        NodeFixture fixture;
+        auto& node = fixture.node();
+        fixture.graph.graph->prepareToPlay (44100.0, 512);
+        processBlocks (node, 8, 128); // every ramp finished
+
+        c.change (fixture);
+        auto& parameter = fixture.parameter (c.slot);
+        const auto expected = parameter.convertNormalisedToMapped (parameter.getValue());
+
+        processBlocks (node, 8, 128); // longer than any ramp
+        EXPECT_FLOAT_EQ (node.getParameterValue (c.slot), expected) << c.label;
+        EXPECT_FLOAT_EQ (node.mParameterHandler->getNormalisedValue (c.slot), parameter.getValue()) << c.label;
+
+        processBlocks (node, 2, 128);
+        EXPECT_FLOAT_EQ (node.getParameterValue (c.slot), expected) << c.label << ", settled again";
+    }
 }
 
 TEST (ZRTPellixNode, StateUpdateAppliesTheStoredRateMapping)
