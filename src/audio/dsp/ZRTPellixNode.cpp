@@ -58,6 +58,53 @@ float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexce
     return peak;
 }
 
+/** peakOfChannel of channels 0 and 1 in one pass: each channel's running maximum is a chain of
+    dependent instructions, and two chains side by side take hardly longer than one. Each
+    channel sees exactly the operations peakOfChannel applies to it, in the same order, so the
+    peaks are the same bit for bit (NaNs included). */
+void peaksOfFirstTwoChannels (const juce::AudioBuffer<float>& buffer, float (&peaks)[2]) noexcept
+{
+#if defined(__SSE2__)
+    if (! buffer.hasBeenCleared() && buffer.getNumChannels() >= 2 && buffer.getNumSamples() > 0)
+    {
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (1);
+        const auto n = buffer.getNumSamples();
+        const auto signBits = _mm_set1_ps (-0.0f);
+        auto leftPeaks = _mm_setzero_ps();
+        auto rightPeaks = _mm_setzero_ps();
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+        {
+            leftPeaks = _mm_max_ps (leftPeaks, _mm_andnot_ps (signBits, _mm_loadu_ps (left + i)));
+            rightPeaks = _mm_max_ps (rightPeaks, _mm_andnot_ps (signBits, _mm_loadu_ps (right + i)));
+        }
+
+        alignas (16) float lanes[2][4];
+        _mm_store_ps (lanes[0], leftPeaks);
+        _mm_store_ps (lanes[1], rightPeaks);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto* samples = channel == 0 ? left : right;
+            const auto& l = lanes[channel];
+            auto peak = std::max (std::max (l[0], l[1]), std::max (l[2], l[3]));
+
+            for (int k = i; k < n; ++k)
+                peak = std::max (peak, std::abs (samples[k]));
+
+            peaks[channel] = peak;
+        }
+
+        return;
+    }
+#endif
+
+    peaks[0] = peakOfChannel (buffer, 0);
+    peaks[1] = peakOfChannel (buffer, 1);
+}
+
 /** The output of an LFO at its present phase, without advancing it: depth, clamp and fade as the
     LFO applies them. */
 float presentOutputOf (const ZRTMorphingLFO& lfo) noexcept
@@ -466,8 +513,10 @@ void ZRTPellixNode::pushScopeValues() noexcept
 
 void ZRTPellixNode::storeMeters (const juce::AudioBuffer<float>& buffer, const MeterPair& meters) noexcept
 {
-    meters[0]->store (peakOfChannel (buffer, 0), std::memory_order_relaxed);
-    meters[1]->store (peakOfChannel (buffer, 1), std::memory_order_relaxed);
+    float peaks[2];
+    peaksOfFirstTwoChannels (buffer, peaks);
+    meters[0]->store (peaks[0], std::memory_order_relaxed);
+    meters[1]->store (peaks[1], std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -373,6 +373,32 @@ TEST (ZRTPellixNode, AnUnpreparedNodeIsSilentAndGetsPreparedOnTheMessageThread)
     EXPECT_NEAR (buffer.getSample (1, 200), input.getSample (1, 200), 1.0e-6f);
 }
 
+// The input meters hold each channel's exact peak magnitude, wherever in the chunk it sits
+// (in a whole group of four samples or in the tail) and whatever the chunk's length.
+TEST (ZRTPellixNode, InputMetersHoldEachChannelsExactPeak)
+{
+    NodeFixture fixture;
+    auto& node = fixture.node();
+    fixture.graph.graph->prepareToPlay (44100.0, 512);
+    juce::MidiBuffer midi;
+
+    for (const int length : { 1, 3, 4, 6, 31, 37, 512 })
+    {
+        for (const int position : { 0, length / 2, length - 1 })
+        {
+            auto buffer = makeNoise (2, length, 5 + length, 0.25f);
+            buffer.setSample (0, position, -0.75f);                 // left: a negative peak
+            buffer.setSample (1, length - 1 - position, 0.625f);    // right: elsewhere
+            const auto expectedLeft = buffer.getMagnitude (0, 0, length);
+            const auto expectedRight = buffer.getMagnitude (1, 0, length);
+
+            node.processBlock (buffer, midi);
+            EXPECT_EQ (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_LEFT), expectedLeft) << length << " at " << position;
+            EXPECT_EQ (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_RIGHT), expectedRight) << length << " at " << position;
+        }
+    }
+}
+
 TEST (ZRTPellixNode, MetersAndScopeLanesFollowTheBlock)
 {
     NodeFixture fixture;
