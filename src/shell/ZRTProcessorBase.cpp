@@ -445,14 +445,29 @@ void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::Mi
     if (numChannels <= 0)
         return;
 
-    mChannelHandler->routeInput (buffer, startSample, numSamples, { mSourceLeft.load(), mSourceRight.load() });
+    const int sourceLeft = mSourceLeft.load (std::memory_order_relaxed);
+    const int sourceRight = mSourceRight.load (std::memory_order_relaxed);
+    float* hostChannels[2] = { nullptr, nullptr };
+    float* const* input = mChannelHandler->getWorkChannels();
 
+    // At the host rate a stereo block that is routed straight through (and gets no test sample,
+    // which only the standalone player adds) is processed where it lies: copying it into the
+    // work channels and back again would change nothing.
+    if (mOversampling->getStages() == 0 && numChannels >= 2 && sourceLeft == 0 && sourceRight == 1
+        && ! buffer.hasBeenCleared() && ! mTestAudio->isStandalone())
     {
+        hostChannels[0] = buffer.getWritePointer (0, startSample);
+        hostChannels[1] = buffer.getWritePointer (1, startSample);
+        input = hostChannels;
+    }
+    else
+    {
+        mChannelHandler->routeInput (buffer, startSample, numSamples, { sourceLeft, sourceRight });
         juce::AudioBuffer<float> work (mChannelHandler->getWorkChannels(), 2, numSamples);
         mTestAudio->_generateSimpleSample (work);
     }
 
-    auto upsampled = mOversampling->processSamplesUp (mChannelHandler->getWorkChannels(), numSamples);
+    auto upsampled = mOversampling->processSamplesUp (input, numSamples);
     float* graphChannels[2] = { upsampled.getChannelPointer (0), upsampled.getChannelPointer (1) };
     juce::AudioBuffer<float> graphBuffer (graphChannels, 2, static_cast<int> (upsampled.getNumSamples()));
 
