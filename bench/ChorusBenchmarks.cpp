@@ -190,7 +190,8 @@ void BM_Chorus_LawPerChunk (benchmark::State& state)
 {
     auto engine = std::make_unique<ZRTPellix>();
     engine->prepareToPlay (48000.0f, (float) blockSize);
-    const auto inputs = lawInputs ((int) state.range (0), true);
+    auto inputs = lawInputs ((int) state.range (0), true);
+    inputs.modRandomize = (float) state.range (2) / 100.0f;
     ZRTChorusVoiceLaw::apply (*engine, inputs, true, 0);
     ZRTMorphingLFO::limitBatchLaneWidth ((int) state.range (1));
 
@@ -205,7 +206,7 @@ void BM_Chorus_LawPerChunk (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_Chorus_LawPerChunk)->ArgsProduct ({ { 1, 5 }, { 8, 1 } })->ArgNames ({ "voiceOption", "lanes" });
+BENCHMARK (BM_Chorus_LawPerChunk)->ArgsProduct ({ { 1, 5 }, { 8, 1 }, { 0, 30 } })->ArgNames ({ "voiceOption", "lanes", "randomPercent" });
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups4);

@@ -381,8 +381,9 @@ void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_
         // Whole groups of eight within the ramp arrays (24 voices); lanes past count stay as
         // they are.
         static_assert (maxVoices % 8 == 0);
-        float padded[maxVoices] {};
+        float padded[maxVoices];
         std::copy (seconds, seconds + count, padded);
+        std::fill (padded + count, padded + (count + 7) / 8 * 8, 0.0f); // read, then left alone
         auto& ramp = mRamps[side & 1];
 
         for (std::size_t voice = 0; voice < count; voice += 8)
