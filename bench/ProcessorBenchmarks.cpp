@@ -186,7 +186,7 @@ void BM_Processor_Heavy_OversamplerAlone_96k (benchmark::State& state)
 void BM_Processor_Heavy_EngineAlone_384k (benchmark::State& state)
 {
     constexpr double rate = 384000.0;
-    constexpr int frames = 2048;
+    const int frames = (int) state.range (0);
     auto engine = std::make_unique<ZRTPellix>();
     engine->prepareToPlay ((float) rate, (float) frames);
 
@@ -279,10 +279,10 @@ void BM_Processor_SmallBlockCostRatio_24Voices_48k (benchmark::State& state)
 } // namespace
 
 
-BENCHMARK (BM_Processor_Heavy_96k_4x)->Arg (512)->Arg (128)->ArgName ("block")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Processor_Heavy_96k_4x)->Arg (512)->Arg (128)->Arg (32)->ArgName ("block")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_Heavy_96k_4x_Parts)->Arg (0)->Arg (1)->Arg (2)->Arg (4)->Arg (7)->ArgName ("parts")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_Heavy_OversamplerAlone_96k)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_Processor_Heavy_EngineAlone_384k)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Processor_Heavy_EngineAlone_384k)->Arg (2048)->Arg (128)->ArgName ("frames")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_Default_48k)
     ->ArgsProduct ({ { 0, 1, 2 }, { 32, 512 } })
     ->ArgNames ({ "stages", "block" })

@@ -818,6 +818,35 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
     (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[voice] = pass.last;
 }
 
+void ZRTPellix::prefetchLine (std::size_t voice, int side, int numFrames) const noexcept
+{
+#if defined(__SSE2__)
+    // A short chunk touches two short stretches of each of up to 48 lines, one where it writes
+    // and one a delay behind where it reads: too short for the hardware's prefetcher to pick up
+    // before they end, and far enough apart in a large arena to come from the outer cache. Longer
+    // chunks are streamed by the hardware, so only the start of each stretch is asked for.
+    const auto* line = mArena + (voice * 2 + (std::size_t) side) * mLineStride;
+    const auto length = mDelayLength;
+    const auto frames = std::min (numFrames, 256) + 16;
+    const auto delay = std::clamp (mRamps[side].value[voice] * mSampleRate, 0.0f, (float) std::max (length - 2, 0));
+    auto readFrom = mWriteIndex - 2 - (std::int32_t) delay;
+    readFrom += readFrom < 0 ? length : 0;
+
+    for (std::int32_t k = 0; k < frames; k += 16)
+    {
+        auto at = mWriteIndex + k;
+        at -= at >= length ? length : 0;
+        _mm_prefetch (reinterpret_cast<const char*> (line + at), _MM_HINT_T0);
+
+        auto from = readFrom + k;
+        from -= from >= length ? length : 0;
+        _mm_prefetch (reinterpret_cast<const char*> (line + from), _MM_HINT_T0);
+    }
+#else
+    juce::ignoreUnused (voice, side, numFrames);
+#endif
+}
+
 void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 {
     alignas (16) float feedbackPerFrame[chunkFrames];
@@ -848,21 +877,28 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 
     const auto voices = std::min (mNumVoices, maxVoices);
 
+    if (voices > 0)
+        prefetchLine (0, 0, numFrames);
+
     for (std::size_t v = 0; v < voices; ++v)
     {
         mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
 
+        // Each line's regions are fetched while the line before it runs.
+        prefetchLine (v, 1, numFrames);
+
         if (smooth)
-        {
-            const auto weight = mVoiceWeights[v];
-            processLine<true> (v, 0, numFrames, left, feedbackPerFrame, weight, accLeft);
-            processLine<true> (v, 1, numFrames, right, feedbackPerFrame, weight, accRight);
-        }
+            processLine<true> (v, 0, numFrames, left, feedbackPerFrame, mVoiceWeights[v], accLeft);
         else
-        {
             processLine<false> (v, 0, numFrames, left, feedbackPerFrame, 1.0f, accLeft);
+
+        if (v + 1 < voices)
+            prefetchLine (v + 1, 0, numFrames);
+
+        if (smooth)
+            processLine<true> (v, 1, numFrames, right, feedbackPerFrame, mVoiceWeights[v], accRight);
+        else
             processLine<false> (v, 1, numFrames, right, feedbackPerFrame, 1.0f, accRight);
-        }
     }
 
     const auto gain = mOutputGain;

@@ -170,6 +170,7 @@ private:
                       float weight, float* acc) noexcept;
 
     void processChunk (float* left, float* right, int numFrames) noexcept;
+    void prefetchLine (std::size_t voice, int side, int numFrames) const noexcept;
     void publishDisplay() noexcept;
 
     std::int32_t mWriteIndex = 0;
