@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
 #include <vector>
 
 namespace QuorvelAudio
@@ -32,6 +33,9 @@ public:
         virtual void perform (const Context&) = 0;
         /** A short text naming the operation and its buffers, for diagnostics and tests. */
         virtual juce::String describe() const = 0;
+
+        /** The MIDI buffer this operation empties, or -1 when it does something else. */
+        int clearedMidiBuffer = -1;
 
         JUCE_DECLARE_NON_COPYABLE (RenderingOp)
     };
@@ -63,6 +67,7 @@ public:
     void addClearMidiBufferOp (int index)
     {
         addLambda ([index] (const Context& c) { c.midiBuffers[index].clear(); }, "clearMidi " + juce::String (index));
+        ops.getLast()->clearedMidiBuffer = index;
     }
 
     void addCopyMidiBufferOp (int sourceIndex, int destIndex)
@@ -112,6 +117,8 @@ public:
 
         for (auto& m : midiBuffers)
             m.ensureSize (reservedMidiBytes);
+
+        findDirectChain();
     }
 
     /** Frees most memory when the graph releases its resources. */
@@ -158,6 +165,13 @@ public:
         if (numSamples > maxSamples)
         {
             performInChunks (buffer, midiMessages, audioPlayHead, maxSamples);
+            return;
+        }
+
+        if (direct.has_value() && numSamples == outputCollector.getNumSamples() && buffer.getNumChannels() == 2
+            && ! buffer.hasBeenCleared() && direct->ioNodesRunPlainly())
+        {
+            performDirect (buffer, midiMessages, audioPlayHead);
             return;
         }
 
@@ -319,16 +333,31 @@ private:
 
         void perform (const Context& c) override
         {
-            // The play head is an atomic whose store is a locked exchange; it rarely changes.
-            if (processor.getPlayHead() != c.audioPlayHead)
-                processor.setPlayHead (c.audioPlayHead);
+            syncPlayHead (c.audioPlayHead);
 
             for (size_t i = 0; i < channelPointers.size(); ++i)
                 channelPointers[i] = c.audioBuffers[audioChannelsToUse.getUnchecked ((int) i)];
 
+            run (channelPointers.data(), c.numSamples, c.midiBuffers[midiBufferToUse]);
+
+            // The silent channel must stay silent for everyone who reads it later.
+            if (usesSilentChannel)
+                juce::FloatVectorOperations::clear (c.audioBuffers[0], c.numSamples);
+        }
+
+        void syncPlayHead (juce::AudioPlayHead* playHead)
+        {
+            // The play head is an atomic whose store is a locked exchange; it rarely changes.
+            if (processor.getPlayHead() != playHead)
+                processor.setPlayHead (playHead);
+        }
+
+        /** Processes `channels` (numChannels of them) unless the node is suspended or busy
+            elsewhere, which leaves them cleared. */
+        void run (FloatType* const* channels, int numSamples, juce::MidiBuffer& midi)
+        {
             // A referring buffer is re-pointed each block: resizing one would allocate.
-            view.setDataToReferTo (channelPointers.data(), numChannels, c.numSamples);
-            auto& midi = c.midiBuffers[midiBufferToUse];
+            view.setDataToReferTo (channels, numChannels, numSamples);
 
             if (processor.isSuspended())
             {
@@ -348,11 +377,17 @@ private:
                 else
                     processNode (midi);
             }
-
-            // The silent channel must stay silent for everyone who reads it later.
-            if (usesSilentChannel)
-                juce::FloatVectorOperations::clear (c.audioBuffers[0], c.numSamples);
         }
+
+        /** Whether the processor is one of the graph's input or output processors of this kind. */
+        bool isIO (typename AudioProcessorGraph::AudioGraphIOProcessor::IODeviceType type) const
+        {
+            const auto* io = dynamic_cast<const AudioProcessorGraph::AudioGraphIOProcessor*> (&processor);
+            return io != nullptr && io->getType() == type;
+        }
+
+        /** Runs as plainly as a graph input or output processor can: not suspended, not bypassed. */
+        bool runsPlainly() const { return ! processor.isSuspended() && ! node->isBypassed(); }
 
         void processNode (juce::MidiBuffer& midi)
         {
@@ -383,6 +418,110 @@ private:
         bool usesSilentChannel = false;
         bool needsNodeLock = true;
     };
+
+    //==============================================================================
+    /** The sequence of the plain graph: audio input, one stereo processor, audio output, with the
+        MIDI input and output nodes beside them and one MIDI buffer for all. */
+    struct DirectChain
+    {
+        ProcessOp* audioIn = nullptr;
+        ProcessOp* midiIn = nullptr;
+        ProcessOp* processor = nullptr;
+        ProcessOp* audioOut = nullptr;
+        ProcessOp* midiOut = nullptr;
+        int midiBuffer = 0;
+
+        bool ioNodesRunPlainly() const
+        {
+            return audioIn->runsPlainly() && midiIn->runsPlainly() && audioOut->runsPlainly() && midiOut->runsPlainly();
+        }
+    };
+
+    /** Off the audio thread, once the operations are complete: recognises the plain graph. */
+    void findDirectChain()
+    {
+        using IO = AudioProcessorGraph::AudioGraphIOProcessor;
+        direct.reset();
+
+        if (ops.size() != 7)
+            return;
+
+        auto* audioIn = dynamic_cast<ProcessOp*> (ops[0]);
+        auto* midiIn = dynamic_cast<ProcessOp*> (ops[2]);
+        auto* processor = dynamic_cast<ProcessOp*> (ops[3]);
+        auto* audioOut = dynamic_cast<ProcessOp*> (ops[4]);
+        auto* midiOut = dynamic_cast<ProcessOp*> (ops[6]);
+
+        if (audioIn == nullptr || midiIn == nullptr || processor == nullptr || audioOut == nullptr || midiOut == nullptr)
+            return;
+
+        const auto midiBuffer = processor->midiBufferToUse;
+        const auto& channels = processor->audioChannelsToUse;
+        const juce::Array<int> silent { 0 };
+
+        const bool plain = audioIn->isIO (IO::audioInputNode) && midiIn->isIO (IO::midiInputNode)
+                           && dynamic_cast<const IO*> (&processor->processor) == nullptr
+                           && audioOut->isIO (IO::audioOutputNode) && midiOut->isIO (IO::midiOutputNode)
+                           && ops[1]->clearedMidiBuffer == midiBuffer && ops[5]->clearedMidiBuffer == midiBuffer
+                           && audioIn->midiBufferToUse == midiBuffer && midiIn->midiBufferToUse == midiBuffer
+                           && audioOut->midiBufferToUse == midiBuffer && midiOut->midiBufferToUse == midiBuffer
+                           && channels.size() == 2 && channels[0] > 0 && channels[1] > 0 && channels[0] != channels[1]
+                           && audioIn->audioChannelsToUse == channels && audioOut->audioChannelsToUse == channels
+                           && midiIn->audioChannelsToUse == silent && midiOut->audioChannelsToUse == silent;
+
+        if (plain)
+            direct = DirectChain { audioIn, midiIn, processor, audioOut, midiOut, midiBuffer };
+    }
+
+    /** The plain graph's block, with the result of every operation but without moving the audio
+        through the work channels: the processor works on the block itself.
+
+        What the operations would do, step by step: the input node copies the block into two work
+        channels, the processor works on them, the output node adds them into the output
+        collector, which its clearing has flagged clear (the block is as long as the collector),
+        so the first channel is copied and the second added to zeros; the collector is then
+        copied back into the block. Adding to zero is not always a copy (-0 becomes +0, and
+        denormals flush where the flush mode says so), so the second channel gets that same
+        addition here. A processor that left its channels cleared (suspended, busy elsewhere, or
+        by its own choice) leaves the collector flagged clear and the block silent. The MIDI
+        nodes leave the processor the block's events and the host none. Audio thread. */
+    void performDirect (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midiMessages, juce::AudioPlayHead* audioPlayHead)
+    {
+        const auto numSamples = buffer.getNumSamples();
+        auto& chain = *direct;
+
+        for (auto* op : { chain.audioIn, chain.midiIn, chain.processor, chain.audioOut, chain.midiOut })
+            op->syncPlayHead (audioPlayHead);
+
+        auto& midi = midiBuffers.getReference (chain.midiBuffer);
+        midi.clear();
+        midi.addEvents (midiMessages, 0, numSamples, 0);
+
+        chain.processor->run (buffer.getArrayOfWritePointers(), numSamples, midi);
+
+        if (chain.processor->view.hasBeenCleared())
+        {
+            outputCollector.clear (0, numSamples);
+
+            for (int channel = 0; channel < 2; ++channel)
+                juce::FloatVectorOperations::clear (buffer.getWritePointer (channel), numSamples);
+        }
+        else
+        {
+            outputCollector.setNotClear(); // as the output node leaves it
+
+            auto* second = buffer.getWritePointer (1);
+
+            for (int i = 0; i < numSamples; ++i)
+                second[i] = FloatType (0) + second[i];
+        }
+
+        midi.clear();
+        midiOutputCollector.clear();
+        midiMessages.clear();
+    }
+
+    std::optional<DirectChain> direct;
 
     //==============================================================================
     void performInChunks (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midiMessages,

@@ -2,7 +2,13 @@
 
 #include "support/SignalHelpers.h"
 
+#include "audio/dsp/ZRTNoDenormalsGuard.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <optional>
 
 using namespace pellix::test;
 using Graph = QuorvelAudio::AudioProcessorGraph;
@@ -266,4 +272,132 @@ TEST (RenderSequence, SilentChannelStaysSilentForLaterReaders)
     EXPECT_GT (writer->processCount.load(), 0);
     EXPECT_GT (reader->processCount.load(), 0);
     EXPECT_EQ (peakOf (buffer), 0.0f);
+}
+
+//==============================================================================
+namespace
+{
+/** Writes fixed values into both of its channels (or clears them), and records the MIDI events
+    it is given. */
+class ValueWriter final : public InertAudioProcessor
+{
+public:
+    ValueWriter()
+        : InertAudioProcessor (BusesProperties()
+                                   .withInput ("In", juce::AudioChannelSet::stereo(), true)
+                                   .withOutput ("Out", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    const juce::String getName() const override { return "ValueWriter"; }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        eventsSeen = midi.getNumEvents();
+
+        if (clearsItsBuffer)
+        {
+            buffer.clear();
+            return;
+        }
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (channel, i, values[static_cast<size_t> (i) % values.size()]);
+    }
+
+    using juce::AudioProcessor::processBlock;
+
+    std::vector<float> values;
+    bool clearsItsBuffer = false;
+    int eventsSeen = -1;
+};
+
+std::uint32_t bitsOf (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+} // namespace
+
+// The plain graph (audio in, one processor, audio out, the MIDI nodes beside them) hands on what
+// its processor wrote bit for bit as the collector gives it back: the first channel copied, the
+// second added to the cleared collector (so -0 turns into +0 and denormals follow the flush
+// mode), and a block shorter than the prepared size adds both. The processor sees the block's
+// MIDI, the host gets none back, and a processor that clears its channels or is suspended
+// leaves the block silent.
+TEST (RenderSequence, PlainGraphHandsOnTheProcessorsOutputAsTheCollectorDoes)
+{
+    constexpr int blockSize = 16;
+    ZRTAudioGraphManager graph (nullptr);
+    graph.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    auto writerOwner = std::make_unique<ValueWriter>();
+    auto* writer = writerOwner.get();
+    graph.addNode (makeIO (IO::audioInputNode), Graph::NodeID (1));
+    graph.addNode (makeIO (IO::midiInputNode), Graph::NodeID (2));
+    graph.addNode (std::move (writerOwner), Graph::NodeID (3));
+    graph.addNode (makeIO (IO::audioOutputNode), Graph::NodeID (4));
+    graph.addNode (makeIO (IO::midiOutputNode), Graph::NodeID (5));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        ASSERT_TRUE (graph.insertConnection (connection (1, c, 3, c)));
+        ASSERT_TRUE (graph.insertConnection (connection (3, c, 4, c)));
+    }
+
+    graph.prepareToPlay (48000.0, blockSize);
+    ASSERT_EQ (graph.describeRenderSequence().size(), 7) << graph.describeRenderSequence().joinIntoString (" | ");
+
+    writer->values = { -0.0f, 0.0f, std::numeric_limits<float>::denorm_min(), -1.0e-40f, 0.5f,
+                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -3.25f };
+
+    for (const bool flushDenormals : { false, true })
+    {
+        std::optional<ZRTNoDenormalsGuard> guard;
+        if (flushDenormals)
+            guard.emplace();
+
+        for (const int length : { blockSize, blockSize / 2 })
+        {
+            auto buffer = makeNoise (2, length, 3);
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 1);
+            graph.processBlock (buffer, midi);
+
+            EXPECT_EQ (writer->eventsSeen, 1);
+            EXPECT_TRUE (midi.isEmpty());
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto written = writer->values[static_cast<size_t> (i) % writer->values.size()];
+                const volatile float zero = 0.0f;
+                const auto added = zero + written;
+                const auto first = length == blockSize ? written : added;
+                ASSERT_EQ (bitsOf (buffer.getSample (0, i)), bitsOf (first))
+                    << "length " << length << ", sample " << i << (flushDenormals ? ", flushing" : "");
+                ASSERT_EQ (bitsOf (buffer.getSample (1, i)), bitsOf (added))
+                    << "length " << length << ", sample " << i << (flushDenormals ? ", flushing" : "");
+            }
+        }
+    }
+
+    for (const bool suspend : { false, true })
+    {
+        writer->clearsItsBuffer = ! suspend;
+        writer->suspendProcessing (suspend);
+
+        for (const int length : { blockSize, blockSize / 2 })
+        {
+            auto buffer = makeNoise (2, length, 4);
+            juce::MidiBuffer midi;
+            graph.processBlock (buffer, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (bitsOf (buffer.getSample (c, i)), 0u) << (suspend ? "suspended" : "cleared") << ", length " << length;
+        }
+    }
+
+    writer->suspendProcessing (false);
 }
