@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 using namespace pellix::test;
 
@@ -373,8 +375,41 @@ TEST (ZRTPellixNode, AnUnpreparedNodeIsSilentAndGetsPreparedOnTheMessageThread)
     EXPECT_NEAR (buffer.getSample (1, 200), input.getSample (1, 200), 1.0e-6f);
 }
 
+namespace
+{
+/** The input meter's answer as the meters have always computed it: four running maxima (x86
+    MAXPS: the second operand unless the first is larger, so a NaN is forgotten at the next
+    sample), combined pairwise, then the samples of the tail. With NaNs the answer depends on
+    where they sit; it must not change. */
+float meterPeakOf (const float* samples, int n)
+{
+    const auto maxps = [] (float a, float b) { return a > b ? a : b; };
+    float lanes[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] = maxps (lanes[lane], std::abs (samples[i + lane]));
+
+    auto peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+
+    for (; i < n; ++i)
+        peak = std::max (peak, std::abs (samples[i]));
+
+    return peak;
+}
+
+std::uint32_t bitsOfFloat (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+} // namespace
+
 // The input meters hold each channel's exact peak magnitude, wherever in the chunk it sits
-// (in a whole group of four samples or in the tail) and whatever the chunk's length.
+// (in a whole group of four samples or in the tail) and whatever the chunk's length; with a NaN
+// in the chunk they answer as they always have.
 TEST (ZRTPellixNode, InputMetersHoldEachChannelsExactPeak)
 {
     NodeFixture fixture;
@@ -395,6 +430,22 @@ TEST (ZRTPellixNode, InputMetersHoldEachChannelsExactPeak)
             node.processBlock (buffer, midi);
             EXPECT_EQ (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_LEFT), expectedLeft) << length << " at " << position;
             EXPECT_EQ (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_RIGHT), expectedRight) << length << " at " << position;
+
+            // A NaN in the right channel, at the same place, before or after the peak.
+            for (const int offset : { 0, 1, 5 })
+            {
+                auto withNaN = makeNoise (2, length, 9 + length, 0.25f);
+                withNaN.setSample (0, position, -0.75f);
+                withNaN.setSample (1, (position + offset) % length, std::numeric_limits<float>::quiet_NaN());
+                const auto expectedNaNLeft = meterPeakOf (withNaN.getReadPointer (0), length);
+                const auto expectedNaNRight = meterPeakOf (withNaN.getReadPointer (1), length);
+
+                node.processBlock (withNaN, midi);
+                EXPECT_EQ (bitsOfFloat (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_LEFT)), bitsOfFloat (expectedNaNLeft))
+                    << length << " at " << position << ", NaN offset " << offset;
+                EXPECT_EQ (bitsOfFloat (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_RIGHT)), bitsOfFloat (expectedNaNRight))
+                    << length << " at " << position << ", NaN offset " << offset;
+            }
         }
     }
 }
