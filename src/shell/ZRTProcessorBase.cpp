@@ -450,11 +450,11 @@ void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::Mi
     float* hostChannels[2] = { nullptr, nullptr };
     float* const* input = mChannelHandler->getWorkChannels();
 
-    // At the host rate a stereo block that is routed straight through (and gets no test sample,
-    // which only the standalone player adds) is processed where it lies: copying it into the
-    // work channels and back again would change nothing.
-    if (mOversampling->getStages() == 0 && numChannels >= 2 && sourceLeft == 0 && sourceRight == 1
-        && ! buffer.hasBeenCleared() && ! mTestAudio->isStandalone())
+    // A stereo block that is routed straight through (and gets no test sample, which only the
+    // standalone player adds) is read where it lies: copying it into the work channels first
+    // would change nothing. At the host rate the graph then works on it in place; oversampled,
+    // the up-sampler reads it before the down-sampler writes it.
+    if (numChannels >= 2 && sourceLeft == 0 && sourceRight == 1 && ! buffer.hasBeenCleared() && ! mTestAudio->isStandalone())
     {
         hostChannels[0] = buffer.getWritePointer (0, startSample);
         hostChannels[1] = buffer.getWritePointer (1, startSample);
