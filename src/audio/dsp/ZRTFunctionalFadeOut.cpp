@@ -35,9 +35,15 @@ int ZRTFunctionalFadeOut::getFadeLengthSamples() const noexcept
 
 void ZRTFunctionalFadeOut::processBlock (float* left, float* right, int numSamples) noexcept
 {
+    auto muted = mIsMuted.load (std::memory_order_relaxed);
+    const auto fadingOut = mFadeOut.load (std::memory_order_relaxed);
+
+    // Neither fading nor muted, as in nearly every block: nothing to do, not even the length.
+    if (! fadingOut && ! muted)
+        return;
+
     const auto length = getFadeLengthSamples();
     const auto lengthF = (float) length;
-    auto muted = mIsMuted.load (std::memory_order_relaxed);
 
     auto apply = [left, right] (int i, float gain) noexcept
     {
@@ -45,7 +51,7 @@ void ZRTFunctionalFadeOut::processBlock (float* left, float* right, int numSampl
         if (right != nullptr) right[i] *= gain;
     };
 
-    if (mFadeOut.load (std::memory_order_relaxed))
+    if (fadingOut)
     {
         for (int i = 0; i < numSamples; ++i)
         {
@@ -67,9 +73,6 @@ void ZRTFunctionalFadeOut::processBlock (float* left, float* right, int numSampl
 
         return;
     }
-
-    if (! muted)
-        return;
 
     const auto delay = mFadeInDelay.load (std::memory_order_relaxed);
 
