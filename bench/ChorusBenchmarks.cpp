@@ -206,7 +206,7 @@ void BM_Chorus_LawPerChunk (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_Chorus_LawPerChunk)->ArgsProduct ({ { 1, 5 }, { 8, 1 }, { 0, 30 } })->ArgNames ({ "voiceOption", "lanes", "randomPercent" });
+BENCHMARK (BM_Chorus_LawPerChunk)->ArgsProduct ({ { 0, 1, 5 }, { 8, 1 }, { 0, 30 } })->ArgNames ({ "voiceOption", "lanes", "randomPercent" });
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_48k_Groups4);

@@ -265,6 +265,7 @@ struct SineLanes
     // Left uninitialised: a pass fills the lanes it uses (and the few after them that the last
     // group of eight reads), and clearing 2 KiB per chunk would cost more than the sines.
     std::size_t count = 0;
+    bool anyRandom = false;
     std::size_t lfo[capacity];
     alignas (32) float position[capacity];
     alignas (32) std::int32_t looping[capacity];
@@ -316,6 +317,12 @@ __attribute__ ((target ("avx2"))) void evaluateSineLanes (SineLanes& lanes, cons
         const auto lower = _mm256_i32gather_ps (table, _mm256_and_si256 (whole, wrap), 4);
         const auto upper = _mm256_i32gather_ps (table, _mm256_and_si256 (_mm256_add_epi32 (whole, _mm256_set1_epi32 (1)), wrap), 4);
         const auto s = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, f), lower), _mm256_mul_ps (f, upper));
+
+        if (! lanes.anyRandom)
+        {
+            _mm256_store_ps (lanes.value + i, s);
+            continue;
+        }
 
         const auto a = _mm256_load_ps (lanes.a + i), b = _mm256_load_ps (lanes.b + i);
         const auto pa = _mm256_load_ps (lanes.pa + i), pb = _mm256_load_ps (lanes.pb + i);
@@ -389,6 +396,7 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
     {
         const auto end = std::min (count, start + SineLanes::capacity);
         lanes.count = 0;
+        lanes.anyRandom = false;
 
         // LFOs that run in step (a chorus side's voices share one phase and rate) advance alike:
         // the phase is worked out once for each run of them. Compared bit for bit, so that a
@@ -434,10 +442,15 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
             const auto i = lfo.mRandomIndex;
             lanes.lfo[lane] = k;
             lanes.amount[lane] = lfo.mRandomAmount;
-            lanes.a[lane] = lfo.mRandomA[i];
-            lanes.b[lane] = lfo.mRandomB[i];
-            lanes.pa[lane] = lfo.mRandomC[i];
-            lanes.pb[lane] = lfo.mRandomD[i];
+
+            // Without a random amount the windows are not used (zeros keep the lane's
+            // discarded variation finite).
+            const auto random = lfo.mRandomAmount != 0.0f;
+            lanes.anyRandom = lanes.anyRandom || random;
+            lanes.a[lane] = random ? lfo.mRandomA[i] : 0.0f;
+            lanes.b[lane] = random ? lfo.mRandomB[i] : 0.0f;
+            lanes.pa[lane] = random ? lfo.mRandomC[i] : 0.0f;
+            lanes.pb[lane] = random ? lfo.mRandomD[i] : 0.0f;
         }
 
         // The last group reads a few lanes past the count: they hold harmless values.

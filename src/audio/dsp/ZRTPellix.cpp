@@ -322,7 +322,7 @@ namespace
     values), then a new ramp, or the value set at once without a ramp length, for the voices
     whose target moved. */
 __attribute__ ((target ("avx2"))) void setTargetsOf8 (float* value, float* target, float* step, std::int32_t* countdown,
-                                                   const float* seconds, std::int32_t rampLength, int lanes) noexcept
+                                                   const float* seconds, std::int32_t rampLength) noexcept
 {
     const auto signBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFFFF));
     const auto largest = _mm256_set1_ps (std::numeric_limits<float>::max());
@@ -336,8 +336,7 @@ __attribute__ ((target ("avx2"))) void setTargetsOf8 (float* value, float* targe
                                                    _mm256_mul_ps (_mm256_set1_ps (std::numeric_limits<float>::epsilon()), _mm256_max_ps (absT, absOld)),
                                                    _CMP_LE_OQ));
     const auto same = _mm256_blendv_ps (_mm256_cmp_ps (t, old, _CMP_EQ_OQ), near, finite);
-    const auto inUse = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (_mm256_set1_epi32 (lanes), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7)));
-    const auto moved = _mm256_andnot_ps (same, inUse);
+    const auto moved = _mm256_xor_ps (same, _mm256_castsi256_ps (_mm256_set1_epi32 (-1)));
 
     if (_mm256_testz_ps (moved, moved) != 0)
         return;
@@ -375,25 +374,21 @@ void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_
 {
     count = std::min (count, maxVoices);
 
+    std::size_t voice = 0;
+
 #if PELLIX_ENGINE_AVX2
+    // Whole groups of eight side by side; a shorter rest (all of it with two or four voices)
+    // costs less one by one than the wait for its values to reach a vector load.
     if (mGroupWidth >= 8 && machineHasAvx2())
     {
-        // Whole groups of eight within the ramp arrays (24 voices); lanes past count stay as
-        // they are.
-        static_assert (maxVoices % 8 == 0);
-        float padded[maxVoices];
-        std::copy (seconds, seconds + count, padded);
-        std::fill (padded + count, padded + (count + 7) / 8 * 8, 0.0f); // read, then left alone
         auto& ramp = mRamps[side & 1];
-
-        for (std::size_t voice = 0; voice < count; voice += 8)
-            setTargetsOf8 (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, padded + voice,
-                           mVoiceRampLength, (int) (count - voice));
-        return;
+        for (; voice + 8 <= count; voice += 8)
+            setTargetsOf8 (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, seconds + voice,
+                           mVoiceRampLength);
     }
 #endif
 
-    for (std::size_t voice = 0; voice < count; ++voice)
+    for (; voice < count; ++voice)
         setVoiceDelayTarget (voice, side, seconds[voice]);
 }
 
