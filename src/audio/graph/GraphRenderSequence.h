@@ -386,8 +386,14 @@ private:
             return io != nullptr && io->getType() == type;
         }
 
-        /** Runs as plainly as a graph input or output processor can: not suspended, not bypassed. */
-        bool runsPlainly() const { return ! processor.isSuspended() && ! node->isBypassed(); }
+        /** For the graph's input and output processors: runs plainly, neither suspended nor
+            bypassed. They have no bypass parameter (the class is final and keeps the framework's
+            none), so the node's own flag is their whole bypass state: no virtual call to ask. */
+        bool ioRunsPlainly() const
+        {
+            jassert (processor.getBypassParameter() == nullptr);
+            return ! processor.isSuspended() && ! node->getBypassedFlag();
+        }
 
         void processNode (juce::MidiBuffer& midi)
         {
@@ -433,7 +439,7 @@ private:
 
         bool ioNodesRunPlainly() const
         {
-            return audioIn->runsPlainly() && midiIn->runsPlainly() && audioOut->runsPlainly() && midiOut->runsPlainly();
+            return audioIn->ioRunsPlainly() && midiIn->ioRunsPlainly() && audioOut->ioRunsPlainly() && midiOut->ioRunsPlainly();
         }
     };
 
