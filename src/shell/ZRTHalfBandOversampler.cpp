@@ -117,6 +117,10 @@ __attribute__ ((target ("avx2"))) void symmetricSumAvx2 (const float* base, int 
         _mm256_storeu_ps (out + i, sum);
     }
 
+    // GCC leaves the upper halves of the vector registers dirty across this tail call: SSE code
+    // then runs with a penalty on every instruction, here and in the caller, until the next
+    // clear. On short blocks that cost more than the whole sum.
+    _mm256_zeroupper();
     symmetricSumSse2 (base + i, span, taps, numTaps, out + i, count - i);
 }
 #else
