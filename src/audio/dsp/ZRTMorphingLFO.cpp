@@ -454,7 +454,9 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
         }
 
         // The last group reads a few lanes past the count: they hold harmless values.
-        for (auto lane = lanes.count; lane < SineLanes::capacity && lane % width != 0; ++lane)
+        const auto paddedCount = std::min ((lanes.count + width - 1) / width * width, SineLanes::capacity);
+
+        for (auto lane = lanes.count; lane < paddedCount; ++lane)
         {
             lanes.position[lane] = lanes.amount[lane] = 0.0f;
             lanes.a[lane] = lanes.b[lane] = lanes.pa[lane] = lanes.pb[lane] = 0.0f;
