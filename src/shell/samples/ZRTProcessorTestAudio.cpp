@@ -52,6 +52,11 @@ void ZRTProcessorTestAudio::prepareToPlay (double sampleRate)
     if (globalInfo != nullptr)
         mShouldPlay.store (globalInfo->getDevFeatureValue (PLAY_STANDALONE_TEST_SAMPLE_ID));
 
+    // Read before the callback lock is taken: the settings call their listeners (this one
+    // among them, which takes the callback lock) while holding their own lock, so taking the
+    // settings' lock under the callback lock could deadlock against a settings change.
+    const auto path = globalInfo != nullptr ? globalInfo->getSetting (STANDALONE_TEST_SAMPLE_PATH_ID, "").toString() : juce::String();
+
     // The settings listener swaps samples under the same lock; the block is not running while
     // the host prepares, so holding it through the conversion costs no audio.
     const juce::ScopedLock lock (mProcessorInterface->getProcessor()->getCallbackLock());
@@ -67,8 +72,6 @@ void ZRTProcessorTestAudio::prepareToPlay (double sampleRate)
 
     if (globalInfo == nullptr)
         return;
-
-    const auto path = globalInfo->getSetting (STANDALONE_TEST_SAMPLE_PATH_ID, "").toString();
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! _isUsableFile (juce::File (path)))
         return;
