@@ -11,6 +11,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 #include "support/InertAudioProcessor.h"
 
 using namespace pellix::test;
@@ -280,4 +283,33 @@ TEST (TestAudio, BlockOfOneSampleAndEmptyBlocksAreSafe)
         testAudio->_generateSimpleSample (block);
         EXPECT_EQ (positionOf (block.getSample (0, 0)), expected);
     }
+}
+
+TEST (TestAudioThreads, PreparingWhileThePathChangesTakesTheLocksInOneOrder)
+{
+    // The host may prepare on a thread of its own while the settings change the sample on the
+    // message thread: both take the settings' lock and the callback lock, and must take them in
+    // the same order (ThreadSanitizer reports an inversion even when the timing spares us).
+    TestAudioRig rig (juce::AudioProcessor::wrapperType_Standalone);
+    const auto first = rig.writeSample ("first.wav", makeRamp (1000), 48000.0).getFullPathName();
+    const auto second = rig.writeSample ("second.wav", makeRamp (300), 44100.0).getFullPathName();
+    rig.setPlay (true);
+    rig.setPath (first);
+    auto testAudio = rig.makeTestAudio();
+    testAudio->prepareToPlay (48000.0);
+
+    std::atomic<bool> preparing { true };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 40; ++i)
+            testAudio->prepareToPlay (i % 2 == 0 ? 44100.0 : 48000.0);
+        preparing = false;
+    });
+
+    for (int i = 0; preparing && i < 400; ++i)
+        rig.setPath (i % 2 == 0 ? second : first);
+
+    host.join();
+    ASSERT_NE (testAudio->getSample(), nullptr);
+    EXPECT_TRUE (testAudio->getSample()->holdsAudio());
 }
