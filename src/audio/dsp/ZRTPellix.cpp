@@ -737,7 +737,9 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16 (LinePass& p, int fr
 
 void ZRTPellix::limitGroupWidth (int frames) noexcept
 {
-    mGroupWidth = std::clamp (frames, 1, groupWidthOfMachine());
+    // One of the widths there is code for (1, 4, 8, 16), no wider than the machine's.
+    const auto limit = std::min (frames, groupWidthOfMachine());
+    mGroupWidth = limit >= 16 ? 16 : (limit >= 8 ? 8 : (limit >= 4 ? 4 : 1));
 }
 
 template <bool feedback>
@@ -768,7 +770,8 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
     auto processRun = [&] (int from, int to, float base, float slope) noexcept
     {
         const auto width = mGroupWidth;
-        const auto groupsEnd = from + (to - from) / width * width;
+        // Widths are powers of two: a mask, not an integer division per run.
+        const auto groupsEnd = from + ((to - from) & ~(width - 1));
         const auto first = base + slope * (float) (from + 1), final = base + slope * (float) to;
         const auto lowest = std::min (first, final), highest = std::max (first, final);
 
@@ -942,7 +945,12 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
         }
     }
 
-    mWriteIndex = (std::int32_t) ((mWriteIndex + numFrames) % std::max (mDelayLength, 1));
+    // Compare and subtract, not a modulo: a chunk is shorter than the line but for the
+    // shortest lines (a rate near zero), which the loop covers too.
+    auto nextWrite = mWriteIndex + numFrames;
+    while (nextWrite >= mDelayLength && mDelayLength > 0)
+        nextWrite -= mDelayLength;
+    mWriteIndex = nextWrite;
 }
 
 void ZRTPellix::processBlock (float* left, float* right, int numSamples) noexcept

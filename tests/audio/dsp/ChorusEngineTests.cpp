@@ -328,6 +328,20 @@ TEST (ChorusEngine, FeedbackPathShapesTheOutput)
     samples, bit for bit, whatever the delays do within a group (fast modulation crosses sample
     boundaries inside groups, a jump of the time makes the ramps move several samples per frame,
     odd block sizes put groups across the line end). */
+TEST (ChorusEngine, GroupWidthsRoundDownToOnesThereIsCodeFor)
+{
+    auto engine = makeEngine (48000.0f);
+    const auto widest = engine->getGroupWidth();
+    struct Case { int asked, expected; };
+    const Case cases[] = { { 0, 1 }, { 3, 1 }, { 5, 4 }, { 12, 8 }, { 16, 16 }, { 100, 16 } };
+
+    for (const auto& c : cases)
+    {
+        engine->limitGroupWidth (c.asked);
+        EXPECT_EQ (engine->getGroupWidth(), std::min (c.expected, widest)) << c.asked;
+    }
+}
+
 TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamples)
 {
     struct Case { float rate; int option; bool smooth; int block; float depth; float lfoHz; };
