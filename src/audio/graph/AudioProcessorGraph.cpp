@@ -176,7 +176,7 @@ std::vector<AudioProcessorGraph::Connection> AudioProcessorGraph::getConnections
 
 AudioProcessorGraph::Node* AudioProcessorGraph::nodeForID (NodeID id) const
 {
-    const ScopedRenderExclusion sl (*this);
+    const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
     const auto index = id.value - 1u;
 
     if (index < static_cast<juce::uint32> (mNodes.size()))
@@ -187,7 +187,7 @@ AudioProcessorGraph::Node* AudioProcessorGraph::nodeForID (NodeID id) const
 
 int AudioProcessorGraph::getNumNodes() const
 {
-    const ScopedRenderExclusion sl (*this);
+    const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
     return mNodes.size();
 }
 
@@ -284,7 +284,7 @@ void AudioProcessorGraph::buildRenderingSequence()
     int maximumBlockSize = 0;
 
     {
-        const ScopedRenderExclusion sl (*this);
+        const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
         rate = getSampleRate();
         maximumBlockSize = getBlockSize();
     }
@@ -325,19 +325,19 @@ void AudioProcessorGraph::buildRenderingSequence()
 
 bool AudioProcessorGraph::hasValidPreparedSettings() const
 {
-    const ScopedRenderExclusion sl (*this);
+    const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
     return mPreparedSettings.valid;
 }
 
 juce::StringArray AudioProcessorGraph::describeRenderSequence() const
 {
-    const ScopedRenderExclusion sl (*this);
+    const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
     return mSequence != nullptr ? mSequence->describe() : juce::StringArray();
 }
 
 std::pair<int, int> AudioProcessorGraph::getRenderSequenceBufferCounts() const
 {
-    const ScopedRenderExclusion sl (*this);
+    const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
 
     if (mSequence == nullptr)
         return { 0, 0 };
@@ -351,7 +351,7 @@ void AudioProcessorGraph::prepareNodeAtGraphSettings (Node& node)
     int maximumBlockSize = 0;
 
     {
-        const ScopedRenderExclusion sl (*this);
+        const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
         rate = getSampleRate();
         maximumBlockSize = getBlockSize();
     }

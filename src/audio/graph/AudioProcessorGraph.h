@@ -30,7 +30,9 @@ class RenderSequenceBuilder;
     - the callback lock (`getCallbackLock`) is held, briefly, while a new render sequence is
       swapped in, the node list changes or the graph is prepared, reset or released; the render
       lock is taken inside it at every such place. A block takes only the render lock (a try, in
-      realtime): the audio thread never touches the priority-inheriting mutex.
+      realtime): the audio thread never touches the priority-inheriting mutex. Code that only
+      reads the node list or settings takes the callback lock alone: that excludes every writer,
+      and it never costs a running block its turn (a block that misses the render lock is silent).
     - each node's own lock is held around its processor's prepare, release and processing. The
       audio thread only tries it: a node that is being prepared or released elsewhere outputs
       silence for that block instead of making the audio thread wait. */
@@ -326,7 +328,7 @@ private:
     void releaseAllNodes();
 
     /** The callback lock and then the render lock: what every thread but the audio thread holds
-        where it changes or reads what a running block uses. */
+        where it changes what a running block uses. */
     struct ScopedRenderExclusion
     {
         explicit ScopedRenderExclusion (const AudioProcessorGraph& graph)

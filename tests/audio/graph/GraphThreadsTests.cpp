@@ -76,6 +76,7 @@ public:
 
     int getBlocks() const noexcept { return mBlocks.load(); }
     int getBadSamples() const noexcept { return mBadSamples.load(); }
+    int getSilentBlocks() const noexcept { return mSilentBlocks.load(); }
 
 private:
     void run()
@@ -89,6 +90,9 @@ private:
             buffer.makeCopyOf (input, true);
             midi.clear();
             mGraph.processBlock (buffer, midi);
+
+            if (buffer.getMagnitude (0, mBlockSize) == 0.0f)
+                mSilentBlocks.fetch_add (1);
 
             for (int c = 0; c < 2; ++c)
             {
@@ -113,9 +117,33 @@ private:
     std::atomic<bool> mShouldStop { false };
     std::atomic<int> mBlocks { 0 };
     std::atomic<int> mBadSamples { 0 };
+    std::atomic<int> mSilentBlocks { 0 };
     std::thread mThread;
 };
 } // namespace
+
+//==============================================================================
+// The editor and the managers look nodes up on the message thread all the time: that must never
+// cost a running block its turn (a realtime block that cannot have the graph is silent).
+TEST (GraphThreads, LookingNodesUpNeverSilencesABlock)
+{
+    RunningGraph running (32);
+    auto& graph = *running.fixture.graph;
+    AudioThread audio (graph, 32);
+
+    int found = 0;
+    while (audio.getBlocks() < 3000)
+    {
+        found += graph.getNodeProcessor (ZRTPellixNode::nodeID) != nullptr ? 1 : 0;
+        found += graph.getNumNodes() > 0 ? 1 : 0;
+        found += graph.hasValidPreparedSettings() ? 1 : 0;
+    }
+
+    audio.stop();
+    EXPECT_GT (found, 0);
+    EXPECT_EQ (audio.getBadSamples(), 0);
+    EXPECT_EQ (audio.getSilentBlocks(), 0);
+}
 
 //==============================================================================
 // The host's thread restores state (connections tree, bypass) while the message thread
