@@ -379,11 +379,8 @@ void ZRTMorphingLFO::limitBatchLaneWidth (int lanes) noexcept
 
 void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
 {
-    const auto limit = gLaneWidthLimit.load (std::memory_order_relaxed);
-    const auto machine = laneWidthOfMachine();
-    const auto width = (std::size_t) (limit >= 8 ? machine : 1);
-
-    if (width <= 1)
+    // Eight lanes with AVX2 (capacity is a multiple of eight), else one by one.
+    if (laneWidthOfMachine() < 8 || gLaneWidthLimit.load (std::memory_order_relaxed) < 8)
     {
         for (std::size_t k = 0; k < count; ++k)
             out[k] = lfos[k]->getNextSample (numSamples);
@@ -409,23 +406,20 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
         {
             auto& lfo = *lfos[k];
 
-            if (stepSource != nullptr && sameBits (lfo.mPhase, stepFrom) && sameBits (lfo.mRate, stepSource->mRate)
-                && sameBits (lfo.mSampleRate, stepSource->mSampleRate) && lfo.mPhaseMode == stepSource->mPhaseMode)
-            {
-                lfo.mPhase = stepTo;
-                if (stepWrapped)
-                    lfo.advanceRandomWindows();
-            }
-            else
+            const auto inStep = stepSource != nullptr && sameBits (lfo.mPhase, stepFrom) && sameBits (lfo.mRate, stepSource->mRate)
+                             && sameBits (lfo.mSampleRate, stepSource->mSampleRate) && lfo.mPhaseMode == stepSource->mPhaseMode;
+
+            if (! inStep)
             {
                 stepSource = &lfo;
                 stepFrom = lfo.mPhase;
                 stepWrapped = false;
                 stepTo = advancedPhase (lfo.mPhase, lfo.mRate, lfo.mSampleRate, numSamples, lfo.mPhaseMode, stepWrapped);
-                lfo.mPhase = stepTo;
-                if (stepWrapped)
-                    lfo.advanceRandomWindows();
             }
+
+            lfo.mPhase = stepTo;
+            if (stepWrapped)
+                lfo.advanceRandomWindows();
 
             // The shape choice of evaluateAtPhase: a fixed sine, or a morph that lands on the sine alone.
             const auto isSine = lfo.mUseFixedShape ? lfo.mFixedShape == sine : lfo.mMorph < morphBandOne && 3.0f * lfo.mMorph <= 0.0f;
@@ -453,8 +447,8 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
             lanes.pb[lane] = random ? lfo.mRandomD[i] : 0.0f;
         }
 
-        // The last group reads a few lanes past the count: they hold harmless values.
-        const auto paddedCount = std::min ((lanes.count + width - 1) / width * width, SineLanes::capacity);
+        // The last group of eight reads a few lanes past the count: they hold harmless values.
+        const auto paddedCount = std::min ((lanes.count + 7) & ~std::size_t { 7 }, SineLanes::capacity);
 
         for (auto lane = lanes.count; lane < paddedCount; ++lane)
         {
