@@ -1,5 +1,7 @@
 #include "support/SignalHelpers.h"
 
+#include <bit>
+
 #include <cmath>
 #include <random>
 
@@ -61,5 +63,10 @@ int indexOfPeak (const juce::AudioBuffer<float>& buffer, int channel)
         if (std::abs (buffer.getSample (channel, i)) > std::abs (buffer.getSample (channel, best)))
             best = i;
     return best;
+}
+
+std::uint32_t bitsOf (float value)
+{
+    return std::bit_cast<std::uint32_t> (value);
 }
 } // namespace pellix::test

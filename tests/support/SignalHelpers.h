@@ -15,4 +15,6 @@ float peakOf (const juce::AudioBuffer<float>& buffer);
 bool allFinite (const juce::AudioBuffer<float>& buffer);
 /** Index of the sample with the largest magnitude in a channel. */
 int indexOfPeak (const juce::AudioBuffer<float>& buffer, int channel);
+/** A float's bit pattern, for comparisons that must tell -0 from +0 and NaN payloads apart. */
+std::uint32_t bitsOf (float value);
 } // namespace pellix::test

@@ -586,7 +586,7 @@ TEST (ChorusEngine, VoiceDelayTargetsSetTogetherAsOneByOne)
     // Targets that move, stay, move by less than the comparison's tolerance, or are not
     // finite, for every voice count, with and without a ramp length (a rate of 0 has none).
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+    const auto sameBits = [] (float a, float b) { return pellix::test::bitsOf (a) == pellix::test::bitsOf (b); };
 
     for (const auto rate : { 48000.0f, 0.0f })
     {

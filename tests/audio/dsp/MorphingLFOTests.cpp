@@ -1,21 +1,16 @@
 #include "audio/dsp/ZRTMorphingLFO.h"
+#include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
+
+using pellix::test::bitsOf;
 
 namespace
 {
-std::uint32_t bitsOf (float f)
-{
-    std::uint32_t u;
-    std::memcpy (&u, &f, sizeof (u));
-    return u;
-}
-
 TEST (SineTable, BitExactAtSampleEntries)
 {
     // The float32 values of the reference entries, nine significant digits each.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -313,12 +312,6 @@ public:
     int eventsSeen = -1;
 };
 
-std::uint32_t bitsOf (float value)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
-}
 } // namespace
 
 // The plain graph (audio in, one processor, audio out, the MIDI nodes beside them) hands on what

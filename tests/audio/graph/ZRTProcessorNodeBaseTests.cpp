@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -399,12 +398,6 @@ float meterPeakOf (const float* samples, int n)
     return peak;
 }
 
-std::uint32_t bitsOfFloat (float value)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &value, sizeof (bits));
-    return bits;
-}
 } // namespace
 
 // The input meters hold each channel's exact peak magnitude, wherever in the chunk it sits
@@ -441,9 +434,9 @@ TEST (ZRTPellixNode, InputMetersHoldEachChannelsExactPeak)
                 const auto expectedNaNRight = meterPeakOf (withNaN.getReadPointer (1), length);
 
                 node.processBlock (withNaN, midi);
-                EXPECT_EQ (bitsOfFloat (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_LEFT)), bitsOfFloat (expectedNaNLeft))
+                EXPECT_EQ (bitsOf (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_LEFT)), bitsOf (expectedNaNLeft))
                     << length << " at " << position << ", NaN offset " << offset;
-                EXPECT_EQ (bitsOfFloat (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_RIGHT)), bitsOfFloat (expectedNaNRight))
+                EXPECT_EQ (bitsOf (node.getMeterValue (ZRTProcessorNodeBase::INPUT_AMP_RIGHT)), bitsOf (expectedNaNRight))
                     << length << " at " << position << ", NaN offset " << offset;
             }
         }
