@@ -361,12 +361,6 @@ __attribute__ ((target ("avx2"))) void setTargetsOf8 (float* value, float* targe
 
     _mm256_storeu_ps (target, _mm256_blendv_ps (old, t, moved));
 }
-
-bool machineHasAvx2() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx2");
-    return has;
-}
 } // namespace
 #endif
 
@@ -379,7 +373,7 @@ void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_
 #if PELLIX_ENGINE_AVX2
     // Whole groups of eight side by side; a shorter rest (all of it with two or four voices)
     // costs less one by one than the wait for its values to reach a vector load.
-    if (mGroupWidth >= 8 && machineHasAvx2())
+    if (mGroupWidth >= 8) // only where the machine has AVX2
     {
         auto& ramp = mRamps[side & 1];
         for (; voice + 8 <= count; voice += 8)
