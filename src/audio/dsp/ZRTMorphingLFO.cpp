@@ -292,31 +292,37 @@ __attribute__ ((target ("avx2"))) inline __m256 approximateSines (__m256 angle) 
 /** The table sine and its random variation for eight lanes at a time, step for step as _sine
     and tableSine do them (no fused multiply-adds, the same order of operations), so that every
     lane has the bits the scalar code gives. Lanes past count hold zeros and are not read. */
+/** fractionOf and tableSine of eight positions: looping phases keep v - floor (v) within
+    [0, 1); the others reach 1 at a whole non-zero v. (max and min pass a NaN through where
+    std::clamp does.) x is the fraction, the result the table sine. */
+__attribute__ ((target ("avx2"))) inline __m256 tableSines (__m256 v, __m256 loopingMask, const float* table, __m256& x) noexcept
+{
+    const auto one = _mm256_set1_ps (1.0f);
+    const auto wrap = _mm256_set1_epi32 (ZRTMorphingLFO::sineTableSize - 1);
+    const auto floorV = _mm256_floor_ps (v);
+    const auto rest = _mm256_sub_ps (v, floorV);
+    const auto looped = _mm256_min_ps (_mm256_set1_ps (largestBelowOne), _mm256_max_ps (_mm256_setzero_ps(), rest));
+    const auto atWhole = _mm256_and_ps (_mm256_cmp_ps (v, floorV, _CMP_EQ_OQ), _mm256_cmp_ps (v, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+    const auto unlooped = _mm256_blendv_ps (rest, one, atWhole);
+    x = _mm256_blendv_ps (unlooped, looped, loopingMask);
+    const auto scaled = _mm256_mul_ps (_mm256_set1_ps ((float) ZRTMorphingLFO::sineTableSize), x);
+    const auto whole = _mm256_cvttps_epi32 (scaled);
+    const auto f = _mm256_sub_ps (scaled, _mm256_cvtepi32_ps (whole));
+    const auto lower = _mm256_i32gather_ps (table, _mm256_and_si256 (whole, wrap), 4);
+    const auto upper = _mm256_i32gather_ps (table, _mm256_and_si256 (_mm256_add_epi32 (whole, _mm256_set1_epi32 (1)), wrap), 4);
+    return _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, f), lower), _mm256_mul_ps (f, upper));
+}
+
 __attribute__ ((target ("avx2"))) void evaluateSineLanes (SineLanes& lanes, const float* table) noexcept
 {
     const auto one = _mm256_set1_ps (1.0f), half = _mm256_set1_ps (0.5f);
     const auto twoPiV = _mm256_set1_ps (twoPi), piV = _mm256_set1_ps (pi);
-    const auto wrap = _mm256_set1_epi32 (ZRTMorphingLFO::sineTableSize - 1);
-
-    const auto largest = _mm256_set1_ps (largestBelowOne);
 
     for (std::size_t i = 0; i < lanes.count; i += 8)
     {
-        // fractionOf: looping phases keep v - floor (v) within [0, 1); the others reach 1 at a
-        // whole non-zero v. (max and min pass a NaN through where std::clamp does.)
-        const auto v = _mm256_load_ps (lanes.position + i);
-        const auto floorV = _mm256_floor_ps (v);
-        const auto rest = _mm256_sub_ps (v, floorV);
-        const auto looped = _mm256_min_ps (largest, _mm256_max_ps (_mm256_setzero_ps(), rest));
-        const auto atWhole = _mm256_and_ps (_mm256_cmp_ps (v, floorV, _CMP_EQ_OQ), _mm256_cmp_ps (v, _mm256_setzero_ps(), _CMP_NEQ_UQ));
-        const auto unlooped = _mm256_blendv_ps (rest, one, atWhole);
-        const auto x = _mm256_blendv_ps (unlooped, looped, _mm256_castsi256_ps (_mm256_load_si256 (reinterpret_cast<const __m256i*> (lanes.looping + i))));
-        const auto scaled = _mm256_mul_ps (_mm256_set1_ps ((float) ZRTMorphingLFO::sineTableSize), x);
-        const auto whole = _mm256_cvttps_epi32 (scaled);
-        const auto f = _mm256_sub_ps (scaled, _mm256_cvtepi32_ps (whole));
-        const auto lower = _mm256_i32gather_ps (table, _mm256_and_si256 (whole, wrap), 4);
-        const auto upper = _mm256_i32gather_ps (table, _mm256_and_si256 (_mm256_add_epi32 (whole, _mm256_set1_epi32 (1)), wrap), 4);
-        const auto s = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, f), lower), _mm256_mul_ps (f, upper));
+        __m256 x;
+        const auto s = tableSines (_mm256_load_ps (lanes.position + i),
+                                   _mm256_castsi256_ps (_mm256_load_si256 (reinterpret_cast<const __m256i*> (lanes.looping + i))), table, x);
 
         if (! lanes.anyRandom)
         {
@@ -344,6 +350,48 @@ __attribute__ ((target ("avx2"))) void evaluateSineLanes (SineLanes& lanes, cons
 
         // Without a random amount the plain table sine, whatever the variation came to.
         _mm256_store_ps (lanes.value + i, _mm256_blendv_ps (blended, s, _mm256_cmp_ps (r, _mm256_setzero_ps(), _CMP_EQ_OQ)));
+    }
+}
+
+
+/** One batch of plain sines: every LFO a sine with no random amount and no fade under way, as
+    the chorus law sets its voices' LFOs each chunk. Their finishing steps are the same per lane
+    (depth, limits, the fade gain), so the whole evaluation runs eight lanes at a time and each
+    LFO is touched only to read its settings and to store its results. */
+struct PlainSines
+{
+    static constexpr std::size_t capacity = 64;
+
+    // Lanes past count up to the next multiple of eight are filled with harmless values.
+    alignas (32) float position[capacity];
+    alignas (32) std::int32_t looping[capacity];
+    alignas (32) float depth[capacity];
+    alignas (32) float gain[capacity];
+    alignas (32) float shape[capacity];
+    alignas (32) float value[capacity];
+};
+
+/** The sine, then finishOutput's depth, limits and gain, for eight lanes at a time. */
+__attribute__ ((target ("avx2"))) void evaluatePlainSines (PlainSines& lanes, std::size_t count, const float* table) noexcept
+{
+    const auto zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f), minusOne = _mm256_set1_ps (-1.0f);
+
+    for (std::size_t i = 0; i < count; i += 8)
+    {
+        __m256 x;
+        const auto s = tableSines (_mm256_load_ps (lanes.position + i),
+                                   _mm256_castsi256_ps (_mm256_load_si256 (reinterpret_cast<const __m256i*> (lanes.looping + i))), table, x);
+        _mm256_store_ps (lanes.shape + i, s);
+
+        // applyDepth: value x depth, less max (depth, -1) for a negative depth.
+        const auto depth = _mm256_load_ps (lanes.depth + i);
+        const auto scaled = _mm256_mul_ps (s, depth);
+        const auto inverted = _mm256_sub_ps (scaled, _mm256_max_ps (depth, minusOne));
+        const auto out = _mm256_blendv_ps (inverted, scaled, _mm256_cmp_ps (depth, zero, _CMP_GE_OQ));
+
+        // std::clamp (out, 0, 1), NaN and -0 kept as it keeps them.
+        const auto clamped = _mm256_min_ps (one, _mm256_max_ps (zero, out));
+        _mm256_store_ps (lanes.value + i, _mm256_mul_ps (clamped, _mm256_load_ps (lanes.gain + i)));
     }
 }
 
@@ -377,6 +425,77 @@ void ZRTMorphingLFO::limitBatchLaneWidth (int lanes) noexcept
     gLaneWidthLimit.store (std::max (lanes, 1), std::memory_order_relaxed);
 }
 
+bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
+{
+#if PELLIX_LFO_AVX2
+    if (count > PlainSines::capacity)
+        return false;
+
+    // Settings first, without touching any LFO: a batch with one LFO that is not a plain sine
+    // takes the general path as a whole. (A NaN depth is left to the general path, whose
+    // std::max and the vector max pass it differently.)
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const auto& lfo = *lfos[k];
+        const auto isSine = lfo.mUseFixedShape ? lfo.mFixedShape == sine : lfo.mMorph < morphBandOne && 3.0f * lfo.mMorph <= 0.0f;
+
+        if (! isSine || lfo.mRandomAmount != 0.0f || lfo.mIsFading || lfo.mFadePosition != 0 || std::isnan (lfo.mDepth))
+            return false;
+    }
+
+    PlainSines lanes;
+    const ZRTMorphingLFO* stepSource = nullptr;
+    double stepFrom = 0.0, stepTo = 0.0;
+    bool stepWrapped = false;
+
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        auto& lfo = *lfos[k];
+
+        // Runs in step advance alike, as in the general path.
+        const auto inStep = stepSource != nullptr && sameBits (lfo.mPhase, stepFrom) && sameBits (lfo.mRate, stepSource->mRate)
+                         && sameBits (lfo.mSampleRate, stepSource->mSampleRate) && lfo.mPhaseMode == stepSource->mPhaseMode;
+
+        if (! inStep)
+        {
+            stepSource = &lfo;
+            stepFrom = lfo.mPhase;
+            stepWrapped = false;
+            stepTo = advancedPhase (lfo.mPhase, lfo.mRate, lfo.mSampleRate, numSamples, lfo.mPhaseMode, stepWrapped);
+        }
+
+        lfo.mPhase = stepTo;
+        if (stepWrapped)
+            lfo.advanceRandomWindows();
+
+        lanes.position[k] = lfo.positionForEvaluation();
+        lanes.looping[k] = lfo.mPhaseMode == loop ? -1 : 0;
+        lanes.depth[k] = lfo.mDepth;
+        lanes.gain[k] = lfo.mFadeGain;
+    }
+
+    for (auto lane = count; lane < ((count + 7) & ~std::size_t { 7 }); ++lane)
+    {
+        lanes.position[lane] = lanes.depth[lane] = lanes.gain[lane] = 0.0f;
+        lanes.looping[lane] = 0;
+    }
+
+    evaluatePlainSines (lanes, count, mSineTable.data());
+
+    // What finishOutput leaves: the shape value; no fade runs, so nothing else moves.
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        lfos[k]->mLastShapeValue = lanes.shape[k];
+        out[k] = lanes.value[k];
+    }
+
+    return true;
+#else
+    juce::ignoreUnused (lfos, count, numSamples, out);
+    return false;
+#endif
+}
+
 void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
 {
     // Eight lanes with AVX2 (capacity is a multiple of eight), else one by one.
@@ -386,6 +505,9 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
             out[k] = lfos[k]->getNextSample (numSamples);
         return;
     }
+
+    if (getNextPlainSines (lfos, count, numSamples, out))
+        return;
 
     SineLanes lanes;
 

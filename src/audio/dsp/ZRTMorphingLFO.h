@@ -149,4 +149,8 @@ private:
     float positionForEvaluation() noexcept;
     /** After the shape: depth, fade and limits (numSamples moves a running fade). */
     float finishOutput (float shapeValue, double numSamples) noexcept;
+    /** getNextSamples for a batch of sines without random amount or running fade, the chorus
+        law's every chunk; false, with nothing touched, when the batch is not all such or the
+        machine lacks AVX2. */
+    static bool getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept;
 };

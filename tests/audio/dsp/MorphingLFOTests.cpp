@@ -345,6 +345,55 @@ TEST_P (BatchedLfos, EachLfoGetsItsOwnSamples)
     }
 }
 
+TEST_P (BatchedLfos, PlainSinesMatchTheirOwnSamples)
+{
+    // Sines with no random amount and no fade running, as the chorus law sets its LFOs each
+    // chunk, take a path of their own; every fifth step one of them gets a random amount, which
+    // sends the whole batch down the general path once.
+    std::vector<ZRTMorphingLFO> batched (27);
+    const float depths[] = { 1.0f, 0.5f, -0.6f, -2.0f, 0.0f };
+
+    for (std::size_t k = 0; k < batched.size(); ++k)
+    {
+        auto& lfo = batched[k];
+        lfo.mRandom.setSeed ((std::int64_t) k + 7);
+        lfo.prepareToPlay (48000.0f, 32.0f);
+        lfo.mUseFixedShape = k % 4 != 1;
+        lfo.mFixedShape = ZRTMorphingLFO::sine;
+        lfo.mMorph = k % 4 == 1 ? -0.2f : 0.0f;
+        lfo.mPhaseMode = (std::int32_t) (k % 9 == 4 ? ZRTMorphingLFO::oneShot : (k % 9 == 8 ? ZRTMorphingLFO::freeRunning : ZRTMorphingLFO::loop));
+        lfo.mRate = k < 24 ? 3.0 + 0.5 * (double) (k / 12) : 17.0; // two runs of twelve in step
+        lfo.mPhase = k < 24 ? 0.1 * (double) (k / 12) : 0.9;
+        lfo.mPhaseOffset = -0.3 + 0.05 * (double) k;
+        lfo.mDepth = depths[k % 5];
+        lfo.mFadeGain = k % 6 == 5 ? 0.6f : 1.0f; // where a finished fade left it
+    }
+
+    auto separate = batched;
+    std::vector<ZRTMorphingLFO*> pointers;
+    for (auto& lfo : batched)
+        pointers.push_back (&lfo);
+
+    std::vector<float> out (batched.size());
+    for (int step = 0; step < 3000; ++step)
+    {
+        const auto random = step % 5 == 0 ? 0.25f : 0.0f;
+        batched[13].mRandomAmount = separate[13].mRandomAmount = random;
+        const auto samples = (double) (32 + step % 3);
+        ZRTMorphingLFO::getNextSamples (pointers.data(), pointers.size(), samples, out.data());
+
+        for (std::size_t k = 0; k < batched.size(); ++k)
+        {
+            const auto expected = separate[k].getNextSample (samples);
+            ASSERT_EQ (bitsOf (out[k]), bitsOf (expected)) << "lfo " << k << " step " << step;
+            ASSERT_EQ (batched[k].mPhase, separate[k].mPhase);
+            ASSERT_EQ (bitsOf (batched[k].mLastShapeValue), bitsOf (separate[k].mLastShapeValue));
+            ASSERT_EQ (batched[k].mRandomIndex, separate[k].mRandomIndex);
+            ASSERT_EQ (batched[k].mRandomA[2], separate[k].mRandomA[2]) << "the windows move on the same wraps";
+        }
+    }
+}
+
 TEST (MorphingLFO, ApproximateSineIsCloseToSine)
 {
     for (float a = -3.1415927f; a <= 3.1415927f; a += 0.01f)
