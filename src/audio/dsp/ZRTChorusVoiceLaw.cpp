@@ -242,7 +242,10 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
 
     lfos[2 * activeVoices] = &engine.mDisplayLfoA;
     lfos[2 * activeVoices + 1] = &engine.mDisplayLfoB;
-    ZRTMorphingLFO::getNextSamples (lfos, 2 * activeVoices + 2, n, positions);
+    // Without randomisation setLfo has left them all plain sines, which need no checking.
+    const auto lfoCount = 2 * activeVoices + 2;
+    if (in.modRandomize != 0.0f || ! ZRTMorphingLFO::getNextPlainSines (lfos, lfoCount, n, positions))
+        ZRTMorphingLFO::getNextSamples (lfos, lfoCount, n, positions);
 
     float delays[2][ZRTPellix::maxVoices];
 

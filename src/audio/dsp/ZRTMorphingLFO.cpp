@@ -185,6 +185,13 @@ void ZRTMorphingLFO::advanceRandomWindows() noexcept
     mRandomB.push (mRandom.nextFloat());
 }
 
+bool ZRTMorphingLFO::isPlainSine() const noexcept
+{
+    // A NaN depth is left to the general path, whose std::max and the vector max pass it differently.
+    const auto isSine = mUseFixedShape ? mFixedShape == sine : mMorph < morphBandOne && 3.0f * mMorph <= 0.0f;
+    return isSine && mRandomAmount == 0.0f && ! mIsFading && mFadePosition == 0 && ! std::isnan (mDepth);
+}
+
 float ZRTMorphingLFO::getNextSample (double numSamples) noexcept
 {
     advancePhase (numSamples);
@@ -428,20 +435,8 @@ void ZRTMorphingLFO::limitBatchLaneWidth (int lanes) noexcept
 bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
 {
 #if PELLIX_LFO_AVX2
-    if (count > PlainSines::capacity)
+    if (count > PlainSines::capacity || laneWidthOfMachine() < 8 || gLaneWidthLimit.load (std::memory_order_relaxed) < 8)
         return false;
-
-    // Settings first, without touching any LFO: a batch with one LFO that is not a plain sine
-    // takes the general path as a whole. (A NaN depth is left to the general path, whose
-    // std::max and the vector max pass it differently.)
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        const auto& lfo = *lfos[k];
-        const auto isSine = lfo.mUseFixedShape ? lfo.mFixedShape == sine : lfo.mMorph < morphBandOne && 3.0f * lfo.mMorph <= 0.0f;
-
-        if (! isSine || lfo.mRandomAmount != 0.0f || lfo.mIsFading || lfo.mFadePosition != 0 || std::isnan (lfo.mDepth))
-            return false;
-    }
 
     PlainSines lanes;
     const ZRTMorphingLFO* stepSource = nullptr;
@@ -451,6 +446,7 @@ bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t
     for (std::size_t k = 0; k < count; ++k)
     {
         auto& lfo = *lfos[k];
+        jassert (lfo.isPlainSine());
 
         // Runs in step advance alike, as in the general path.
         const auto inStep = stepSource != nullptr && sameBits (lfo.mPhase, stepFrom) && sameBits (lfo.mRate, stepSource->mRate)
@@ -506,7 +502,8 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
         return;
     }
 
-    if (getNextPlainSines (lfos, count, numSamples, out))
+    if (std::all_of (lfos, lfos + count, [] (const ZRTMorphingLFO* lfo) { return lfo->isPlainSine(); })
+        && getNextPlainSines (lfos, count, numSamples, out))
         return;
 
     SineLanes lanes;

@@ -61,6 +61,15 @@ public:
         of dependent steps dominate the cost of short chunks. Never allocates. */
     static void getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept;
 
+    /** A sine (fixed, or a morph that lands on the sine alone) with no random amount and no
+        fade under way: what the chorus law makes of its LFOs each chunk without randomisation. */
+    bool isPlainSine() const noexcept;
+
+    /** getNextSamples for LFOs that are all plain sines (the caller knows: it has just set
+        them so), eight lanes at a time; false, with nothing touched, where the machine or the
+        lane limit gives no eight-lane batch or there are more than 64. Never allocates. */
+    static bool getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept;
+
     /** Caps the lanes getNextSamples evaluates together (8 with AVX2, 1 for one by one), for
         every LFO in the process; each width gives the same samples. For tests and benchmarks. */
     static void limitBatchLaneWidth (int lanes) noexcept;
@@ -149,8 +158,4 @@ private:
     float positionForEvaluation() noexcept;
     /** After the shape: depth, fade and limits (numSamples moves a running fade). */
     float finishOutput (float shapeValue, double numSamples) noexcept;
-    /** getNextSamples for a batch of sines without random amount or running fade, the chorus
-        law's every chunk; false, with nothing touched, when the batch is not all such or the
-        machine lacks AVX2. */
-    static bool getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept;
 };
