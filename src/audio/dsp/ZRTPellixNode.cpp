@@ -325,7 +325,15 @@ void ZRTPellixNode::resetAudioState() noexcept
 //==============================================================================
 void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (getProcessingLock());
+
+    // A suspension waits for this lock, so a block that got it after the suspension is silent.
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
     const ZRTNoDenormalsGuard noDenormals;
 
     if (! mIsPrepared.load())
@@ -365,8 +373,16 @@ void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     }
 }
 
-void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (getProcessingLock());
+
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
     // The input passes through. A node that is still prepared while bypassed is released on the
     // message thread, but not while it is being un-bypassed (prepared before the graph clears
     // its bypass flag): asking from the audio thread posts a message, which is only worth it
