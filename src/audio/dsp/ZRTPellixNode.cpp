@@ -29,6 +29,19 @@ bool takeFlag (std::atomic<bool>& flag) noexcept
     return flag.load (std::memory_order_acquire) && flag.exchange (false);
 }
 
+#if defined(__SSE2__)
+/** std::max (std::max (l0, l1), std::max (l2, l3)) of the four lanes, without a trip through
+    memory. std::max (a, b) is (a < b ? b : a), which is what MAXPS makes of (b, a): its result
+    is the first operand when it is the greater and the second otherwise (a NaN on either side
+    included), so every NaN and zero comes out as the plain expression leaves it. */
+inline float largestLaneOf (__m128 lanes) noexcept
+{
+    const auto swapped = _mm_shuffle_ps (lanes, lanes, _MM_SHUFFLE (2, 3, 0, 1)); // l1 l0 l3 l2
+    const auto pairs = _mm_max_ps (swapped, lanes);                            // max(l0,l1) . max(l2,l3) .
+    return _mm_cvtss_f32 (_mm_max_ss (_mm_movehl_ps (pairs, pairs), pairs));
+}
+#endif
+
 float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexcept
 {
     if (buffer.hasBeenCleared() || channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0)
@@ -47,9 +60,7 @@ float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexce
     for (; i + 4 <= n; i += 4)
         peaks = _mm_max_ps (peaks, _mm_andnot_ps (signBits, _mm_loadu_ps (samples + i)));
 
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, peaks);
-    peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    peak = largestLaneOf (peaks);
 #endif
 
     for (; i < n; ++i)
@@ -81,15 +92,10 @@ void peaksOfFirstTwoChannels (const juce::AudioBuffer<float>& buffer, float (&pe
             rightPeaks = _mm_max_ps (rightPeaks, _mm_andnot_ps (signBits, _mm_loadu_ps (right + i)));
         }
 
-        alignas (16) float lanes[2][4];
-        _mm_store_ps (lanes[0], leftPeaks);
-        _mm_store_ps (lanes[1], rightPeaks);
-
         for (int channel = 0; channel < 2; ++channel)
         {
             const auto* samples = channel == 0 ? left : right;
-            const auto& l = lanes[channel];
-            auto peak = std::max (std::max (l[0], l[1]), std::max (l[2], l[3]));
+            auto peak = largestLaneOf (channel == 0 ? leftPeaks : rightPeaks);
 
             for (int k = i; k < n; ++k)
                 peak = std::max (peak, std::abs (samples[k]));
@@ -325,7 +331,15 @@ void ZRTPellixNode::resetAudioState() noexcept
 //==============================================================================
 void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (getProcessingLock());
+
+    // A suspension waits for this lock, so a block that got it after the suspension is silent.
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
     const ZRTNoDenormalsGuard noDenormals;
 
     if (! mIsPrepared.load())
@@ -365,8 +379,16 @@ void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     }
 }
 
-void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (getProcessingLock());
+
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
     // The input passes through. A node that is still prepared while bypassed is released on the
     // message thread, but not while it is being un-bypassed (prepared before the graph clears
     // its bypass flag): asking from the audio thread posts a message, which is only worth it

@@ -21,7 +21,8 @@
     value for each of the editor's two LFO-scope lanes.
 
     Threads
-    - `processBlock` runs on the audio thread under the node's callback lock and never allocates;
+    - `processBlock` runs on the audio thread under the node's processing lock (see
+      ZRTProcessorNodeBase) and never allocates;
       the node properties and the two reset settings reach it through relaxed atomics.
     - Preparation and release run off the audio thread under the graph node's lock. An unprepared
       node outputs silence and asks to be prepared on the message thread.
@@ -78,12 +79,14 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     /** Marks the node unprepared; the engine and its memory are kept. Never on the audio thread. */
     void releaseResources() override;
-    /** Audio thread; never allocates, waits only for the node's own callback lock. Blocks longer
+    /** Audio thread; never allocates, waits only for the node's own processing lock, which
+        other threads hold for a few instructions (a suspension, a mapping switch). Silent while
+        suspended. Blocks longer
         than prepared are processed in prepared-size chunks. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using ZRTProcessorNodeBase::processBlock;
-    /** Audio thread: passes the buffer through; a node still prepared while bypassed asks to be
-        released on the message thread. */
+    /** Audio thread: passes the buffer through (silence while suspended); a node still prepared
+        while bypassed asks to be released on the message thread. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using ZRTProcessorNodeBase::processBlockBypassed;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/graph/AudioProcessorGraph.h"
+#include "audio/graph/ZRTProcessorNodeBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -326,6 +327,9 @@ private:
                                   && (io->getType() == AudioProcessorGraph::AudioGraphIOProcessor::midiInputNode
                                       || io->getType() == AudioProcessorGraph::AudioGraphIOProcessor::midiOutputNode);
             needsNodeLock = io == nullptr;
+            // The graph's nodes check their suspension under their own processing lock, which
+            // their suspension takes too; a look from here would be a read without it.
+            checksSuspensionItself = dynamic_cast<const ZRTProcessorNodeBase*> (&processor) != nullptr;
 
             for (auto index : audioChannelsToUse)
                 usesSilentChannel = usesSilentChannel || (index == 0 && ! isMidiIO);
@@ -359,7 +363,7 @@ private:
             // A referring buffer is re-pointed each block: resizing one would allocate.
             view.setDataToReferTo (channels, numChannels, numSamples);
 
-            if (processor.isSuspended())
+            if (! checksSuspensionItself && processor.isSuspended())
             {
                 view.clear();
             }
@@ -423,6 +427,7 @@ private:
         const int midiBufferToUse;
         bool usesSilentChannel = false;
         bool needsNodeLock = true;
+        bool checksSuspensionItself = false;
     };
 
     //==============================================================================

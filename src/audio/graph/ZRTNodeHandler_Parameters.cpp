@@ -73,7 +73,7 @@ void ZRTNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree& tree,
         if (parameter == nullptr || parameter->getParamInfo().activeMappingProperty != property)
             continue;
 
-        const juce::ScopedLock sl (mNode.getCallbackLock());
+        const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (mNode.getProcessingLock());
         const auto& value = tree.getProperty (property);
         const auto mappingIndex = value.isInt() || value.isInt64() || value.isDouble() || value.isBool() || value.isString()
                                       ? static_cast<int> (value)

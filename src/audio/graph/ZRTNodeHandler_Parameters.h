@@ -42,7 +42,7 @@ public:
     float _calcParamReturnMapped (int slot, ZRTParameter* parameter, bool record, int numSamples) noexcept;
 
     /** Switches a parameter's mapping when its mapping property changes in the node tree, under
-        the node's callback lock, so a chunk never sees a half-switched parameter. */
+        the node's processing lock, so a chunk never sees a half-switched parameter. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     int getNumSlots() const noexcept { return static_cast<int> (mParameters.size()); }

@@ -128,10 +128,24 @@ void ZRTProcessorNodeBase::releaseResources()
     mIsPrepared.store (false);
 }
 
-void ZRTProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void ZRTProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (mProcessingLock);
+
+    if (isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
     if (mIsPrepared.load())
         requestReleaseOnMessageThread();
+}
+
+void ZRTProcessorNodeBase::suspendProcessing (bool shouldBeSuspended)
+{
+    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (mProcessingLock);
+    juce::AudioProcessor::suspendProcessing (shouldBeSuspended);
 }
 
 void ZRTProcessorNodeBase::reset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/graph/ZRTCircularBuffer.h"
+#include "audio/graph/ZRTNodeLock.h"
 #include "audio/graph/ZRTNodeTypes.h"
 #include "audio/graph/ZRTProcessorNodeDeepBase.h"
 #include "shell/ZRTProcessorAccess.h"
@@ -35,7 +36,11 @@ extern const juce::Identifier SubPresetName; // "SubPresetName"
       unprepared node asks for preparation with `requestPreparationOnMessageThread` and outputs
       silence meanwhile.
     - `mMeterValues` keys exist from construction; the audio thread stores, the editor loads.
-    - `mScopeLanes` are single-writer (audio thread), single-reader (editor) FIFOs. */
+    - `mScopeLanes` are single-writer (audio thread), single-reader (editor) FIFOs.
+    - The processing lock is held by the audio thread around each of the node's blocks and by
+      every other thread whose change a block must see whole or not at all: a suspension, a
+      mapping switch. A block checks the suspension under it, so once `suspendProcessing (true)`
+      returns no block of the node runs until it is resumed. */
 class ZRTProcessorNodeBase : public ZRTProcessorNodeDeepBase,
                              public ZRTProcessorAccess
 {
@@ -60,10 +65,12 @@ public:
         the audio thread; allocates. Derived nodes call it first and mark themselves prepared. */
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    /** Audio thread: passes the buffer through; a prepared node asks to be released on the
-        message thread. */
+    /** Audio thread: passes the buffer through (silence while suspended); a prepared node asks
+        to be released on the message thread. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using ZRTProcessorNodeDeepBase::processBlockBypassed;
+    /** Audio thread. Nodes hold the processing lock while they run and are silent while
+        suspended: the graph leaves the check to them. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override = 0;
     using ZRTProcessorNodeDeepBase::processBlock;
     /** Any thread: the next block flushes and resynchronises. */
@@ -101,6 +108,18 @@ public:
     void copyValueTree (juce::ValueTree source, bool ignoreLocks);
 
     //==============================================================================
+    /** Suspends or resumes the node's blocks. Waits for a block in progress to end, so that
+        after suspending, the caller may change what blocks read until it resumes. Hides (does
+        not override) juce::AudioProcessor::suspendProcessing, which it calls under the
+        processing lock: suspend a node through a node pointer. Never on the audio thread. */
+    void suspendProcessing (bool shouldBeSuspended);
+
+    /** The lock a block holds while it runs (see the class comment). The audio thread finds it
+        free but for a few instructions of a rare suspension or mapping switch: taking it costs
+        one compare-exchange, where the framework's callback lock costs a priority-inheriting
+        mutex. Any thread; never allocates. */
+    QuorvelAudio::ZRTNodeLock& getProcessingLock() const noexcept { return mProcessingLock; }
+
     bool isNodePrepared() const noexcept { return mIsPrepared.load(); }
 
     /** Sets every bound parameter's ramp to one host block counted in samples at
@@ -151,6 +170,7 @@ public:
 private:
     class Maintenance;
     std::unique_ptr<Maintenance> mMaintenance;
+    mutable QuorvelAudio::ZRTNodeLock mProcessingLock;
     bool mBlockTempoLooked = false;
     bool mBlockTimeLooked = false;
 

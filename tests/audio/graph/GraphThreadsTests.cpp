@@ -5,6 +5,7 @@
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameters.h"
 #include "parameters/ZRTSessionInfo.h"
+#include "presets/ZRTPresetLoadScopes.h"
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 #include "support/SignalHelpers.h"
@@ -225,7 +226,7 @@ TEST (NodeStateThreads, CopyingStateWhileProcessing)
         preset.setProperty ("ModRateCurrentMapping", i % 2, nullptr);
 
         {
-            const juce::ScopedLock sl (node->getCallbackLock());
+            const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (node->getProcessingLock());
             node->copyValueTree (preset, false);
         }
 
@@ -243,6 +244,51 @@ TEST (NodeStateThreads, CopyingStateWhileProcessing)
     EXPECT_EQ (audio.getBadSamples(), 0);
     EXPECT_EQ (node->getLiveProperties().voiceCountOption.load(), 299 % 6);
     EXPECT_EQ (node->getLiveProperties().outputLimiterMode.load(), 0) << "the locked property kept its value";
+    EXPECT_EQ (running.parameters[ZRTParameters::ModRate]->getActiveMappingIndex(), 1);
+}
+
+// Preset loads suspend the node while they replace its state, and mapping switches change a
+// parameter under the node's processing lock, while the audio thread keeps running blocks: once
+// the suspension is in place not a single chunk runs (each would push a scope value) until it
+// ends, and the blocks meanwhile are silent.
+TEST (NodeSuspensionThreads, NoChunkRunsWhileTheNodeIsSuspended)
+{
+    constexpr int blockSize = 32;
+    RunningGraph running (blockSize);
+    auto& graph = *running.fixture.graph;
+    auto* node = running.fixture.effectNode;
+    auto& lane = node->mScopeLanes[0];
+    AudioThread audio (graph, blockSize);
+
+    const auto waitForBlocks = [&] (int count)
+    {
+        const auto target = audio.getBlocks() + count;
+        return pumpMessagesUntil ([&] { return audio.getBlocks() >= target; }, 30000);
+    };
+
+    int chunksWhileSuspended = 0;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        {
+            const ZRTScopedNodeSuspension suspension (*node);
+            float value = 0.0f;
+
+            while (lane.pop (value)) {}
+
+            node->mNodeState.setProperty ("ModRateCurrentMapping", round % 2, nullptr);
+            ASSERT_TRUE (waitForBlocks (2));
+            chunksWhileSuspended += lane.getNumReadable();
+        }
+
+        ASSERT_TRUE (waitForBlocks (1));
+    }
+
+    audio.stop();
+    EXPECT_EQ (chunksWhileSuspended, 0);
+    EXPECT_FALSE (node->isSuspended());
+    EXPECT_EQ (audio.getBadSamples(), 0);
+    EXPECT_GT (audio.getSilentBlocks(), 0);
     EXPECT_EQ (running.parameters[ZRTParameters::ModRate]->getActiveMappingIndex(), 1);
 }
 
