@@ -331,10 +331,11 @@ void ZRTPellixNode::resetAudioState() noexcept
 //==============================================================================
 void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (getProcessingLock());
+    const BlockLock lock (*this);
 
-    // A suspension waits for this lock, so a block that got it after the suspension is silent.
-    if (isSuspended())
+    // A suspension waits for this lock, so a block that got it after the suspension is silent;
+    // so is one that could not get it in time.
+    if (! lock.isHeld() || isSuspended())
     {
         buffer.clear();
         return;
@@ -381,9 +382,9 @@ void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
 void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (getProcessingLock());
+    const BlockLock lock (*this);
 
-    if (isSuspended())
+    if (! lock.isHeld() || isSuspended())
     {
         buffer.clear();
         return;

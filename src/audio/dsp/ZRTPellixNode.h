@@ -79,10 +79,9 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     /** Marks the node unprepared; the engine and its memory are kept. Never on the audio thread. */
     void releaseResources() override;
-    /** Audio thread; never allocates, waits only for the node's own processing lock, which
-        other threads hold for a few instructions (a suspension, a mapping switch). Silent while
-        suspended. Blocks longer
-        than prepared are processed in prepared-size chunks. */
+    /** Audio thread; never allocates or sleeps. Holds the node's processing lock as a
+        BlockLock (a bounded spin in real time); silent while suspended or when the lock could
+        not be had. Blocks longer than prepared are processed in prepared-size chunks. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using ZRTProcessorNodeBase::processBlock;
     /** Audio thread: passes the buffer through (silence while suspended); a node still prepared

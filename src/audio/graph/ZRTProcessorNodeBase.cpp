@@ -1,5 +1,9 @@
 #include "audio/graph/ZRTProcessorNodeBase.h"
 
+#if defined(__SSE2__)
+ #include <immintrin.h>
+#endif
+
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTNodeHandler_VoicedMods.h"
@@ -128,11 +132,40 @@ void ZRTProcessorNodeBase::releaseResources()
     mIsPrepared.store (false);
 }
 
+ZRTProcessorNodeBase::BlockLock::BlockLock (const ZRTProcessorNodeBase& node) noexcept
+    : mLock (node.getProcessingLock())
+{
+    if (node.isNonRealtime())
+    {
+        mLock.enter();
+        mHeld = true;
+        return;
+    }
+
+    // About 1,000 pauses: far longer than a suspension or a mapping switch holds the lock,
+    // far shorter than a block.
+    for (int attempt = 0; attempt < 1024 && ! mHeld; ++attempt)
+    {
+        mHeld = mLock.tryEnter();
+
+#if defined(__SSE2__)
+        if (! mHeld)
+            _mm_pause();
+#endif
+    }
+}
+
+ZRTProcessorNodeBase::BlockLock::~BlockLock()
+{
+    if (mHeld)
+        mLock.exit();
+}
+
 void ZRTProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (mProcessingLock);
+    const BlockLock lock (*this);
 
-    if (isSuspended())
+    if (! lock.isHeld() || isSuspended())
     {
         buffer.clear();
         return;

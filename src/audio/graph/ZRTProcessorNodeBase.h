@@ -120,6 +120,25 @@ public:
         mutex. Any thread; never allocates. */
     QuorvelAudio::ZRTNodeLock& getProcessingLock() const noexcept { return mProcessingLock; }
 
+    /** The processing lock as a block holds it. A real-time block never sleeps on it: it spins
+        a bounded while (tens of microseconds) for a holder that keeps it a few instructions,
+        and gives up if the holder was preempted meanwhile (that block is then silent). An
+        offline render waits. Audio thread; never allocates. */
+    class BlockLock
+    {
+    public:
+        explicit BlockLock (const ZRTProcessorNodeBase& node) noexcept;
+        ~BlockLock();
+
+        bool isHeld() const noexcept { return mHeld; }
+
+    private:
+        QuorvelAudio::ZRTNodeLock& mLock;
+        bool mHeld = false;
+
+        JUCE_DECLARE_NON_COPYABLE (BlockLock)
+    };
+
     bool isNodePrepared() const noexcept { return mIsPrepared.load(); }
 
     /** Sets every bound parameter's ramp to one host block counted in samples at

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace pellix::test;
 namespace Ids = ZRTPellixNodeInfo;
@@ -542,3 +545,49 @@ TEST_P (PellixNodeScope, LanesFollowTheDisplayLfos)
 
 INSTANTIATE_TEST_SUITE_P (Cases, PellixNodeScope,
                           ::testing::Values (ScopeCase { 1.0f, 1.0f }, ScopeCase { 0.5f, 0.6f }, ScopeCase { 0.0f, 0.25f }));
+
+namespace pellix::test
+{
+// Another thread keeps the node's processing lock (as if preempted during a mapping switch):
+// a real-time block gives up after a bounded spin and is silent, where an offline block waits
+// and then renders.
+TEST (PellixNode, ABlockDoesNotWaitLongForAHeldProcessingLock)
+{
+    PellixNodeRig rig (48000.0, 32);
+    auto& node = rig.node();
+    const auto input = makeSine (2, 32, 440.0, 48000.0, 0.5f);
+
+    std::atomic<bool> held { false }, release { false };
+    std::thread holder ([&]
+                        {
+                            const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (node.getProcessingLock());
+                            held = true;
+                            // Let go in the end regardless, so that a block that waits fails
+                            // the test instead of hanging it.
+                            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+                            while (! release && std::chrono::steady_clock::now() < giveUp)
+                                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                        });
+
+    while (! held)
+        std::this_thread::yield();
+
+    auto realtime = input;
+    juce::MidiBuffer midi;
+    node.processBlock (realtime, midi);
+    EXPECT_EQ (realtime.getMagnitude (0, 32), 0.0f) << "a real-time block that cannot get the lock is silent";
+
+    node.setNonRealtime (true);
+    auto offline = input;
+    std::thread releaser ([&]
+                          {
+                              std::this_thread::sleep_for (std::chrono::milliseconds (20));
+                              release = true;
+                          });
+    node.processBlock (offline, midi);
+    releaser.join();
+    holder.join();
+    node.setNonRealtime (false);
+    EXPECT_GT (offline.getMagnitude (0, 32), 0.0f) << "an offline block waits for the lock and renders";
+}
+} // namespace pellix::test
