@@ -440,6 +440,14 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
         mDryWet.getSmoother (0).setCurrentAndTargetValue (mParameterValues[DryWet]);
     }
 
+    // The voice law touches only the engine, so it may run before the input stages, and then
+    // its long chain of dependent steps overlaps their work; not when the input fade may reset
+    // the engine in this chunk, which the law must follow.
+    const auto lawFirst = ! mPlaybackResetHelper->mayResetInNextInputFade();
+
+    if (lawFirst)
+        _setChorusParameters (false, numSamples);
+
     mInputGainStage.setTargetDecibels (mParameterValues[InputGain]);
     mDryWet.setTargetWet (mParameterValues[DryWet]);
 
@@ -473,7 +481,9 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
     if (! filterBypass)
         processBandFilters (left, right, numSamples, crossover);
 
-    _setChorusParameters (false, numSamples);
+    if (! lawFirst)
+        _setChorusParameters (false, numSamples);
+
     mEngine->processBlock (left, right, numSamples);
 
     // The bands the filters removed return unprocessed.

@@ -34,6 +34,9 @@ public:
 
     /** Runs the output fade; when it has just faded out, fades it back in. Audio thread. */
     void processOutputFade (float* left, float* right, int numSamples) noexcept;
+    /** Whether processInputFade may reset the node in the coming chunk: only while the input's
+        fade-out runs or has just ended. Audio thread. */
+    bool mayResetInNextInputFade() const noexcept { return mInputFade.isFadingOut() || mInputFade.isFadeOutComplete(); }
 
     /** Calls the reset callback at once (no fade). Audio thread. */
     void resetNow() const;
