@@ -52,7 +52,7 @@ int groupWidthOfMachine() noexcept
 #endif
 }
 
-inline ReadPosition readPositionFor (std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept
+__attribute__ ((always_inline)) inline ReadPosition readPositionFor (std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept
 {
     auto d = delaySamples > 0.0f ? delaySamples : 0.0f;
     d = std::min (d, (float) (length - 2 > 0 ? length - 2 : 0));
@@ -391,10 +391,21 @@ float ZRTPellix::getVoiceDelayTarget (std::size_t voice, int side) const noexcep
 bool ZRTPellix::isVoiceDelayRamping (std::size_t voice, int side) const noexcept { return mRamps[side & 1].countdown[voice % maxVoices] > 0; }
 float ZRTPellix::getVoiceLastOutput (std::size_t voice, int side) const noexcept { return mLastOutput[side & 1][voice % maxVoices]; }
 
-float ZRTPellix::readLine (const float* line, std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept
+namespace
+{
+/** readLine, always inlined: the group code runs its frame-by-frame rests with it, and a call
+    out of AVX code into code built for SSE would pay for the switch both ways every frame. */
+__attribute__ ((always_inline)) inline float readLineInline (const float* line, std::int32_t length, std::int32_t writeIndex,
+                                                            float delaySamples) noexcept
 {
     const auto p = readPositionFor (length, writeIndex, delaySamples);
     return line[p.index] * p.part + line[p.next] * (1.0f - p.part);
+}
+} // namespace
+
+float ZRTPellix::readLine (const float* line, std::int32_t length, std::int32_t writeIndex, float delaySamples) noexcept
+{
+    return readLineInline (line, length, writeIndex, delaySamples);
 }
 
 namespace
@@ -412,12 +423,57 @@ struct LinePass
     float* acc;
 };
 
+/** A stretch of a line's chunk at the delays base + slope (frame + 1): frames [from, groupsEnd)
+    in groups, the rest [groupsEnd, to) frame by frame. */
+struct LineRun
+{
+    int from, groupsEnd, to;
+    float base, slope;
+};
+
+/** One line's work in a chunk, planned before any line runs: the ramp's part and the fixed
+    part, and where to prefetch. */
+struct LineJob
+{
+    LinePass pass;
+    LineRun runs[2];
+    std::int32_t prefetchReadFrom;
+};
+
+/** Asks for the two stretches of a line a chunk touches: where it writes and, a delay behind,
+    where it reads. A short chunk's stretches are too short for the hardware's prefetcher to pick
+    up before they end, and far enough apart in a large arena to come from the outer cache. Longer
+    chunks are streamed by the hardware, so only the start of each stretch is asked for. */
+inline void prefetchJob (const LineJob& job, int numFrames) noexcept
+{
+#if defined(__SSE2__)
+    const auto* line = job.pass.line;
+    const auto length = job.pass.length;
+    const auto writeIndex = job.pass.writeIndex;
+    const auto readFrom = job.prefetchReadFrom;
+    const auto frames = std::min (numFrames, 256) + 16;
+
+    for (std::int32_t k = 0; k < frames; k += 16)
+    {
+        auto at = writeIndex + k;
+        at -= at >= length ? length : 0;
+        _mm_prefetch (reinterpret_cast<const char*> (line + at), _MM_HINT_T0);
+
+        auto from = readFrom + k;
+        from -= from >= length ? length : 0;
+        _mm_prefetch (reinterpret_cast<const char*> (line + from), _MM_HINT_T0);
+    }
+#else
+    juce::ignoreUnused (job, numFrames);
+#endif
+}
+
 /** One frame: write (with the voice's own feedback), interpolated read, weighted sum. */
 template <bool feedback>
-inline void processFrame (LinePass& p, int frame, float delaySamples) noexcept
+__attribute__ ((always_inline)) inline void processFrame (LinePass& p, int frame, float delaySamples) noexcept
 {
     p.line[p.writeIndex] = feedback ? p.input[frame] - p.last * p.feedbackPerFrame[frame] : p.input[frame];
-    p.last = ZRTPellix::readLine (p.line, p.length, p.writeIndex, delaySamples);
+    p.last = readLineInline (p.line, p.length, p.writeIndex, delaySamples);
     p.acc[frame] += p.weight * p.last;
 
     if (++p.writeIndex >= p.length)
@@ -426,7 +482,7 @@ inline void processFrame (LinePass& p, int frame, float delaySamples) noexcept
 
 /** Frames [from, to) at the delays base + slope (frame + 1), frame by frame. */
 template <bool feedback>
-inline void processFrames (LinePass& p, int from, int to, float base, float slope) noexcept
+__attribute__ ((always_inline)) inline void processFrames (LinePass& p, int from, int to, float base, float slope) noexcept
 {
     // A run at a fixed delay passes it unchanged (0 x an infinite delay would be NaN).
     for (int i = from; i < to; ++i)
@@ -436,7 +492,7 @@ inline void processFrames (LinePass& p, int from, int to, float base, float slop
 /** Reads a group's pairs one lane at a time, each wrapped at the line end on its own: for the
     groups whose reads do not fit one window (a fast-moving delay, or the line end). */
 template <int width>
-inline void readPairsLaneByLane (const float* line, std::int32_t length, const std::int32_t* positions, float* a, float* b) noexcept
+__attribute__ ((always_inline)) inline void readPairsLaneByLane (const float* line, std::int32_t length, const std::int32_t* positions, float* a, float* b) noexcept
 {
     for (int k = 0; k < width; ++k)
     {
@@ -452,7 +508,7 @@ inline void readPairsLaneByLane (const float* line, std::int32_t length, const s
 /** A wide group that would write across the line end runs frame by frame; the caller keeps the
     pass's write index and last tap in locals, handed over here and taken back. */
 template <bool feedback>
-inline void processGroupFrameByFrame (LinePass& p, std::int32_t& writeIndex, float& last, int frame, int count, float base,
+__attribute__ ((always_inline)) inline void processGroupFrameByFrame (LinePass& p, std::int32_t& writeIndex, float& last, int frame, int count, float base,
                                       float slope) noexcept
 {
     p.writeIndex = writeIndex;
@@ -467,7 +523,7 @@ inline void processGroupFrameByFrame (LinePass& p, std::int32_t& writeIndex, flo
     (frame + 1). The caller has checked that no read can see the group's own writes and that no
     delay needs limiting. Groups that would write across the line end run frame by frame. */
 template <bool feedback>
-void processGroupsOf4 (LinePass& p, int from, int to, float base, float slope) noexcept
+inline void processGroupsOf4 (LinePass& p, int from, int to, float base, float slope) noexcept
 {
     const auto one = _mm_set1_ps (1.0f);
     const auto weightV = _mm_set1_ps (p.weight);
@@ -547,7 +603,7 @@ void processGroupsOf4 (LinePass& p, int from, int to, float base, float slope) n
     whether or not the group straddles a sample boundary. The pass's state stays in registers
     (the compiler cannot tell that the line stores leave it alone). */
 template <bool feedback>
-__attribute__ ((target ("avx2"))) void processGroupsOf8 (LinePass& p, int from, int to, float base, float slope) noexcept
+__attribute__ ((target ("avx2"), always_inline)) inline void processGroupsOf8 (LinePass& p, int from, int to, float base, float slope) noexcept
 {
     const auto one = _mm256_set1_ps (1.0f);
     const auto weightV = _mm256_set1_ps (p.weight);
@@ -641,26 +697,87 @@ __attribute__ ((target ("avx2"))) void processGroupsOf8 (LinePass& p, int from, 
 #if PELLIX_ENGINE_AVX2
 /** As processGroupsOf8, sixteen frames at a time with AVX-512: the window is 32 samples and each
     lane picks its pair from both halves in one permutation. */
+/** One group of sixteen frames of one line from frame on (frames holds frame + 1 .. frame + 16),
+    with no write across the line end: returns acc plus the weighted taps; last is the line's
+    tap before the group and becomes its final one. */
 template <bool feedback>
-__attribute__ ((target ("avx512f"))) void processGroupsOf16 (LinePass& p, int from, int to, float base, float slope) noexcept
+__attribute__ ((target ("avx512f"), always_inline)) inline __m512 processGroupOf16 (const LinePass& p, int frame, __m512 frames,
+                                                                                   std::int32_t writeIndex, __m512 baseV,
+                                                                                   __m512 slopeV, __m512 weightV, float& last,
+                                                                                   __m512 acc) noexcept
 {
     // The zero-masked forms of a few conversions: GCC 12's plain ones pass an uninitialised
     // vector through, and warn about it.
     constexpr __mmask16 all = 0xFFFF;
     const auto one = _mm512_set1_ps (1.0f);
-    const auto weightV = _mm512_set1_ps (p.weight);
     const auto frameOffsets = _mm512_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const auto previousLanes = _mm512_setr_epi32 (0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
-    const auto baseV = _mm512_set1_ps (base), slopeV = _mm512_set1_ps (slope);
     const auto zero = _mm512_setzero_si512(), thirty = _mm512_set1_epi32 (30), unit = _mm512_set1_epi32 (1);
     const auto length = p.length;
     float* const line = p.line;
-    const float* const input = p.input;
-    const float* const feedbackPerFrame = p.feedbackPerFrame;
+
+    const auto delays = _mm512_add_ps (baseV, _mm512_mul_ps (slopeV, frames));
+    const auto whole = _mm512_maskz_cvttps_epi32 (all, delays);
+    const auto part = _mm512_sub_ps (delays, _mm512_maskz_cvtepi32_ps (all, whole));
+    const auto rest = _mm512_sub_ps (one, part);
+    auto x = _mm512_loadu_ps (p.input + frame);
+
+    if constexpr (! feedback)
+        _mm512_storeu_ps (line + writeIndex, x);
+
+    const auto index = _mm512_sub_epi32 (_mm512_add_epi32 (_mm512_set1_epi32 (writeIndex + length - 1), frameOffsets), whole);
+    const auto firstIndex = _mm_cvtsi128_si32 (_mm512_maskz_extracti32x4_epi32 (0xF, index, 0));
+    const auto lastIndex = _mm_extract_epi32 (_mm512_maskz_extracti32x4_epi32 (0xF, index, 3), 3);
+    const auto low = std::min (firstIndex, lastIndex) - 1;
+    const auto offsets = _mm512_sub_epi32 (index, _mm512_set1_epi32 (low));
+    const auto start = low - (low >= length ? length : 0);
+    const auto outside = _mm512_cmplt_epi32_mask (offsets, zero) | _mm512_cmpgt_epi32_mask (offsets, thirty);
+    __m512 a, b;
+
+    if (outside == 0 && start >= 0 && start + 32 <= length)
+    {
+        const auto lower = _mm512_loadu_ps (line + start);
+        const auto upper = _mm512_loadu_ps (line + start + 16);
+        a = _mm512_permutex2var_ps (lower, offsets, upper);
+        b = _mm512_permutex2var_ps (lower, _mm512_add_epi32 (offsets, unit), upper);
+    }
+    else
+    {
+        alignas (64) std::int32_t lanes[16];
+        _mm512_store_si512 (lanes, index);
+        alignas (64) float va[16], vb[16];
+        readPairsLaneByLane<16> (line, length, lanes, va, vb);
+
+        a = _mm512_load_ps (va);
+        b = _mm512_load_ps (vb);
+    }
+
+    const auto y = _mm512_add_ps (_mm512_mul_ps (a, part), _mm512_mul_ps (b, rest));
+
+    if constexpr (feedback)
+    {
+        const auto previous = _mm512_mask_mov_ps (_mm512_maskz_permutexvar_ps (all, previousLanes, y), 1, _mm512_set1_ps (last));
+        x = _mm512_sub_ps (x, _mm512_mul_ps (previous, _mm512_loadu_ps (p.feedbackPerFrame + frame)));
+        _mm512_storeu_ps (line + writeIndex, x);
+    }
+
+    last = _mm_cvtss_f32 (_mm_permute_ps (_mm512_maskz_extractf32x4_ps (0xF, y, 3), _MM_SHUFFLE (3, 3, 3, 3)));
+    return _mm512_add_ps (acc, _mm512_mul_ps (weightV, y));
+}
+
+/** As processGroupsOf8, sixteen frames at a time with AVX-512: the window is 32 samples and each
+    lane picks its pair from both halves in one permutation. */
+template <bool feedback>
+__attribute__ ((target ("avx512f"), always_inline)) inline void processGroupsOf16 (LinePass& p, int from, int to, float base, float slope) noexcept
+{
+    const auto weightV = _mm512_set1_ps (p.weight);
+    const auto baseV = _mm512_set1_ps (base), slopeV = _mm512_set1_ps (slope);
+    const auto length = p.length;
     float* const acc = p.acc;
     auto writeIndex = p.writeIndex;
     auto last = p.last;
-    auto frames = _mm512_add_ps (_mm512_set1_ps ((float) (from + 1)), _mm512_maskz_cvtepi32_ps (all, frameOffsets));
+    auto frames = _mm512_add_ps (_mm512_set1_ps ((float) (from + 1)),
+                                 _mm512_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f));
 
     for (int frame = from; frame < to; frame += 16, frames = _mm512_add_ps (frames, _mm512_set1_ps (16.0f)))
     {
@@ -670,54 +787,8 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16 (LinePass& p, int fr
             continue;
         }
 
-        const auto delays = _mm512_add_ps (baseV, _mm512_mul_ps (slopeV, frames));
-        const auto whole = _mm512_maskz_cvttps_epi32 (all, delays);
-        const auto part = _mm512_sub_ps (delays, _mm512_maskz_cvtepi32_ps (all, whole));
-        const auto rest = _mm512_sub_ps (one, part);
-        auto x = _mm512_loadu_ps (input + frame);
-
-        if constexpr (! feedback)
-            _mm512_storeu_ps (line + writeIndex, x);
-
-        const auto index = _mm512_sub_epi32 (_mm512_add_epi32 (_mm512_set1_epi32 (writeIndex + length - 1), frameOffsets), whole);
-        const auto firstIndex = _mm_cvtsi128_si32 (_mm512_maskz_extracti32x4_epi32 (0xF, index, 0));
-        const auto lastIndex = _mm_extract_epi32 (_mm512_maskz_extracti32x4_epi32 (0xF, index, 3), 3);
-        const auto low = std::min (firstIndex, lastIndex) - 1;
-        const auto offsets = _mm512_sub_epi32 (index, _mm512_set1_epi32 (low));
-        const auto start = low - (low >= length ? length : 0);
-        const auto outside = _mm512_cmplt_epi32_mask (offsets, zero) | _mm512_cmpgt_epi32_mask (offsets, thirty);
-        __m512 a, b;
-
-        if (outside == 0 && start >= 0 && start + 32 <= length)
-        {
-            const auto lower = _mm512_loadu_ps (line + start);
-            const auto upper = _mm512_loadu_ps (line + start + 16);
-            a = _mm512_permutex2var_ps (lower, offsets, upper);
-            b = _mm512_permutex2var_ps (lower, _mm512_add_epi32 (offsets, unit), upper);
-        }
-        else
-        {
-            alignas (64) std::int32_t lanes[16];
-            _mm512_store_si512 (lanes, index);
-            alignas (64) float va[16], vb[16];
-            readPairsLaneByLane<16> (line, length, lanes, va, vb);
-
-            a = _mm512_load_ps (va);
-            b = _mm512_load_ps (vb);
-        }
-
-        const auto y = _mm512_add_ps (_mm512_mul_ps (a, part), _mm512_mul_ps (b, rest));
-
-        if constexpr (feedback)
-        {
-            const auto previous = _mm512_mask_mov_ps (_mm512_maskz_permutexvar_ps (all, previousLanes, y), 1, _mm512_set1_ps (last));
-            x = _mm512_sub_ps (x, _mm512_mul_ps (previous, _mm512_loadu_ps (feedbackPerFrame + frame)));
-            _mm512_storeu_ps (line + writeIndex, x);
-        }
-
-        _mm512_storeu_ps (acc + frame, _mm512_add_ps (_mm512_loadu_ps (acc + frame), _mm512_mul_ps (weightV, y)));
-        last = _mm_cvtss_f32 (_mm_permute_ps (_mm512_maskz_extractf32x4_ps (0xF, y, 3), _MM_SHUFFLE (3, 3, 3, 3)));
-
+        _mm512_storeu_ps (acc + frame,
+                          processGroupOf16<feedback> (p, frame, frames, writeIndex, baseV, slopeV, weightV, last, _mm512_loadu_ps (acc + frame)));
         writeIndex += 16;
         writeIndex -= writeIndex >= length ? length : 0;
     }
@@ -725,7 +796,123 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16 (LinePass& p, int fr
     p.writeIndex = writeIndex;
     p.last = last;
 }
+
+/** Frames [from, to) of every line at once, sixteen at a time, for lines whose runs all group
+    the same frames (jobs alternate left and right, in voice order): the lines of a group are
+    independent of each other, so their latencies overlap, and each side's sum stays in a
+    register. Per frame, the lines add to a side's sum in the same order as line by line. */
+template <bool feedback>
+__attribute__ ((target ("avx512f"))) void processGroupsOf16InStep (LineJob* jobs, std::size_t count, int run, int from,
+                                                                  int to) noexcept
+{
+    const auto length = jobs[0].pass.length;
+    float* const accs[2] = { jobs[0].pass.acc, jobs[1].pass.acc };
+    auto writeIndex = jobs[0].pass.writeIndex;
+    auto frames = _mm512_add_ps (_mm512_set1_ps ((float) (from + 1)),
+                                 _mm512_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f));
+
+    for (int frame = from; frame < to; frame += 16, frames = _mm512_add_ps (frames, _mm512_set1_ps (16.0f)))
+    {
+        if (writeIndex + 16 > length)
+        {
+            // Across the line end: each line frame by frame, in order.
+            for (std::size_t j = 0; j < count; ++j)
+            {
+                const auto& r = jobs[j].runs[run];
+                processFrames<feedback> (jobs[j].pass, frame, frame + 16, r.base, r.slope);
+            }
+
+            writeIndex = jobs[0].pass.writeIndex;
+            continue;
+        }
+
+        __m512 sums[2] = { _mm512_loadu_ps (accs[0] + frame), _mm512_loadu_ps (accs[1] + frame) };
+
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            auto& p = jobs[j].pass;
+            const auto& r = jobs[j].runs[run];
+            sums[j & 1] = processGroupOf16<feedback> (p, frame, frames, writeIndex, _mm512_set1_ps (r.base), _mm512_set1_ps (r.slope),
+                                                      _mm512_set1_ps (p.weight), p.last, sums[j & 1]);
+        }
+
+        _mm512_storeu_ps (accs[0] + frame, sums[0]);
+        _mm512_storeu_ps (accs[1] + frame, sums[1]);
+        writeIndex += 16;
+        writeIndex -= writeIndex >= length ? length : 0;
+
+        for (std::size_t j = 0; j < count; ++j)
+            jobs[j].pass.writeIndex = writeIndex;
+    }
+}
 #endif
+
+/* The lines of a chunk one after another, each asking for the next one's stretches first. One
+   function per group width, so that the groups' constants are set up once per chunk, not per
+   line (the group code is inlined into the loop and its constants hoisted out of it). */
+#define PELLIX_RUN_LINES(groups)                                                          \
+    for (std::size_t j = 0; j < count; ++j)                                               \
+    {                                                                                     \
+        if (j + 1 < count)                                                                \
+            prefetchJob (jobs[j + 1], numFrames);                                         \
+                                                                                          \
+        auto& job = jobs[j];                                                              \
+        for (const auto& run : job.runs)                                                  \
+        {                                                                                 \
+            if (run.groupsEnd > run.from)                                                 \
+                groups<feedback> (job.pass, run.from, run.groupsEnd, run.base, run.slope); \
+            processFrames<feedback> (job.pass, run.groupsEnd, run.to, run.base, run.slope); \
+        }                                                                                 \
+    }
+
+template <bool feedback>
+void runLinesFrameByFrame (LineJob* jobs, std::size_t count, int numFrames) noexcept
+{
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        if (j + 1 < count)
+            prefetchJob (jobs[j + 1], numFrames);
+
+        for (const auto& run : jobs[j].runs)
+            processFrames<feedback> (jobs[j].pass, run.from, run.to, run.base, run.slope);
+    }
+}
+
+#if defined(__SSE2__)
+template <bool feedback>
+void runLinesOf4 (LineJob* jobs, std::size_t count, int numFrames) noexcept
+{
+    PELLIX_RUN_LINES (processGroupsOf4)
+}
+#endif
+
+#if PELLIX_ENGINE_AVX2
+template <bool feedback>
+__attribute__ ((target ("avx2"))) void runLinesOf8 (LineJob* jobs, std::size_t count, int numFrames) noexcept
+{
+    PELLIX_RUN_LINES (processGroupsOf8)
+}
+
+template <bool feedback>
+__attribute__ ((target ("avx512f"))) void runLinesOf16 (LineJob* jobs, std::size_t count, int numFrames) noexcept
+{
+    PELLIX_RUN_LINES (processGroupsOf16)
+}
+#endif
+
+#undef PELLIX_RUN_LINES
+
+/** Whether every line groups the same frames in both runs, so that they can run in step. */
+inline bool linesRunInStep (const LineJob* jobs, std::size_t count) noexcept
+{
+    for (std::size_t j = 1; j < count; ++j)
+        for (int run = 0; run < 2; ++run)
+            if (jobs[j].runs[run].from != jobs[0].runs[run].from || jobs[j].runs[run].groupsEnd != jobs[0].runs[run].groupsEnd
+                || jobs[j].runs[run].to != jobs[0].runs[run].to)
+                return false;
+
+    return true;
+}
 
 } // namespace
 
@@ -737,9 +924,10 @@ void ZRTPellix::limitGroupWidth (int frames) noexcept
 }
 
 template <bool feedback>
-void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
-                             float weight, float* acc) noexcept
+void ZRTPellix::planLine (void* jobStorage, std::size_t voice, int side, int numFrames, const float* input,
+                          const float* feedbackPerFrame, float weight, float* acc) noexcept
 {
+    auto& job = *static_cast<LineJob*> (jobStorage);
     auto& ramp = mRamps[side];
     const auto length = mDelayLength;
     const auto sampleRate = mSampleRate;
@@ -756,41 +944,32 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
     const auto targetSamples = target * sampleRate;
     const auto rampEnd = std::clamp (countdown - 1, 0, numFrames);
 
-    LinePass pass { voiceLine (voice, side), length, mWriteIndex, mLastOutput[side][voice], input, feedbackPerFrame, weight, acc };
+    job.pass = { voiceLine (voice, side), length, mWriteIndex, mLastOutput[side][voice], input, feedbackPerFrame, weight, acc };
 
     // Runs [from, to) in groups where no read can see the group's own writes (with feedback
     // the delay must exceed the group) and no delay needs limiting; the delay is linear over
     // the run, so its ends bound it. The rest runs frame by frame.
-    auto processRun = [&] (int from, int to, float base, float slope) noexcept
+    auto planRun = [&] (int from, int to, float base, float slope) noexcept -> LineRun
     {
         const auto width = mGroupWidth;
         // Widths are powers of two: a mask, not an integer division per run.
         const auto groupsEnd = from + ((to - from) & ~(width - 1));
         const auto first = base + slope * (float) (from + 1), final = base + slope * (float) to;
         const auto lowest = std::min (first, final), highest = std::max (first, final);
-
-        if (width > 1 && groupsEnd > from && lowest >= (feedback ? (float) width + 2.0f : 0.0f) && highest <= maxDelay - 1.0f)
-        {
-#if PELLIX_ENGINE_AVX2
-            if (width == 16)
-                processGroupsOf16<feedback> (pass, from, groupsEnd, base, slope);
-            else if (width == 8)
-                processGroupsOf8<feedback> (pass, from, groupsEnd, base, slope);
-            else
-#endif
-#if defined(__SSE2__)
-                processGroupsOf4<feedback> (pass, from, groupsEnd, base, slope);
-#endif
-            from = groupsEnd;
-        }
-
-        processFrames<feedback> (pass, from, to, base, slope);
+        const auto grouped = width > 1 && groupsEnd > from && lowest >= (feedback ? (float) width + 2.0f : 0.0f)
+                          && highest <= maxDelay - 1.0f;
+        return { from, grouped ? groupsEnd : from, to, base, slope };
     };
 
-    processRun (0, rampEnd, startSamples, stepSamples);
-    processRun (rampEnd, numFrames, targetSamples, 0.0f);
+    job.runs[0] = planRun (0, rampEnd, startSamples, stepSamples);
+    job.runs[1] = planRun (rampEnd, numFrames, targetSamples, 0.0f);
 
-    // The ramp's state after the chunk (seconds).
+    const auto delay = std::clamp (start * sampleRate, 0.0f, maxDelay);
+    auto readFrom = mWriteIndex - 2 - (std::int32_t) delay;
+    readFrom += readFrom < 0 ? length : 0;
+    job.prefetchReadFrom = readFrom;
+
+    // The ramp's state after the chunk (seconds); the lines' passes do not touch it.
     const auto remaining = countdown - numFrames;
     const auto shownDelay = numFrames - 1 < rampEnd ? start + step * (float) numFrames : target;
 
@@ -805,38 +984,63 @@ void ZRTPellix::processLine (std::size_t voice, int side, int numFrames, const f
         ramp.countdown[voice] = 0;
     }
 
-    mLastOutput[side][voice] = pass.last;
     (side == 0 ? mVoiceDelayLeft : mVoiceDelayRight)[voice] = shownDelay;
-    (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[voice] = pass.last;
 }
 
-void ZRTPellix::prefetchLine (std::size_t voice, int side, int numFrames) const noexcept
+template <bool feedback>
+void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
+                              float* accLeft, float* accRight) noexcept
 {
-#if defined(__SSE2__)
-    // A short chunk touches two short stretches of each of up to 48 lines, one where it writes
-    // and one a delay behind where it reads: too short for the hardware's prefetcher to pick up
-    // before they end, and far enough apart in a large arena to come from the outer cache. Longer
-    // chunks are streamed by the hardware, so only the start of each stretch is asked for.
-    const auto* line = mArena + (voice * 2 + (std::size_t) side) * mLineStride;
-    const auto length = mDelayLength;
-    const auto frames = std::min (numFrames, 256) + 16;
-    const auto delay = std::clamp (mRamps[side].value[voice] * mSampleRate, 0.0f, (float) std::max (length - 2, 0));
-    auto readFrom = mWriteIndex - 2 - (std::int32_t) delay;
-    readFrom += readFrom < 0 ? length : 0;
+    LineJob jobs[2 * maxVoices];
+    const auto count = 2 * voices;
 
-    for (std::int32_t k = 0; k < frames; k += 16)
+    for (std::size_t v = 0; v < voices; ++v)
     {
-        auto at = mWriteIndex + k;
-        at -= at >= length ? length : 0;
-        _mm_prefetch (reinterpret_cast<const char*> (line + at), _MM_HINT_T0);
-
-        auto from = readFrom + k;
-        from -= from >= length ? length : 0;
-        _mm_prefetch (reinterpret_cast<const char*> (line + from), _MM_HINT_T0);
+        mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
+        const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
+        planLine<feedback> (&jobs[2 * v], v, 0, numFrames, left, feedbackPerFrame, weight, accLeft);
+        planLine<feedback> (&jobs[2 * v + 1], v, 1, numFrames, right, feedbackPerFrame, weight, accRight);
     }
-#else
-    juce::ignoreUnused (voice, side, numFrames);
+
+    if (count > 0)
+        prefetchJob (jobs[0], numFrames);
+
+#if PELLIX_ENGINE_AVX2
+    if (mGroupWidth == 16 && count > 0 && linesRunInStep (jobs, count))
+    {
+        for (int run = 0; run < 2; ++run)
+        {
+            const auto& r = jobs[0].runs[run];
+            if (r.groupsEnd > r.from)
+                processGroupsOf16InStep<feedback> (jobs, count, run, r.from, r.groupsEnd);
+
+            for (std::size_t j = 0; j < count; ++j)
+                processFrames<feedback> (jobs[j].pass, r.groupsEnd, r.to, jobs[j].runs[run].base, jobs[j].runs[run].slope);
+        }
+    }
+    else
 #endif
+    switch (mGroupWidth)
+    {
+#if PELLIX_ENGINE_AVX2
+        case 16: runLinesOf16<feedback> (jobs, count, numFrames); break;
+        case 8: runLinesOf8<feedback> (jobs, count, numFrames); break;
+#endif
+#if defined(__SSE2__)
+        case 4: runLinesOf4<feedback> (jobs, count, numFrames); break;
+#endif
+        default: runLinesFrameByFrame<feedback> (jobs, count, numFrames); break;
+    }
+
+    for (std::size_t v = 0; v < voices; ++v)
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto last = jobs[2 * v + (std::size_t) side].pass.last;
+            mLastOutput[side][v] = last;
+            (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[v] = last;
+        }
+    }
 }
 
 void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
@@ -869,29 +1073,10 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 
     const auto voices = std::min (mNumVoices, maxVoices);
 
-    if (voices > 0)
-        prefetchLine (0, 0, numFrames);
-
-    for (std::size_t v = 0; v < voices; ++v)
-    {
-        mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
-
-        // Each line's regions are fetched while the line before it runs.
-        prefetchLine (v, 1, numFrames);
-
-        if (smooth)
-            processLine<true> (v, 0, numFrames, left, feedbackPerFrame, mVoiceWeights[v], accLeft);
-        else
-            processLine<false> (v, 0, numFrames, left, feedbackPerFrame, 1.0f, accLeft);
-
-        if (v + 1 < voices)
-            prefetchLine (v + 1, 0, numFrames);
-
-        if (smooth)
-            processLine<true> (v, 1, numFrames, right, feedbackPerFrame, mVoiceWeights[v], accRight);
-        else
-            processLine<false> (v, 1, numFrames, right, feedbackPerFrame, 1.0f, accRight);
-    }
+    if (smooth)
+        processLines<true> (voices, numFrames, left, right, feedbackPerFrame, accLeft, accRight);
+    else
+        processLines<false> (voices, numFrames, left, right, feedbackPerFrame, accLeft, accRight);
 
     const auto gain = mOutputGain;
     auto writeIndex = mWriteIndex;

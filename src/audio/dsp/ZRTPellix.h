@@ -162,15 +162,21 @@ private:
     float* mainLine (int side) noexcept { return lineFor (2 * maxVoices + (std::size_t) side); }
     void clearLine (std::size_t line) noexcept;
 
-    /** One voice's line on one side over a chunk: ramp, write (with the voice's own feedback in
-        smooth mode), interpolated read, weighted sum into acc. Runs four frames at a time where
-        the four reads are contiguous and cannot see this group's writes, else frame by frame. */
+    /** Plans one voice's line on one side over a chunk (its ramp and where it groups frames)
+        and moves the ramp on past the chunk; jobStorage is the line's job in processLines. */
     template <bool feedback>
-    void processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
-                      float weight, float* acc) noexcept;
+    void planLine (void* jobStorage, std::size_t voice, int side, int numFrames, const float* input,
+                   const float* feedbackPerFrame, float weight, float* acc) noexcept;
+
+    /** Every voice's two lines over a chunk, one line at a time: write (with the voice's own
+        feedback in smooth mode), interpolated read, weighted sum into the side's acc. Runs
+        groups of frames where the group's reads are known not to see its own writes, else
+        frame by frame. */
+    template <bool feedback>
+    void processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
+                       float* accLeft, float* accRight) noexcept;
 
     void processChunk (float* left, float* right, int numFrames) noexcept;
-    void prefetchLine (std::size_t voice, int side, int numFrames) const noexcept;
     void publishDisplay() noexcept;
 
     std::int32_t mWriteIndex = 0;
