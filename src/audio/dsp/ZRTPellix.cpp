@@ -961,8 +961,18 @@ void ZRTPellix::planLine (void* jobStorage, std::size_t voice, int side, int num
         return { from, grouped ? groupsEnd : from, to, base, slope };
     };
 
-    job.runs[0] = planRun (0, rampEnd, startSamples, stepSamples);
-    job.runs[1] = planRun (rampEnd, numFrames, targetSamples, 0.0f);
+    // An empty run is kept second and at the chunk's end, so that lines ramping throughout and
+    // lines at rest throughout plan the same frames and can run in step.
+    if (rampEnd > 0)
+    {
+        job.runs[0] = planRun (0, rampEnd, startSamples, stepSamples);
+        job.runs[1] = planRun (rampEnd, numFrames, targetSamples, 0.0f);
+    }
+    else
+    {
+        job.runs[0] = planRun (0, numFrames, targetSamples, 0.0f);
+        job.runs[1] = { numFrames, numFrames, numFrames, targetSamples, 0.0f };
+    }
 
     const auto delay = std::clamp (start * sampleRate, 0.0f, maxDelay);
     auto readFrom = mWriteIndex - 2 - (std::int32_t) delay;
