@@ -437,7 +437,6 @@ struct LineJob
 {
     LinePass pass;
     LineRun runs[2];
-    std::int32_t prefetchReadFrom;
 };
 
 /** Asks for the two stretches of a line a chunk touches: where it writes and, a delay behind,
@@ -450,7 +449,10 @@ inline void prefetchJob (const LineJob& job, int numFrames) noexcept
     const auto* line = job.pass.line;
     const auto length = job.pass.length;
     const auto writeIndex = job.pass.writeIndex;
-    const auto readFrom = job.prefetchReadFrom;
+    // The first run's delay is where the chunk starts reading (within a step of a ramp).
+    const auto delay = std::clamp (job.runs[0].base, 0.0f, (float) std::max (length - 2, 0));
+    auto readFrom = writeIndex - 2 - (std::int32_t) delay;
+    readFrom += readFrom < 0 ? length : 0;
     const auto frames = std::min (numFrames, 256) + 16;
 
     for (std::int32_t k = 0; k < frames; k += 16)
@@ -800,7 +802,8 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void processGroupsOf1
 /** Frames [from, to) of every line at once, sixteen at a time, for lines whose runs all group
     the same frames (jobs alternate left and right, in voice order): the lines of a group are
     independent of each other, so their latencies overlap, and each side's sum stays in a
-    register. Per frame, the lines add to a side's sum in the same order as line by line. */
+    register. Per frame, the lines add to a side's sum in the same order as line by line, from
+    zero: the sums are stored, not added to what acc held. */
 template <bool feedback>
 __attribute__ ((target ("avx512f"))) void processGroupsOf16InStep (LineJob* jobs, std::size_t count, int run, int from,
                                                                   int to) noexcept
@@ -815,7 +818,10 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16InStep (LineJob* jobs
     {
         if (writeIndex + 16 > length)
         {
-            // Across the line end: each line frame by frame, in order.
+            // Across the line end: each line frame by frame, in order, into sums in memory.
+            std::fill (accs[0] + frame, accs[0] + frame + 16, 0.0f);
+            std::fill (accs[1] + frame, accs[1] + frame + 16, 0.0f);
+
             for (std::size_t j = 0; j < count; ++j)
             {
                 const auto& r = jobs[j].runs[run];
@@ -826,7 +832,7 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16InStep (LineJob* jobs
             continue;
         }
 
-        __m512 sums[2] = { _mm512_loadu_ps (accs[0] + frame), _mm512_loadu_ps (accs[1] + frame) };
+        __m512 sums[2] = { _mm512_setzero_ps(), _mm512_setzero_ps() };
 
         for (std::size_t j = 0; j < count; ++j)
         {
@@ -974,11 +980,6 @@ void ZRTPellix::planLine (void* jobStorage, std::size_t voice, int side, int num
         job.runs[1] = { numFrames, numFrames, numFrames, targetSamples, 0.0f };
     }
 
-    const auto delay = std::clamp (start * sampleRate, 0.0f, maxDelay);
-    auto readFrom = mWriteIndex - 2 - (std::int32_t) delay;
-    readFrom += readFrom < 0 ? length : 0;
-    job.prefetchReadFrom = readFrom;
-
     // The ramp's state after the chunk (seconds); the lines' passes do not touch it.
     const auto remaining = countdown - numFrames;
     const auto shownDelay = numFrames - 1 < rampEnd ? start + step * (float) numFrames : target;
@@ -1018,18 +1019,30 @@ void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, fl
 #if PELLIX_ENGINE_AVX2
     if (mGroupWidth == 16 && count > 0 && linesRunInStep (jobs, count))
     {
+        // The groups start their sums from zero; only the frames the lines run one by one
+        // add to the sums in memory.
         for (int run = 0; run < 2; ++run)
         {
             const auto& r = jobs[0].runs[run];
             if (r.groupsEnd > r.from)
                 processGroupsOf16InStep<feedback> (jobs, count, run, r.from, r.groupsEnd);
 
-            for (std::size_t j = 0; j < count; ++j)
-                processFrames<feedback> (jobs[j].pass, r.groupsEnd, r.to, jobs[j].runs[run].base, jobs[j].runs[run].slope);
+            if (r.to > r.groupsEnd)
+            {
+                std::fill (accLeft + r.groupsEnd, accLeft + r.to, 0.0f);
+                std::fill (accRight + r.groupsEnd, accRight + r.to, 0.0f);
+
+                for (std::size_t j = 0; j < count; ++j)
+                    processFrames<feedback> (jobs[j].pass, r.groupsEnd, r.to, jobs[j].runs[run].base, jobs[j].runs[run].slope);
+            }
         }
     }
     else
 #endif
+    {
+    std::fill (accLeft, accLeft + numFrames, 0.0f);
+    std::fill (accRight, accRight + numFrames, 0.0f);
+
     switch (mGroupWidth)
     {
 #if PELLIX_ENGINE_AVX2
@@ -1040,6 +1053,7 @@ void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, fl
         case 4: runLinesOf4<feedback> (jobs, count, numFrames); break;
 #endif
         default: runLinesFrameByFrame<feedback> (jobs, count, numFrames); break;
+    }
     }
 
     for (std::size_t v = 0; v < voices; ++v)
@@ -1077,9 +1091,6 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
 
     if (numFrames > 0)
         mFeedbackAmount = feedbackPerFrame[numFrames - 1];
-
-    std::fill (accLeft, accLeft + numFrames, 0.0f);
-    std::fill (accRight, accRight + numFrames, 0.0f);
 
     const auto voices = std::min (mNumVoices, maxVoices);
 
