@@ -908,18 +908,6 @@ __attribute__ ((target ("avx512f"))) void runLinesOf16 (LineJob* jobs, std::size
 
 #undef PELLIX_RUN_LINES
 
-/** Whether every line groups the same frames in both runs, so that they can run in step. */
-inline bool linesRunInStep (const LineJob* jobs, std::size_t count) noexcept
-{
-    for (std::size_t j = 1; j < count; ++j)
-        for (int run = 0; run < 2; ++run)
-            if (jobs[j].runs[run].from != jobs[0].runs[run].from || jobs[j].runs[run].groupsEnd != jobs[0].runs[run].groupsEnd
-                || jobs[j].runs[run].to != jobs[0].runs[run].to)
-                return false;
-
-    return true;
-}
-
 } // namespace
 
 void ZRTPellix::limitGroupWidth (int frames) noexcept
@@ -930,94 +918,175 @@ void ZRTPellix::limitGroupWidth (int frames) noexcept
 }
 
 template <bool feedback>
-void ZRTPellix::planLine (void* jobStorage, std::size_t voice, int side, int numFrames, const float* input,
-                          const float* feedbackPerFrame, float weight, float* acc) noexcept
-{
-    auto& job = *static_cast<LineJob*> (jobStorage);
-    auto& ramp = mRamps[side];
-    const auto length = mDelayLength;
-    const auto sampleRate = mSampleRate;
-    const auto maxDelay = (float) std::max (length - 2, 0);
-
-    // The ramp over the chunk in closed form, in samples: frame i (from 0) is at
-    // start + step (i + 1) while i + 1 < countdown, then at the target exactly.
-    const auto start = ramp.value[voice];
-    const auto step = ramp.step[voice];
-    const auto target = ramp.target[voice];
-    const auto countdown = ramp.countdown[voice];
-    const auto startSamples = start * sampleRate;
-    const auto stepSamples = step * sampleRate;
-    const auto targetSamples = target * sampleRate;
-    const auto rampEnd = std::clamp (countdown - 1, 0, numFrames);
-
-    job.pass = { voiceLine (voice, side), length, mWriteIndex, mLastOutput[side][voice], input, feedbackPerFrame, weight, acc };
-
-    // Runs [from, to) in groups where no read can see the group's own writes (with feedback
-    // the delay must exceed the group) and no delay needs limiting; the delay is linear over
-    // the run, so its ends bound it. The rest runs frame by frame.
-    auto planRun = [&] (int from, int to, float base, float slope) noexcept -> LineRun
-    {
-        const auto width = mGroupWidth;
-        // Widths are powers of two: a mask, not an integer division per run.
-        const auto groupsEnd = from + ((to - from) & ~(width - 1));
-        const auto first = base + slope * (float) (from + 1), final = base + slope * (float) to;
-        const auto lowest = std::min (first, final), highest = std::max (first, final);
-        const auto grouped = width > 1 && groupsEnd > from && lowest >= (feedback ? (float) width + 2.0f : 0.0f)
-                          && highest <= maxDelay - 1.0f;
-        return { from, grouped ? groupsEnd : from, to, base, slope };
-    };
-
-    // An empty run is kept second and at the chunk's end, so that lines ramping throughout and
-    // lines at rest throughout plan the same frames and can run in step.
-    if (rampEnd > 0)
-    {
-        job.runs[0] = planRun (0, rampEnd, startSamples, stepSamples);
-        job.runs[1] = planRun (rampEnd, numFrames, targetSamples, 0.0f);
-    }
-    else
-    {
-        job.runs[0] = planRun (0, numFrames, targetSamples, 0.0f);
-        job.runs[1] = { numFrames, numFrames, numFrames, targetSamples, 0.0f };
-    }
-
-    // The ramp's state after the chunk (seconds); the lines' passes do not touch it.
-    const auto remaining = countdown - numFrames;
-    const auto shownDelay = numFrames - 1 < rampEnd ? start + step * (float) numFrames : target;
-
-    if (remaining > 0)
-    {
-        ramp.value[voice] = start + step * (float) numFrames;
-        ramp.countdown[voice] = remaining;
-    }
-    else
-    {
-        ramp.value[voice] = target;
-        ramp.countdown[voice] = 0;
-    }
-
-    (side == 0 ? mVoiceDelayLeft : mVoiceDelayRight)[voice] = shownDelay;
-}
-
-template <bool feedback>
 void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
                               float* accLeft, float* accRight) noexcept
 {
-    LineJob jobs[2 * maxVoices];
     const auto count = 2 * voices;
+    const auto length = mDelayLength;
+    const auto writeIndex = mWriteIndex;
+    const auto sampleRate = mSampleRate;
+    const auto width = mGroupWidth;
+    const auto maxDelay = (float) std::max (length - 2, 0);
+    const auto lowestGrouped = feedback ? (float) width + 2.0f : 0.0f;
+
+    // Every line's plan, side by side by voice so that the compiler can run the voices in
+    // vectors: the ramp over the chunk in closed form, in samples (frame i from 0 is at
+    // start + step (i + 1) while i + 1 < countdown, then at the target exactly), as two runs,
+    // [0, end) and [end, numFrames). A line at rest has the whole chunk in its first run, so
+    // that lines ramping throughout and lines at rest plan the same frames and can run in
+    // step. A run goes in groups where no read can see the group's own writes (with feedback
+    // the delay must exceed the group) and no delay needs limiting; the delay is linear over
+    // the run, so its ends bound it. The rest runs frame by frame.
+    float firstBase[2][maxVoices], firstSlope[2][maxVoices], secondBase[2][maxVoices];
+    std::int32_t firstEnd[2][maxVoices], firstGroupsEnd[2][maxVoices], secondGroupsEnd[2][maxVoices];
+
+    for (int side = 0; side < 2; ++side)
+    {
+        auto& ramp = mRamps[side];
+        auto* shown = side == 0 ? mVoiceDelayLeft : mVoiceDelayRight;
+        std::size_t v = 0;
+
+#if defined(__SSE2__)
+        // Four voices at a time, the same arithmetic lane by lane as the loop below (which
+        // plans the rest, and every voice at group width 1, so that the widths' comparison
+        // checks this against it).
+        if (width > 1)
+        {
+            const auto rate = _mm_set1_ps (sampleRate);
+            const auto frames = _mm_set1_epi32 (numFrames);
+            const auto framesF = _mm_set1_ps ((float) numFrames);
+            const auto groupMask = _mm_set1_epi32 (~(width - 1));
+            const auto zeroI = _mm_setzero_si128();
+            const auto zeroF = _mm_setzero_ps();
+            const auto lowestV = _mm_set1_ps (lowestGrouped), highestV = _mm_set1_ps (maxDelay - 1.0f);
+            const auto select = [] (__m128i mask, __m128i a, __m128i b) noexcept
+            { return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b)); };
+            const auto selectF = [] (__m128i mask, __m128 a, __m128 b) noexcept
+            { return _mm_or_ps (_mm_and_ps (_mm_castsi128_ps (mask), a), _mm_andnot_ps (_mm_castsi128_ps (mask), b)); };
+
+            for (; v + 4 <= voices; v += 4)
+            {
+                // Lane by lane: the law has just set these one voice at a time, and a vector
+                // load of four separate stores would wait for them to reach the cache.
+                const auto start = _mm_setr_ps (ramp.value[v], ramp.value[v + 1], ramp.value[v + 2], ramp.value[v + 3]);
+                const auto step = _mm_setr_ps (ramp.step[v], ramp.step[v + 1], ramp.step[v + 2], ramp.step[v + 3]);
+                const auto target = _mm_setr_ps (ramp.target[v], ramp.target[v + 1], ramp.target[v + 2], ramp.target[v + 3]);
+                const auto countdown = _mm_setr_epi32 (ramp.countdown[v], ramp.countdown[v + 1], ramp.countdown[v + 2], ramp.countdown[v + 3]);
+                const auto startSamples = _mm_mul_ps (start, rate);
+                const auto stepSamples = _mm_mul_ps (step, rate);
+                const auto targetSamples = _mm_mul_ps (target, rate);
+                auto rampEnd = _mm_sub_epi32 (countdown, _mm_set1_epi32 (1));
+                rampEnd = select (_mm_cmplt_epi32 (rampEnd, zeroI), zeroI, rampEnd);
+                rampEnd = select (_mm_cmpgt_epi32 (rampEnd, frames), frames, rampEnd);
+                const auto ramping = _mm_cmpgt_epi32 (rampEnd, zeroI);
+
+                const auto base = selectF (ramping, startSamples, targetSamples);
+                const auto slope = selectF (ramping, stepSamples, zeroF);
+                const auto end = select (ramping, rampEnd, frames);
+                const auto groupsEnd = _mm_and_si128 (end, groupMask);
+                const auto first = _mm_add_ps (base, _mm_mul_ps (slope, _mm_set1_ps (1.0f)));
+                const auto final = _mm_add_ps (base, _mm_mul_ps (slope, _mm_cvtepi32_ps (end)));
+                const auto grouped = _mm_and_si128 (_mm_cmpgt_epi32 (groupsEnd, zeroI),
+                                                    _mm_castps_si128 (_mm_and_ps (_mm_cmpge_ps (_mm_min_ps (final, first), lowestV),
+                                                                                  _mm_cmple_ps (_mm_max_ps (final, first), highestV))));
+
+                const auto secondGroups = _mm_add_epi32 (end, _mm_and_si128 (_mm_sub_epi32 (frames, end), groupMask));
+                const auto secondFirst = _mm_add_ps (targetSamples,
+                                                     _mm_mul_ps (zeroF, _mm_cvtepi32_ps (_mm_add_epi32 (end, _mm_set1_epi32 (1)))));
+                const auto secondFinal = _mm_add_ps (targetSamples, _mm_mul_ps (zeroF, framesF));
+                const auto secondGrouped = _mm_and_si128 (
+                    _mm_and_si128 (ramping, _mm_cmpgt_epi32 (secondGroups, end)),
+                    _mm_castps_si128 (_mm_and_ps (_mm_cmpge_ps (_mm_min_ps (secondFinal, secondFirst), lowestV),
+                                                  _mm_cmple_ps (_mm_max_ps (secondFinal, secondFirst), highestV))));
+
+                _mm_storeu_ps (firstBase[side] + v, base);
+                _mm_storeu_ps (firstSlope[side] + v, slope);
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (firstEnd[side] + v), end);
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (firstGroupsEnd[side] + v), _mm_and_si128 (grouped, groupsEnd));
+                _mm_storeu_ps (secondBase[side] + v, targetSamples);
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (secondGroupsEnd[side] + v), select (secondGrouped, secondGroups, end));
+
+                const auto remaining = _mm_sub_epi32 (countdown, frames);
+                const auto going = _mm_cmpgt_epi32 (remaining, zeroI);
+                const auto moved = _mm_add_ps (start, _mm_mul_ps (step, framesF));
+                _mm_storeu_ps (ramp.value + v, selectF (going, moved, target));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (ramp.countdown + v), _mm_and_si128 (going, remaining));
+                _mm_storeu_ps (shown + v, selectF (_mm_cmpgt_epi32 (rampEnd, _mm_set1_epi32 (numFrames - 1)), moved, target));
+            }
+        }
+#endif
+
+        for (; v < voices; ++v)
+        {
+            const auto start = ramp.value[v];
+            const auto step = ramp.step[v];
+            const auto target = ramp.target[v];
+            const auto countdown = ramp.countdown[v];
+            const auto startSamples = start * sampleRate;
+            const auto stepSamples = step * sampleRate;
+            const auto targetSamples = target * sampleRate;
+            auto rampEnd = countdown - 1;
+            rampEnd = rampEnd < 0 ? 0 : rampEnd;
+            rampEnd = rampEnd > numFrames ? numFrames : rampEnd;
+            const auto ramping = rampEnd > 0;
+
+            const auto base = ramping ? startSamples : targetSamples;
+            const auto slope = ramping ? stepSamples : 0.0f;
+            const auto end = ramping ? rampEnd : numFrames;
+            const auto groupsEnd = end & ~(width - 1); // widths are powers of two
+            const auto first = base + slope * 1.0f, final = base + slope * (float) end;
+            const auto lowest = final < first ? final : first, highest = first < final ? final : first;
+            const auto grouped = width > 1 && groupsEnd > 0 && lowest >= lowestGrouped && highest <= maxDelay - 1.0f;
+
+            const auto secondGroups = end + ((numFrames - end) & ~(width - 1));
+            const auto secondFirst = targetSamples + 0.0f * (float) (end + 1), secondFinal = targetSamples + 0.0f * (float) numFrames;
+            const auto secondLowest = secondFinal < secondFirst ? secondFinal : secondFirst;
+            const auto secondHighest = secondFirst < secondFinal ? secondFinal : secondFirst;
+            const auto secondGrouped = ramping && width > 1 && secondGroups > end && secondLowest >= lowestGrouped
+                                    && secondHighest <= maxDelay - 1.0f;
+
+            firstBase[side][v] = base;
+            firstSlope[side][v] = slope;
+            firstEnd[side][v] = end;
+            firstGroupsEnd[side][v] = grouped ? groupsEnd : 0;
+            secondBase[side][v] = targetSamples;
+            secondGroupsEnd[side][v] = secondGrouped ? secondGroups : end;
+
+            // The ramp's state after the chunk (seconds); the lines' passes do not touch it.
+            const auto remaining = countdown - numFrames;
+            const auto moved = start + step * (float) numFrames;
+            ramp.value[v] = remaining > 0 ? moved : target;
+            ramp.countdown[v] = remaining > 0 ? remaining : 0;
+            shown[v] = numFrames - 1 < rampEnd ? moved : target;
+        }
+    }
+
+    LineJob jobs[2 * maxVoices];
+    auto inStep = true;
 
     for (std::size_t v = 0; v < voices; ++v)
     {
         mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
         const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
-        planLine<feedback> (&jobs[2 * v], v, 0, numFrames, left, feedbackPerFrame, weight, accLeft);
-        planLine<feedback> (&jobs[2 * v + 1], v, 1, numFrames, right, feedbackPerFrame, weight, accRight);
+
+        for (int side = 0; side < 2; ++side)
+        {
+            auto& job = jobs[2 * v + (std::size_t) side];
+            job.pass = { voiceLine (v, side), length, writeIndex, mLastOutput[side][v], side == 0 ? left : right, feedbackPerFrame,
+                         weight, side == 0 ? accLeft : accRight };
+            const auto end = firstEnd[side][v];
+            job.runs[0] = { 0, firstGroupsEnd[side][v], end, firstBase[side][v], firstSlope[side][v] };
+            job.runs[1] = { end, secondGroupsEnd[side][v], numFrames, secondBase[side][v], 0.0f };
+            inStep = inStep && end == firstEnd[0][0] && firstGroupsEnd[side][v] == firstGroupsEnd[0][0]
+                  && secondGroupsEnd[side][v] == secondGroupsEnd[0][0];
+        }
     }
 
     if (count > 0)
         prefetchJob (jobs[0], numFrames);
 
 #if PELLIX_ENGINE_AVX2
-    if (mGroupWidth == 16 && count > 0 && linesRunInStep (jobs, count))
+    if (width == 16 && count > 0 && inStep)
     {
         // The groups start their sums from zero; only the frames the lines run one by one
         // add to the sums in memory.

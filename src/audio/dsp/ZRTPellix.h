@@ -162,12 +162,6 @@ private:
     float* mainLine (int side) noexcept { return lineFor (2 * maxVoices + (std::size_t) side); }
     void clearLine (std::size_t line) noexcept;
 
-    /** Plans one voice's line on one side over a chunk (its ramp and where it groups frames)
-        and moves the ramp on past the chunk; jobStorage is the line's job in processLines. */
-    template <bool feedback>
-    void planLine (void* jobStorage, std::size_t voice, int side, int numFrames, const float* input,
-                   const float* feedbackPerFrame, float weight, float* acc) noexcept;
-
     /** Every voice's two lines over a chunk, one line at a time: write (with the voice's own
         feedback in smooth mode), interpolated read, weighted sum into the side's acc. Runs
         groups of frames where the group's reads are known not to see its own writes, else
