@@ -927,7 +927,11 @@ void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, fl
     const auto sampleRate = mSampleRate;
     const auto width = mGroupWidth;
     const auto maxDelay = (float) std::max (length - 2, 0);
+    // Without feedback a group writes its input before it reads: a delay within a group of the
+    // line's length would wrap around into samples the group has just overwritten, where frame
+    // by frame it reads them before they are.
     const auto lowestGrouped = feedback ? (float) width + 2.0f : 0.0f;
+    const auto highestGrouped = maxDelay - (feedback ? 1.0f : (float) width);
 
     // Every line's plan, side by side by voice so that the compiler can run the voices in
     // vectors: the ramp over the chunk in closed form, in samples (frame i from 0 is at
@@ -958,7 +962,7 @@ void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, fl
             const auto groupMask = _mm_set1_epi32 (~(width - 1));
             const auto zeroI = _mm_setzero_si128();
             const auto zeroF = _mm_setzero_ps();
-            const auto lowestV = _mm_set1_ps (lowestGrouped), highestV = _mm_set1_ps (maxDelay - 1.0f);
+            const auto lowestV = _mm_set1_ps (lowestGrouped), highestV = _mm_set1_ps (highestGrouped);
             const auto select = [] (__m128i mask, __m128i a, __m128i b) noexcept
             { return _mm_or_si128 (_mm_and_si128 (mask, a), _mm_andnot_si128 (mask, b)); };
             const auto selectF = [] (__m128i mask, __m128 a, __m128 b) noexcept
@@ -1036,14 +1040,14 @@ void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, fl
             const auto groupsEnd = end & ~(width - 1); // widths are powers of two
             const auto first = base + slope * 1.0f, final = base + slope * (float) end;
             const auto lowest = final < first ? final : first, highest = first < final ? final : first;
-            const auto grouped = width > 1 && groupsEnd > 0 && lowest >= lowestGrouped && highest <= maxDelay - 1.0f;
+            const auto grouped = width > 1 && groupsEnd > 0 && lowest >= lowestGrouped && highest <= highestGrouped;
 
             const auto secondGroups = end + ((numFrames - end) & ~(width - 1));
             const auto secondFirst = targetSamples + 0.0f * (float) (end + 1), secondFinal = targetSamples + 0.0f * (float) numFrames;
             const auto secondLowest = secondFinal < secondFirst ? secondFinal : secondFirst;
             const auto secondHighest = secondFirst < secondFinal ? secondFinal : secondFirst;
             const auto secondGrouped = ramping && width > 1 && secondGroups > end && secondLowest >= lowestGrouped
-                                    && secondHighest <= maxDelay - 1.0f;
+                                    && secondHighest <= highestGrouped;
 
             firstBase[side][v] = base;
             firstSlope[side][v] = slope;
