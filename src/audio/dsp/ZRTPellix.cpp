@@ -799,18 +799,61 @@ __attribute__ ((target ("avx512f"), always_inline)) inline void processGroupsOf1
     p.last = last;
 }
 
-/** Frames [from, to) of every line at once, sixteen at a time, for lines whose runs all group
-    the same frames (jobs alternate left and right, in voice order): the lines of a group are
-    independent of each other, so their latencies overlap, and each side's sum stays in a
-    register. Per frame, the lines add to a side's sum in the same order as line by line, from
-    zero: the sums are stored, not added to what acc held. */
-template <bool feedback>
-__attribute__ ((target ("avx512f"))) void processGroupsOf16InStep (LineJob* jobs, std::size_t count, int run, int from,
-                                                                  int to) noexcept
+/** A line of a chunk whose lines run in step: what differs from line to line. */
+struct LineInStep
 {
-    const auto length = jobs[0].pass.length;
-    float* const accs[2] = { jobs[0].pass.acc, jobs[1].pass.acc };
-    auto writeIndex = jobs[0].pass.writeIndex;
+    float* line;
+    float last, weight;
+    float base[2], slope[2]; // by run
+};
+
+/** The lines of a chunk running in step (they alternate left and right, in voice order), and
+    what they share. */
+struct LinesInStep
+{
+    LineInStep* lines;
+    std::size_t count;
+    std::int32_t length;
+    std::int32_t writeIndex;
+    const float* input[2];
+    const float* feedbackPerFrame;
+    float* acc[2];
+
+    LinePass pass (std::size_t j) const noexcept
+    {
+        const auto side = j & 1;
+        return { lines[j].line, length, writeIndex, lines[j].last, input[side], feedbackPerFrame, lines[j].weight, acc[side] };
+    }
+
+    /** Frames [from, to) of run of every line frame by frame, in line order, adding to acc;
+        the write index moves past them. */
+    template <bool feedback>
+    void processFramesOfAll (int run, int from, int to) noexcept
+    {
+        auto nextWrite = writeIndex;
+
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            auto p = pass (j);
+            processFrames<feedback> (p, from, to, lines[j].base[run], lines[j].slope[run]);
+            lines[j].last = p.last;
+            nextWrite = p.writeIndex;
+        }
+
+        writeIndex = nextWrite;
+    }
+};
+
+/** Frames [from, to) of run of every line at once, sixteen at a time, for lines whose runs all
+    group the same frames: the lines of a group are independent of each other, so their
+    latencies overlap, and each side's sum stays in a register. Per frame, the lines add to a
+    side's sum in the same order as line by line, from zero: the sums are stored, not added to
+    what acc held. */
+template <bool feedback>
+__attribute__ ((target ("avx512f"))) void processGroupsOf16InStep (LinesInStep& all, int run, int from, int to) noexcept
+{
+    const auto length = all.length;
+    auto writeIndex = all.writeIndex;
     auto frames = _mm512_add_ps (_mm512_set1_ps ((float) (from + 1)),
                                  _mm512_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f));
 
@@ -819,37 +862,31 @@ __attribute__ ((target ("avx512f"))) void processGroupsOf16InStep (LineJob* jobs
         if (writeIndex + 16 > length)
         {
             // Across the line end: each line frame by frame, in order, into sums in memory.
-            std::fill (accs[0] + frame, accs[0] + frame + 16, 0.0f);
-            std::fill (accs[1] + frame, accs[1] + frame + 16, 0.0f);
-
-            for (std::size_t j = 0; j < count; ++j)
-            {
-                const auto& r = jobs[j].runs[run];
-                processFrames<feedback> (jobs[j].pass, frame, frame + 16, r.base, r.slope);
-            }
-
-            writeIndex = jobs[0].pass.writeIndex;
+            std::fill (all.acc[0] + frame, all.acc[0] + frame + 16, 0.0f);
+            std::fill (all.acc[1] + frame, all.acc[1] + frame + 16, 0.0f);
+            all.writeIndex = writeIndex;
+            all.processFramesOfAll<feedback> (run, frame, frame + 16);
+            writeIndex = all.writeIndex;
             continue;
         }
 
         __m512 sums[2] = { _mm512_setzero_ps(), _mm512_setzero_ps() };
 
-        for (std::size_t j = 0; j < count; ++j)
+        for (std::size_t j = 0; j < all.count; ++j)
         {
-            auto& p = jobs[j].pass;
-            const auto& r = jobs[j].runs[run];
-            sums[j & 1] = processGroupOf16<feedback> (p, frame, frames, writeIndex, _mm512_set1_ps (r.base), _mm512_set1_ps (r.slope),
-                                                      _mm512_set1_ps (p.weight), p.last, sums[j & 1]);
+            auto& l = all.lines[j];
+            const LinePass p { l.line, length, writeIndex, l.last, all.input[j & 1], all.feedbackPerFrame, l.weight, all.acc[j & 1] };
+            sums[j & 1] = processGroupOf16<feedback> (p, frame, frames, writeIndex, _mm512_set1_ps (l.base[run]), _mm512_set1_ps (l.slope[run]),
+                                                      _mm512_set1_ps (l.weight), l.last, sums[j & 1]);
         }
 
-        _mm512_storeu_ps (accs[0] + frame, sums[0]);
-        _mm512_storeu_ps (accs[1] + frame, sums[1]);
+        _mm512_storeu_ps (all.acc[0] + frame, sums[0]);
+        _mm512_storeu_ps (all.acc[1] + frame, sums[1]);
         writeIndex += 16;
         writeIndex -= writeIndex >= length ? length : 0;
-
-        for (std::size_t j = 0; j < count; ++j)
-            jobs[j].pass.writeIndex = writeIndex;
     }
+
+    all.writeIndex = writeIndex;
 }
 #endif
 
@@ -1065,78 +1102,102 @@ void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, fl
         }
     }
 
-    LineJob jobs[2 * maxVoices];
-    auto inStep = true;
-
     for (std::size_t v = 0; v < voices; ++v)
-    {
         mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
-        const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
-
-        for (int side = 0; side < 2; ++side)
-        {
-            auto& job = jobs[2 * v + (std::size_t) side];
-            job.pass = { voiceLine (v, side), length, writeIndex, mLastOutput[side][v], side == 0 ? left : right, feedbackPerFrame,
-                         weight, side == 0 ? accLeft : accRight };
-            const auto end = firstEnd[side][v];
-            job.runs[0] = { 0, firstGroupsEnd[side][v], end, firstBase[side][v], firstSlope[side][v] };
-            job.runs[1] = { end, secondGroupsEnd[side][v], numFrames, secondBase[side][v], 0.0f };
-            inStep = inStep && end == firstEnd[0][0] && firstGroupsEnd[side][v] == firstGroupsEnd[0][0]
-                  && secondGroupsEnd[side][v] == secondGroupsEnd[0][0];
-        }
-    }
-
-    if (count > 0)
-        prefetchJob (jobs[0], numFrames);
 
 #if PELLIX_ENGINE_AVX2
-    if (width == 16 && count > 0 && inStep)
+    auto inStep = width == 16 && voices > 0;
+
+    for (int side = 0; side < 2 && inStep; ++side)
+        for (std::size_t v = 0; v < voices; ++v)
+            inStep = inStep && firstEnd[side][v] == firstEnd[0][0] && firstGroupsEnd[side][v] == firstGroupsEnd[0][0]
+                  && secondGroupsEnd[side][v] == secondGroupsEnd[0][0];
+
+    if (inStep)
     {
+        LineInStep lines[2 * maxVoices];
+
+        for (std::size_t v = 0; v < voices; ++v)
+        {
+            const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
+
+            for (int side = 0; side < 2; ++side)
+                lines[2 * v + (std::size_t) side] = { voiceLine (v, side), mLastOutput[side][v], weight,
+                                                      { firstBase[side][v], secondBase[side][v] }, { firstSlope[side][v], 0.0f } };
+        }
+
+        LinesInStep all { lines, count, length, writeIndex, { left, right }, feedbackPerFrame, { accLeft, accRight } };
+        const auto end = firstEnd[0][0];
+        const LineRun runs[2] = { { 0, firstGroupsEnd[0][0], end, 0.0f, 0.0f }, { end, secondGroupsEnd[0][0], numFrames, 0.0f, 0.0f } };
+
         // The groups start their sums from zero; only the frames the lines run one by one
         // add to the sums in memory.
         for (int run = 0; run < 2; ++run)
         {
-            const auto& r = jobs[0].runs[run];
+            const auto& r = runs[run];
+
             if (r.groupsEnd > r.from)
-                processGroupsOf16InStep<feedback> (jobs, count, run, r.from, r.groupsEnd);
+                processGroupsOf16InStep<feedback> (all, run, r.from, r.groupsEnd);
 
             if (r.to > r.groupsEnd)
             {
                 std::fill (accLeft + r.groupsEnd, accLeft + r.to, 0.0f);
                 std::fill (accRight + r.groupsEnd, accRight + r.to, 0.0f);
-
-                for (std::size_t j = 0; j < count; ++j)
-                    processFrames<feedback> (jobs[j].pass, r.groupsEnd, r.to, jobs[j].runs[run].base, jobs[j].runs[run].slope);
+                all.processFramesOfAll<feedback> (run, r.groupsEnd, r.to);
             }
         }
+
+        for (std::size_t v = 0; v < voices; ++v)
+            for (int side = 0; side < 2; ++side)
+                mLastOutput[side][v] = lines[2 * v + (std::size_t) side].last;
     }
     else
 #endif
     {
-    std::fill (accLeft, accLeft + numFrames, 0.0f);
-    std::fill (accRight, accRight + numFrames, 0.0f);
+        LineJob jobs[2 * maxVoices];
 
-    switch (mGroupWidth)
-    {
+        for (std::size_t v = 0; v < voices; ++v)
+        {
+            const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
+
+            for (int side = 0; side < 2; ++side)
+            {
+                auto& job = jobs[2 * v + (std::size_t) side];
+                job.pass = { voiceLine (v, side), length, writeIndex, mLastOutput[side][v], side == 0 ? left : right, feedbackPerFrame,
+                             weight, side == 0 ? accLeft : accRight };
+                const auto end = firstEnd[side][v];
+                job.runs[0] = { 0, firstGroupsEnd[side][v], end, firstBase[side][v], firstSlope[side][v] };
+                job.runs[1] = { end, secondGroupsEnd[side][v], numFrames, secondBase[side][v], 0.0f };
+            }
+        }
+
+        if (count > 0)
+            prefetchJob (jobs[0], numFrames);
+
+        std::fill (accLeft, accLeft + numFrames, 0.0f);
+        std::fill (accRight, accRight + numFrames, 0.0f);
+
+        switch (width)
+        {
 #if PELLIX_ENGINE_AVX2
-        case 16: runLinesOf16<feedback> (jobs, count, numFrames); break;
-        case 8: runLinesOf8<feedback> (jobs, count, numFrames); break;
+            case 16: runLinesOf16<feedback> (jobs, count, numFrames); break;
+            case 8: runLinesOf8<feedback> (jobs, count, numFrames); break;
 #endif
 #if defined(__SSE2__)
-        case 4: runLinesOf4<feedback> (jobs, count, numFrames); break;
+            case 4: runLinesOf4<feedback> (jobs, count, numFrames); break;
 #endif
-        default: runLinesFrameByFrame<feedback> (jobs, count, numFrames); break;
-    }
+            default: runLinesFrameByFrame<feedback> (jobs, count, numFrames); break;
+        }
+
+        for (std::size_t v = 0; v < voices; ++v)
+            for (int side = 0; side < 2; ++side)
+                mLastOutput[side][v] = jobs[2 * v + (std::size_t) side].pass.last;
     }
 
     for (std::size_t v = 0; v < voices; ++v)
     {
-        for (int side = 0; side < 2; ++side)
-        {
-            const auto last = jobs[2 * v + (std::size_t) side].pass.last;
-            mLastOutput[side][v] = last;
-            (side == 0 ? mVoiceOutputLeft : mVoiceOutputRight)[v] = last;
-        }
+        mVoiceOutputLeft[v] = mLastOutput[0][v];
+        mVoiceOutputRight[v] = mLastOutput[1][v];
     }
 }
 
