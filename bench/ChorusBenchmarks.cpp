@@ -116,6 +116,38 @@ void BM_Chorus_Engine24_Smooth_192k (benchmark::State& state) { runEngine (state
 void BM_Chorus_Engine24_Smooth_192k_Groups8 (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true, 0.5f, 8); }
 void BM_Chorus_Engine24_Smooth_192k_Groups4 (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true, 0.5f, 4); }
 
+/** The engine alone at a chunk length (32 or 512 frames), the law applied before each chunk as
+    the node does: what a chunk costs beyond its frames shows as the gap in ns_per_frame between
+    the two lengths. */
+void BM_Chorus_EngineChunk_48k (benchmark::State& state)
+{
+    const auto frames = (int) state.range (1);
+    auto engine = std::make_unique<ZRTPellix>();
+    engine->prepareToPlay (48000.0f, (float) frames);
+    const auto inputs = lawInputs ((int) state.range (0), true);
+    ZRTChorusVoiceLaw::apply (*engine, inputs, true, 0);
+
+    const auto source = benchNoise (2, frames, 1234, 0.5f);
+    juce::AudioBuffer<float> work (2, frames);
+
+    auto processOne = [&]
+    {
+        work.makeCopyOf (source, true);
+        ZRTChorusVoiceLaw::apply (*engine, inputs, false, frames);
+        engine->processBlock (work.getWritePointer (0), work.getWritePointer (1), frames);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+    };
+
+    for (int i = 0; i < 48000 / frames; ++i)
+        processOne();
+
+    for (auto _ : state)
+        processOne();
+
+    const auto total = (double) state.iterations() * frames;
+    state.counters["ns_per_frame"] = benchmark::Counter (total * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 /** The baseline: one stereo juce::dsp::Chorus with comparable settings. */
 void BM_Chorus_JuceChorusStereo_48k (benchmark::State& state)
 {
@@ -218,5 +250,6 @@ BENCHMARK (BM_Chorus_Engine2_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k_Groups4);
+BENCHMARK (BM_Chorus_EngineChunk_48k)->ArgsProduct ({ { 1, 5 }, { 32, 512 } })->ArgNames ({ "voiceOption", "frames" });
 BENCHMARK (BM_Chorus_JuceChorusStereo_48k);
 BENCHMARK (BM_Chorus_PerVoiceRatio_48k);

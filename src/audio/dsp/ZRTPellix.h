@@ -20,7 +20,7 @@
     runs through the main line with its feedback.
 
     All delay lines live in one arena, one contiguous line per voice and side, so that the voices
-    can be processed frame-vectorised, one line at a time. Everything is sized in prepareToPlay (for all 24 voices and
+    can be processed frame-vectorised, a line at a time or all lines in step. Everything is sized in prepareToPlay (for all 24 voices and
     the line length of the rate); nothing is allocated or freed while processing.
 
     Threads: prepareToPlay and reserveForSampleRate allocate and belong to the thread preparing
@@ -162,15 +162,17 @@ private:
     float* mainLine (int side) noexcept { return lineFor (2 * maxVoices + (std::size_t) side); }
     void clearLine (std::size_t line) noexcept;
 
-    /** One voice's line on one side over a chunk: ramp, write (with the voice's own feedback in
-        smooth mode), interpolated read, weighted sum into acc. Runs four frames at a time where
-        the four reads are contiguous and cannot see this group's writes, else frame by frame. */
+    /** Every voice's two lines over a chunk: plans each line's ramp (and moves the ramps on
+        past the chunk), then per frame writes (with the voice's own feedback in smooth mode),
+        reads interpolated and sums weighted into the side's acc, which it fills. Runs groups of
+        frames where the group's reads are known not to see its own writes, else frame by
+        frame; with AVX-512 and every line grouping the same frames, the lines run in step,
+        else one after another. */
     template <bool feedback>
-    void processLine (std::size_t voice, int side, int numFrames, const float* input, const float* feedbackPerFrame,
-                      float weight, float* acc) noexcept;
+    void processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
+                       float* accLeft, float* accRight) noexcept;
 
     void processChunk (float* left, float* right, int numFrames) noexcept;
-    void prefetchLine (std::size_t voice, int side, int numFrames) const noexcept;
     void publishDisplay() noexcept;
 
     std::int32_t mWriteIndex = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -397,6 +398,91 @@ TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamples)
                 if (std::memcmp (&outputs[w][i], &outputs[0][i], sizeof (float)) != 0)
                     firstDifference = i;
             EXPECT_EQ (firstDifference, outputs[0].size()) << "rate " << c.rate << ", width index " << w;
+        }
+    }
+}
+
+/** Delays set straight on the engine, so that ramps end inside chunks, carry over several of
+    them, sit below a group's length or beyond the longest delay, and some lines rest while
+    others ramp: every width (width 1 plans and runs each line on its own) gives the same
+    samples and the same ramp state. */
+TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamplesWithDelaysSetDirectly)
+{
+    struct Case { int option; bool smooth; };
+    const Case cases[] = { { 5, true }, { 3, true }, { 0, true }, { 1, false } };
+    const int chunkSizes[] = { 32, 7, 64, 200, 16, 512, 45, 33, 480 };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<std::uint32_t>> results;
+
+        for (int width : { 1, 4, 8, 16 })
+        {
+            auto engine = makeEngine (48000.0f, 512);
+            engine->limitGroupWidth (width);
+            auto in = staticInputs (c.option, c.smooth, 0.6f);
+            ZRTChorusVoiceLaw::apply (*engine, in, true, 0);
+
+            const auto voices = engine->mNumVoices;
+            const auto longest = (float) (engine->getDelayLength() - 2) / 48000.0f;
+            const float delays[] = { 0.0f, 3.0f / 48000.0f, 17.5f / 48000.0f, 0.004f, 0.0123f, 0.031f, longest - 1.5f / 48000.0f, longest,
+                                     longest + 0.01f, 0.02f };
+            auto signal = pellix::test::makeNoise (2, 40000, 5, 0.5f);
+            std::vector<std::uint32_t> bits;
+            int at = 0;
+
+            for (int chunk = 0; at + 512 <= signal.getNumSamples(); ++chunk)
+            {
+                const auto frames = chunkSizes[chunk % std::size (chunkSizes)];
+
+                for (std::size_t v = 0; v < voices; ++v)
+                {
+                    if ((chunk + (int) v) % ((int) v % 5 + 1) != 0)
+                        continue;
+
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        const auto delay = delays[(std::size_t) (chunk * 3 + (int) v * 7 + side) % std::size (delays)];
+                        if ((chunk + (int) v) % 11 == 0)
+                            engine->setVoiceDelayNow (v, side, delay);
+                        else
+                            engine->setVoiceDelayTarget (v, side, delay);
+                    }
+                }
+
+                auto* l = signal.getWritePointer (0, at);
+                auto* r = signal.getWritePointer (1, at);
+                engine->processBlock (l, r, frames);
+
+                for (int i = 0; i < frames; ++i)
+                {
+                    bits.push_back (pellix::test::bitsOf (l[i]));
+                    bits.push_back (pellix::test::bitsOf (r[i]));
+                }
+
+                for (std::size_t v = 0; v < voices; ++v)
+                {
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        bits.push_back (pellix::test::bitsOf (engine->getVoiceDelayValue (v, side)));
+                        bits.push_back (engine->isVoiceDelayRamping (v, side) ? 1u : 0u);
+                    }
+                    bits.push_back (pellix::test::bitsOf (engine->getDisplayState().voiceDelayLeft[v].load()));
+                    bits.push_back (pellix::test::bitsOf (engine->getDisplayState().voiceDelayRight[v].load()));
+                }
+
+                at += frames;
+            }
+
+            results.push_back (std::move (bits));
+        }
+
+        for (std::size_t w = 1; w < results.size(); ++w)
+        {
+            ASSERT_EQ (results[w].size(), results[0].size());
+            const auto mismatch = std::mismatch (results[w].begin(), results[w].end(), results[0].begin());
+            EXPECT_EQ (mismatch.first, results[w].end()) << "option " << c.option << ", width index " << w << ", at "
+                                                         << (mismatch.first - results[w].begin());
         }
     }
 }
