@@ -432,6 +432,28 @@ void ZRTMorphingLFO::limitBatchLaneWidth (int lanes) noexcept
     gLaneWidthLimit.store (std::max (lanes, 1), std::memory_order_relaxed);
 }
 
+void ZRTMorphingLFO::advanceWithRun (StepRun& run, double numSamples) noexcept
+{
+    // LFOs that run in step (a chorus side's voices share one phase and rate) advance alike:
+    // the phase is worked out once for each run of them. Compared bit for bit, so that a shared
+    // result is exactly what each would have computed.
+    const auto* source = run.source;
+    const auto inStep = source != nullptr && sameBits (mPhase, run.from) && sameBits (mRate, source->mRate)
+                     && sameBits (mSampleRate, source->mSampleRate) && mPhaseMode == source->mPhaseMode;
+
+    if (! inStep)
+    {
+        run.source = this;
+        run.from = mPhase;
+        run.wrapped = false;
+        run.to = advancedPhase (mPhase, mRate, mSampleRate, numSamples, mPhaseMode, run.wrapped);
+    }
+
+    mPhase = run.to;
+    if (run.wrapped)
+        advanceRandomWindows();
+}
+
 bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
 {
 #if PELLIX_LFO_AVX2
@@ -439,30 +461,13 @@ bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t
         return false;
 
     PlainSines lanes;
-    const ZRTMorphingLFO* stepSource = nullptr;
-    double stepFrom = 0.0, stepTo = 0.0;
-    bool stepWrapped = false;
+    StepRun run;
 
     for (std::size_t k = 0; k < count; ++k)
     {
         auto& lfo = *lfos[k];
         jassert (lfo.isPlainSine());
-
-        // Runs in step advance alike, as in the general path.
-        const auto inStep = stepSource != nullptr && sameBits (lfo.mPhase, stepFrom) && sameBits (lfo.mRate, stepSource->mRate)
-                         && sameBits (lfo.mSampleRate, stepSource->mSampleRate) && lfo.mPhaseMode == stepSource->mPhaseMode;
-
-        if (! inStep)
-        {
-            stepSource = &lfo;
-            stepFrom = lfo.mPhase;
-            stepWrapped = false;
-            stepTo = advancedPhase (lfo.mPhase, lfo.mRate, lfo.mSampleRate, numSamples, lfo.mPhaseMode, stepWrapped);
-        }
-
-        lfo.mPhase = stepTo;
-        if (stepWrapped)
-            lfo.advanceRandomWindows();
+        lfo.advanceWithRun (run, numSamples);
 
         lanes.position[k] = lfo.positionForEvaluation();
         lanes.looping[k] = lfo.mPhaseMode == loop ? -1 : 0;
@@ -514,31 +519,12 @@ void ZRTMorphingLFO::getNextSamples (ZRTMorphingLFO* const* lfos, std::size_t co
         lanes.count = 0;
         lanes.anyRandom = false;
 
-        // LFOs that run in step (a chorus side's voices share one phase and rate) advance alike:
-        // the phase is worked out once for each run of them. Compared bit for bit, so that a
-        // shared result is exactly what each would have computed.
-        const ZRTMorphingLFO* stepSource = nullptr;
-        double stepFrom = 0.0, stepTo = 0.0;
-        bool stepWrapped = false;
+        StepRun run;
 
         for (std::size_t k = start; k < end; ++k)
         {
             auto& lfo = *lfos[k];
-
-            const auto inStep = stepSource != nullptr && sameBits (lfo.mPhase, stepFrom) && sameBits (lfo.mRate, stepSource->mRate)
-                             && sameBits (lfo.mSampleRate, stepSource->mSampleRate) && lfo.mPhaseMode == stepSource->mPhaseMode;
-
-            if (! inStep)
-            {
-                stepSource = &lfo;
-                stepFrom = lfo.mPhase;
-                stepWrapped = false;
-                stepTo = advancedPhase (lfo.mPhase, lfo.mRate, lfo.mSampleRate, numSamples, lfo.mPhaseMode, stepWrapped);
-            }
-
-            lfo.mPhase = stepTo;
-            if (stepWrapped)
-                lfo.advanceRandomWindows();
+            lfo.advanceWithRun (run, numSamples);
 
             // The shape choice of evaluateAtPhase: a fixed sine, or a morph that lands on the sine alone.
             const auto isSine = lfo.mUseFixedShape ? lfo.mFixedShape == sine : lfo.mMorph < morphBandOne && 3.0f * lfo.mMorph <= 0.0f;

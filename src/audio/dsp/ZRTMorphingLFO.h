@@ -147,6 +147,18 @@ public:
     std::int32_t mPhaseMode = loop;
 
 private:
+    /** The phase advance of a run of LFOs in step in a batch, worked out once for the run. */
+    struct StepRun
+    {
+        const ZRTMorphingLFO* source = nullptr;
+        double from = 0.0, to = 0.0;
+        bool wrapped = false;
+    };
+
+    /** Advances an LFO of a batch by the run's advance when it runs in step with the run's
+        first; else it starts a new run. */
+    void advanceWithRun (StepRun& run, double numSamples) noexcept;
+
     float _sine (float v, float r) const noexcept;
     float triangleShape (float x, float r) const noexcept;
     float sawShape (float x, float r) const noexcept;
