@@ -285,6 +285,35 @@ TEST (MorphingLFO, RandomSineMatchesItsStepByStepFormBitForBit)
     }
 }
 
+/** Runs the LFOs through getNextSamples, a copy of each through its own getNextSample, for a
+    number of steps; beforeStep (step, batched, separate) may change both alike and returns the
+    step's sample count. Every sample and the state it leaves must match bit for bit. */
+template <typename BeforeStep>
+void expectBatchFollowsEachLfo (std::vector<ZRTMorphingLFO>& batched, int steps, BeforeStep beforeStep)
+{
+    auto separate = batched;
+    std::vector<ZRTMorphingLFO*> pointers;
+    for (auto& lfo : batched)
+        pointers.push_back (&lfo);
+
+    std::vector<float> out (batched.size());
+    for (int step = 0; step < steps; ++step)
+    {
+        const auto samples = beforeStep (step, batched, separate);
+        ZRTMorphingLFO::getNextSamples (pointers.data(), pointers.size(), samples, out.data());
+
+        for (std::size_t k = 0; k < batched.size(); ++k)
+        {
+            const auto expected = separate[k].getNextSample (samples);
+            ASSERT_EQ (bitsOf (out[k]), bitsOf (expected)) << "lfo " << k << " step " << step;
+            ASSERT_EQ (batched[k].mPhase, separate[k].mPhase);
+            ASSERT_EQ (bitsOf (batched[k].mLastShapeValue), bitsOf (separate[k].mLastShapeValue));
+            ASSERT_EQ (batched[k].mRandomIndex, separate[k].mRandomIndex);
+            ASSERT_EQ (batched[k].mRandomA[2], separate[k].mRandomA[2]) << "the windows move on the same wraps";
+        }
+    }
+}
+
 class BatchedLfos : public ::testing::TestWithParam<int>
 {
 protected:
@@ -323,26 +352,7 @@ TEST_P (BatchedLfos, EachLfoGetsItsOwnSamples)
         }
     }
 
-    auto separate = batched;
-    std::vector<ZRTMorphingLFO*> pointers;
-    for (auto& lfo : batched)
-        pointers.push_back (&lfo);
-
-    std::vector<float> out (batched.size());
-    for (int step = 0; step < 400; ++step)
-    {
-        const auto samples = (double) (1 + step % 37);
-        ZRTMorphingLFO::getNextSamples (pointers.data(), pointers.size(), samples, out.data());
-
-        for (std::size_t k = 0; k < batched.size(); ++k)
-        {
-            const auto expected = separate[k].getNextSample (samples);
-            ASSERT_EQ (bitsOf (out[k]), bitsOf (expected)) << "lfo " << k << " step " << step;
-            ASSERT_EQ (batched[k].mPhase, separate[k].mPhase);
-            ASSERT_EQ (bitsOf (batched[k].mLastShapeValue), bitsOf (separate[k].mLastShapeValue));
-            ASSERT_EQ (batched[k].mRandomIndex, separate[k].mRandomIndex);
-        }
-    }
+    expectBatchFollowsEachLfo (batched, 400, [] (int step, auto&, auto&) { return (double) (1 + step % 37); });
 }
 
 TEST_P (BatchedLfos, PlainSinesMatchTheirOwnSamples)
@@ -369,29 +379,11 @@ TEST_P (BatchedLfos, PlainSinesMatchTheirOwnSamples)
         lfo.mFadeGain = k % 6 == 5 ? 0.6f : 1.0f; // where a finished fade left it
     }
 
-    auto separate = batched;
-    std::vector<ZRTMorphingLFO*> pointers;
-    for (auto& lfo : batched)
-        pointers.push_back (&lfo);
-
-    std::vector<float> out (batched.size());
-    for (int step = 0; step < 3000; ++step)
-    {
-        const auto random = step % 5 == 0 ? 0.25f : 0.0f;
-        batched[13].mRandomAmount = separate[13].mRandomAmount = random;
-        const auto samples = (double) (32 + step % 3);
-        ZRTMorphingLFO::getNextSamples (pointers.data(), pointers.size(), samples, out.data());
-
-        for (std::size_t k = 0; k < batched.size(); ++k)
-        {
-            const auto expected = separate[k].getNextSample (samples);
-            ASSERT_EQ (bitsOf (out[k]), bitsOf (expected)) << "lfo " << k << " step " << step;
-            ASSERT_EQ (batched[k].mPhase, separate[k].mPhase);
-            ASSERT_EQ (bitsOf (batched[k].mLastShapeValue), bitsOf (separate[k].mLastShapeValue));
-            ASSERT_EQ (batched[k].mRandomIndex, separate[k].mRandomIndex);
-            ASSERT_EQ (batched[k].mRandomA[2], separate[k].mRandomA[2]) << "the windows move on the same wraps";
-        }
-    }
+    expectBatchFollowsEachLfo (batched, 3000, [] (int step, auto& batch, auto& separate)
+                               {
+                                   batch[13].mRandomAmount = separate[13].mRandomAmount = step % 5 == 0 ? 0.25f : 0.0f;
+                                   return (double) (32 + step % 3);
+                               });
 }
 
 TEST (MorphingLFO, ApproximateSineIsCloseToSine)
