@@ -1106,7 +1106,10 @@ void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, fl
         mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
 
 #if PELLIX_ENGINE_AVX2
-    auto inStep = width == 16 && voices > 0;
+    // In step, each group of sixteen frames touches every line's write and read stretches: that
+    // pays off while a chunk's stretches stay in the first-level cache together (about 32 KiB,
+    // eight bytes a line frame). Longer chunks of many lines stream better line by line.
+    auto inStep = width == 16 && voices > 0 && (std::size_t) numFrames * count <= maxLineFramesInStep;
 
     for (int side = 0; side < 2 && inStep; ++side)
         for (std::size_t v = 0; v < voices; ++v)

@@ -143,6 +143,8 @@ public:
 
 private:
     static constexpr int chunkFrames = 512;
+    /** The most line frames (lines x chunk frames) a chunk runs with its lines in step. */
+    static constexpr std::size_t maxLineFramesInStep = 4096;
     static constexpr std::size_t numLines = 2 * maxVoices + 2;
 
     /** Delay ramps of all voices, one side per block. */
