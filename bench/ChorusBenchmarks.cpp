@@ -4,6 +4,7 @@
 #include "audio/dsp/ZRTPellix.h"
 
 #include "BenchSignals.h"
+#include "EngineWithLaw.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -122,29 +123,7 @@ void BM_Chorus_Engine24_Smooth_192k_Groups4 (benchmark::State& state) { runEngin
 void BM_Chorus_EngineChunk_48k (benchmark::State& state)
 {
     const auto frames = (int) state.range (1);
-    auto engine = std::make_unique<ZRTPellix>();
-    engine->prepareToPlay (48000.0f, (float) frames);
-    const auto inputs = lawInputs ((int) state.range (0), true);
-    ZRTChorusVoiceLaw::apply (*engine, inputs, true, 0);
-
-    const auto source = benchNoise (2, frames, 1234, 0.5f);
-    juce::AudioBuffer<float> work (2, frames);
-
-    auto processOne = [&]
-    {
-        work.makeCopyOf (source, true);
-        ZRTChorusVoiceLaw::apply (*engine, inputs, false, frames);
-        engine->processBlock (work.getWritePointer (0), work.getWritePointer (1), frames);
-        benchmark::DoNotOptimize (work.getReadPointer (0));
-    };
-
-    for (int i = 0; i < 48000 / frames; ++i)
-        processOne();
-
-    for (auto _ : state)
-        processOne();
-
-    const auto total = (double) state.iterations() * frames;
+    const auto total = runEngineWithLawPerChunk (state, 48000.0, frames, lawInputs ((int) state.range (0), true), 1234);
     state.counters["ns_per_frame"] = benchmark::Counter (total * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

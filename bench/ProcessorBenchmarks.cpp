@@ -11,6 +11,7 @@
 #include "shell/ZRTProcessorSettings.h"
 
 #include "BenchSignals.h"
+#include "EngineWithLaw.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -187,9 +188,6 @@ void BM_Processor_Heavy_EngineAlone_384k (benchmark::State& state)
 {
     constexpr double rate = 384000.0;
     const int frames = (int) state.range (0);
-    auto engine = std::make_unique<ZRTPellix>();
-    engine->prepareToPlay ((float) rate, (float) frames);
-
     ZRTChorusLawInputs inputs;
     inputs.timeNorm = 0.5f;
     inputs.modDepth = 0.7f;
@@ -197,26 +195,7 @@ void BM_Processor_Heavy_EngineAlone_384k (benchmark::State& state)
     inputs.feedback = 0.5f;
     inputs.lfoRateHz = 2.0f;
     inputs.voiceCountOption = 5;
-    ZRTChorusVoiceLaw::apply (*engine, inputs, true, 0);
-
-    const auto source = benchNoise (2, frames, 7, 0.5f);
-    juce::AudioBuffer<float> work (2, frames);
-
-    auto processOne = [&]
-    {
-        work.makeCopyOf (source, true);
-        ZRTChorusVoiceLaw::apply (*engine, inputs, false, frames);
-        engine->processBlock (work.getWritePointer (0), work.getWritePointer (1), frames);
-        benchmark::DoNotOptimize (work.getReadPointer (0));
-    };
-
-    for (int i = 0; i < (int) (rate / frames); ++i)
-        processOne();
-
-    for (auto _ : state)
-        processOne();
-
-    const auto total = (double) state.iterations() * frames;
+    const auto total = runEngineWithLawPerChunk (state, rate, frames, inputs, 7);
     state.counters["ns_per_frame"] = benchmark::Counter (total * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["cpu_percent_at_96k_4x"] = benchmark::Counter (total / rate / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
