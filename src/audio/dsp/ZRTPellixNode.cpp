@@ -335,11 +335,8 @@ void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     // A suspension waits for this lock, so a block that got it after the suspension is silent;
     // so is one that could not get it in time.
-    if (! lock.isHeld() || isSuspended())
-    {
-        buffer.clear();
+    if (! lock.letsBlockRun (buffer))
         return;
-    }
 
     const ZRTNoDenormalsGuard noDenormals;
 
@@ -384,11 +381,8 @@ void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce
 {
     const BlockLock lock (*this);
 
-    if (! lock.isHeld() || isSuspended())
-    {
-        buffer.clear();
+    if (! lock.letsBlockRun (buffer))
         return;
-    }
 
     // The input passes through. A node that is still prepared while bypassed is released on the
     // message thread, but not while it is being un-bypassed (prepared before the graph clears

@@ -133,7 +133,7 @@ void ZRTProcessorNodeBase::releaseResources()
 }
 
 ZRTProcessorNodeBase::BlockLock::BlockLock (const ZRTProcessorNodeBase& node) noexcept
-    : mLock (node.getProcessingLock())
+    : mNode (node), mLock (node.getProcessingLock())
 {
     if (node.isNonRealtime())
     {
@@ -161,15 +161,21 @@ ZRTProcessorNodeBase::BlockLock::~BlockLock()
         mLock.exit();
 }
 
+bool ZRTProcessorNodeBase::BlockLock::letsBlockRun (juce::AudioBuffer<float>& buffer) const noexcept
+{
+    if (mHeld && ! mNode.isSuspended())
+        return true;
+
+    buffer.clear();
+    return false;
+}
+
 void ZRTProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const BlockLock lock (*this);
 
-    if (! lock.isHeld() || isSuspended())
-    {
-        buffer.clear();
+    if (! lock.letsBlockRun (buffer))
         return;
-    }
 
     if (mIsPrepared.load())
         requestReleaseOnMessageThread();

@@ -130,9 +130,12 @@ public:
         explicit BlockLock (const ZRTProcessorNodeBase& node) noexcept;
         ~BlockLock();
 
-        bool isHeld() const noexcept { return mHeld; }
+        /** Whether the block may run: the lock is held and the node is not suspended (checked
+            under the lock, which a suspension takes too). If not, the buffer is made silent. */
+        bool letsBlockRun (juce::AudioBuffer<float>& buffer) const noexcept;
 
     private:
+        const ZRTProcessorNodeBase& mNode;
         QuorvelAudio::ZRTNodeLock& mLock;
         bool mHeld = false;
 
