@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float pi = 3.1415927f;
@@ -61,6 +65,86 @@ void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomA
     if (lfo.mUseFixedShape)
         lfo.mFixedShape = ZRTMorphingLFO::sine;
 }
+
+/** Steps 9.2 to 9.5 of a voice: from its LFO values to its left and right delay targets. */
+struct VoicePositionLaw
+{
+    float depth, staticWeight, widthSquared, delayTime;
+    bool modBypass, smooth;
+
+    void delays (const ZRTPellix::ChorusVoice& voice, float xL, float xR, float& left, float& right) const noexcept
+    {
+        float a, b;
+        if (modBypass)
+        {
+            a = voice.mStaticPosition[0];
+            b = voice.mStaticPosition[1];
+        }
+        else
+        {
+            a = staticWeight * voice.mStaticPosition[0] + depth * xL;
+            b = staticWeight * voice.mStaticPosition[1] + depth * xR;
+        }
+
+        const auto m = (a + b) * 0.5f * (1.0f - widthSquared);
+        auto l = m + a * widthSquared;
+        auto r = m + b * widthSquared;
+
+        if (smooth)
+        {
+            l = ZRTChorusVoiceLaw::positionCurve (l);
+            r = ZRTChorusVoiceLaw::positionCurve (r);
+        }
+
+        left = l * delayTime + minimumDelaySeconds;
+        right = r * delayTime + minimumDelaySeconds;
+    }
+
+#if defined(__SSE2__)
+    /** delays for voices first .. first + 3, the same steps in the same order on four lanes. */
+    void delaysOf4 (const ZRTPellix& engine, std::size_t first, const float* xL, const float* xR, float* left, float* right) const noexcept
+    {
+        const auto& v = engine.mVoices;
+        const auto staticL = _mm_setr_ps (v[first].mStaticPosition[0], v[first + 1].mStaticPosition[0],
+                                          v[first + 2].mStaticPosition[0], v[first + 3].mStaticPosition[0]);
+        const auto staticR = _mm_setr_ps (v[first].mStaticPosition[1], v[first + 1].mStaticPosition[1],
+                                          v[first + 2].mStaticPosition[1], v[first + 3].mStaticPosition[1]);
+        auto a = staticL, b = staticR;
+
+        if (! modBypass)
+        {
+            const auto w = _mm_set1_ps (staticWeight), d = _mm_set1_ps (depth);
+            a = _mm_add_ps (_mm_mul_ps (w, staticL), _mm_mul_ps (d, _mm_loadu_ps (xL)));
+            b = _mm_add_ps (_mm_mul_ps (w, staticR), _mm_mul_ps (d, _mm_loadu_ps (xR)));
+        }
+
+        const auto w2 = _mm_set1_ps (widthSquared);
+        const auto m = _mm_mul_ps (_mm_mul_ps (_mm_add_ps (a, b), _mm_set1_ps (0.5f)), _mm_set1_ps (1.0f - widthSquared));
+        auto l = _mm_add_ps (m, _mm_mul_ps (a, w2));
+        auto r = _mm_add_ps (m, _mm_mul_ps (b, w2));
+
+        if (smooth)
+        {
+            l = positionCurveOf4 (l);
+            r = positionCurveOf4 (r);
+        }
+
+        const auto time = _mm_set1_ps (delayTime), shortest = _mm_set1_ps (minimumDelaySeconds);
+        _mm_store_ps (left, _mm_add_ps (_mm_mul_ps (l, time), shortest));
+        _mm_store_ps (right, _mm_add_ps (_mm_mul_ps (r, time), shortest));
+    }
+
+    /** positionCurve on four lanes; max and min keep a NaN and a -0 as std::clamp does. */
+    static __m128 positionCurveOf4 (__m128 p) noexcept
+    {
+        const auto one = _mm_set1_ps (1.0f);
+        const auto limited = _mm_min_ps (one, _mm_max_ps (_mm_setzero_ps(), p));
+        const auto e = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), limited), one);
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), e);
+        return _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (one, _mm_mul_ps (e, magnitude)));
+    }
+#endif
+};
 } // namespace
 
 float ZRTChorusVoiceLaw::lfoRateHz (float modRateValue, int activeMappingIndex, double sampleRate, double tempo, double bpmScalar) noexcept
@@ -232,7 +316,7 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     // All the LFOs advance and are evaluated together: the voices' left ones, their right ones
     // (each side's run in step), then the display's two.
     ZRTMorphingLFO* lfos[2 * ZRTPellix::maxVoices + 2];
-    float positions[2 * ZRTPellix::maxVoices + 2];
+    alignas (32) float positions[2 * ZRTPellix::maxVoices + 2];
 
     for (std::size_t v = 0; v < activeVoices; ++v)
     {
@@ -247,39 +331,24 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     if (in.modRandomize != 0.0f || ! ZRTMorphingLFO::getNextPlainSines (lfos, lfoCount, n, positions))
         ZRTMorphingLFO::getNextSamples (lfos, lfoCount, n, positions);
 
-    float delays[2][ZRTPellix::maxVoices];
+    alignas (16) float delays[2][ZRTPellix::maxVoices];
+    const VoicePositionLaw law { depth, staticWeight, W2, D, in.modBypass, smooth };
+    std::size_t firstScalarVoice = 0;
 
-    for (std::size_t v = 0; v < activeVoices; ++v)
+#if defined(__SSE2__)
+    // Four voices at a time where the count allows (all counts but two), each side's positions
+    // read as the LFO batch stored them and the delays stored as the ramps read them.
+    if (activeVoices % 4 == 0)
     {
-        auto& voice = engine.mVoices[v];
-        const auto xL = positions[v];
-        const auto xR = positions[activeVoices + v];
+        for (std::size_t v = 0; v < activeVoices; v += 4)
+            law.delaysOf4 (engine, v, positions + v, positions + activeVoices + v, delays[0] + v, delays[1] + v);
 
-        float a, b;
-        if (in.modBypass)
-        {
-            a = voice.mStaticPosition[0];
-            b = voice.mStaticPosition[1];
-        }
-        else
-        {
-            a = staticWeight * voice.mStaticPosition[0] + depth * xL;
-            b = staticWeight * voice.mStaticPosition[1] + depth * xR;
-        }
-
-        const auto m = (a + b) * 0.5f * (1.0f - W2);
-        auto left = m + a * W2;
-        auto right = m + b * W2;
-
-        if (smooth)
-        {
-            left = positionCurve (left);
-            right = positionCurve (right);
-        }
-
-        delays[0][v] = left * D + minimumDelaySeconds;
-        delays[1][v] = right * D + minimumDelaySeconds;
+        firstScalarVoice = activeVoices;
     }
+#endif
+
+    for (std::size_t v = firstScalarVoice; v < activeVoices; ++v)
+        law.delays (engine.mVoices[v], positions[v], positions[activeVoices + v], delays[0][v], delays[1][v]);
 
     for (int side = 0; side < 2; ++side)
     {

@@ -370,6 +370,9 @@ struct PlainSines
     static constexpr std::size_t capacity = 64;
 
     // Lanes past count up to the next multiple of eight are filled with harmless values.
+    // Uniform: every LFO loops with depth 1 and full gain (what the chorus law sets), so the
+    // looping, depth and gain lanes are constants and are neither written nor read.
+    bool uniform = true;
     alignas (32) float position[capacity];
     alignas (32) std::int32_t looping[capacity];
     alignas (32) float depth[capacity];
@@ -377,6 +380,40 @@ struct PlainSines
     alignas (32) float shape[capacity];
     alignas (32) float value[capacity];
 };
+
+/** Eight lanes that were just written one by one, read back one by one: a vector load of
+    values still in the store buffer cannot take them from there and waits until every older
+    store has reached the cache. */
+__attribute__ ((target ("avx2"))) inline __m256 laneByLane (const float* lanes) noexcept
+{
+    auto low = _mm_load_ss (lanes);
+    auto high = _mm_load_ss (lanes + 4);
+    low = _mm_insert_ps (low, _mm_load_ss (lanes + 1), 0x10);
+    high = _mm_insert_ps (high, _mm_load_ss (lanes + 5), 0x10);
+    low = _mm_insert_ps (low, _mm_load_ss (lanes + 2), 0x20);
+    high = _mm_insert_ps (high, _mm_load_ss (lanes + 6), 0x20);
+    low = _mm_insert_ps (low, _mm_load_ss (lanes + 3), 0x30);
+    high = _mm_insert_ps (high, _mm_load_ss (lanes + 7), 0x30);
+    return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+}
+
+__attribute__ ((target ("avx2"))) inline __m256 laneByLane (const std::int32_t* lanes) noexcept
+{
+    return laneByLane (reinterpret_cast<const float*> (lanes));
+}
+
+/** The values of whole groups of eight are copied a group at a time, so that a caller reading
+    them back in vectors takes them straight from these stores; the rest one by one. */
+__attribute__ ((target ("avx2"))) inline void copyValues (const float* values, float* out, std::size_t count) noexcept
+{
+    std::size_t k = 0;
+
+    for (; k + 8 <= count; k += 8)
+        _mm256_storeu_ps (out + k, _mm256_load_ps (values + k));
+
+    for (; k < count; ++k)
+        out[k] = values[k];
+}
 
 /** The sine, then finishOutput's depth, limits and gain, for eight lanes at a time. */
 __attribute__ ((target ("avx2"))) void evaluatePlainSines (PlainSines& lanes, std::size_t count, const float* table) noexcept
@@ -386,19 +423,21 @@ __attribute__ ((target ("avx2"))) void evaluatePlainSines (PlainSines& lanes, st
     for (std::size_t i = 0; i < count; i += 8)
     {
         __m256 x;
-        const auto s = tableSines (_mm256_load_ps (lanes.position + i),
-                                   _mm256_castsi256_ps (_mm256_load_si256 (reinterpret_cast<const __m256i*> (lanes.looping + i))), table, x);
+        const auto looping = lanes.uniform ? _mm256_castsi256_ps (_mm256_set1_epi32 (-1)) : laneByLane (lanes.looping + i);
+        // Only the last group's positions can still be on their way to the cache.
+        const auto position = i + 8 < count ? _mm256_load_ps (lanes.position + i) : laneByLane (lanes.position + i);
+        const auto s = tableSines (position, looping, table, x);
         _mm256_store_ps (lanes.shape + i, s);
 
         // applyDepth: value x depth, less max (depth, -1) for a negative depth.
-        const auto depth = _mm256_load_ps (lanes.depth + i);
+        const auto depth = lanes.uniform ? one : laneByLane (lanes.depth + i);
         const auto scaled = _mm256_mul_ps (s, depth);
         const auto inverted = _mm256_sub_ps (scaled, _mm256_max_ps (depth, minusOne));
         const auto out = _mm256_blendv_ps (inverted, scaled, _mm256_cmp_ps (depth, zero, _CMP_GE_OQ));
 
         // std::clamp (out, 0, 1), NaN and -0 kept as it keeps them.
         const auto clamped = _mm256_min_ps (one, _mm256_max_ps (zero, out));
-        _mm256_store_ps (lanes.value + i, _mm256_mul_ps (clamped, _mm256_load_ps (lanes.gain + i)));
+        _mm256_store_ps (lanes.value + i, _mm256_mul_ps (clamped, lanes.uniform ? one : laneByLane (lanes.gain + i)));
     }
 }
 
@@ -460,36 +499,49 @@ bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t
     if (count > PlainSines::capacity || laneWidthOfMachine() < 8 || gLaneWidthLimit.load (std::memory_order_relaxed) < 8)
         return false;
 
+    if (count == 0)
+        return true;
+
     PlainSines lanes;
     StepRun run;
+    bool uniform = true;
 
     for (std::size_t k = 0; k < count; ++k)
     {
         auto& lfo = *lfos[k];
         jassert (lfo.isPlainSine());
         lfo.advanceWithRun (run, numSamples);
-
         lanes.position[k] = lfo.positionForEvaluation();
-        lanes.looping[k] = lfo.mPhaseMode == loop ? -1 : 0;
-        lanes.depth[k] = lfo.mDepth;
-        lanes.gain[k] = lfo.mFadeGain;
+        uniform &= (lfo.mPhaseMode == loop) & (lfo.mDepth == 1.0f) & (lfo.mFadeGain == 1.0f);
     }
 
-    for (auto lane = count; lane < ((count + 7) & ~std::size_t { 7 }); ++lane)
+    lanes.uniform = uniform;
+
+    // The padding repeats the last lane: a value that is not a constant, so that the compiler
+    // does not turn these few stores into calls to memset.
+    const auto padded = (count + 7) & ~std::size_t { 7 };
+
+    for (auto lane = count; lane < padded; ++lane)
+        lanes.position[lane] = lanes.position[count - 1];
+
+    if (! lanes.uniform)
     {
-        lanes.position[lane] = lanes.depth[lane] = lanes.gain[lane] = 0.0f;
-        lanes.looping[lane] = 0;
+        for (std::size_t lane = 0; lane < padded; ++lane)
+        {
+            const auto& lfo = *lfos[std::min (lane, count - 1)];
+            lanes.looping[lane] = lfo.mPhaseMode == loop ? -1 : 0;
+            lanes.depth[lane] = lfo.mDepth;
+            lanes.gain[lane] = lfo.mFadeGain;
+        }
     }
 
     evaluatePlainSines (lanes, count, mSineTable.data());
 
     // What finishOutput leaves: the shape value; no fade runs, so nothing else moves.
     for (std::size_t k = 0; k < count; ++k)
-    {
         lfos[k]->mLastShapeValue = lanes.shape[k];
-        out[k] = lanes.value[k];
-    }
 
+    copyValues (lanes.value, out, count);
     return true;
 #else
     juce::ignoreUnused (lfos, count, numSamples, out);

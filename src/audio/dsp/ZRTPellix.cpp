@@ -361,6 +361,46 @@ __attribute__ ((target ("avx2"))) void setTargetsOf8 (float* value, float* targe
 
     _mm256_storeu_ps (target, _mm256_blendv_ps (old, t, moved));
 }
+
+/** Four voices of setVoiceDelayTarget, as setTargetsOf8 does eight. */
+__attribute__ ((target ("avx2"))) void setTargetsOf4 (float* value, float* target, float* step, std::int32_t* countdown,
+                                                   const float* seconds, std::int32_t rampLength) noexcept
+{
+    const auto signBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFFFF));
+    const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
+    const auto t = _mm_loadu_ps (seconds);
+    const auto old = _mm_loadu_ps (target);
+    const auto absT = _mm_and_ps (t, signBits), absOld = _mm_and_ps (old, signBits);
+    const auto finite = _mm_and_ps (_mm_cmple_ps (absT, largest), _mm_cmple_ps (absOld, largest));
+    const auto difference = _mm_and_ps (_mm_sub_ps (t, old), signBits);
+    const auto near = _mm_or_ps (_mm_cmple_ps (difference, _mm_set1_ps (std::numeric_limits<float>::min())),
+                                 _mm_cmple_ps (difference, _mm_mul_ps (_mm_set1_ps (std::numeric_limits<float>::epsilon()), _mm_max_ps (absT, absOld))));
+    const auto same = _mm_blendv_ps (_mm_cmpeq_ps (t, old), near, finite);
+    const auto moved = _mm_xor_ps (same, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
+
+    if (_mm_testz_ps (moved, moved) != 0)
+        return;
+
+    const auto v = _mm_loadu_ps (value);
+    const auto s = _mm_loadu_ps (step);
+    const auto c = _mm_castsi128_ps (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (countdown)));
+
+    if (rampLength <= 0)
+    {
+        _mm_storeu_ps (value, _mm_blendv_ps (v, t, moved));
+        _mm_storeu_ps (step, _mm_blendv_ps (s, _mm_setzero_ps(), moved));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (countdown), _mm_castps_si128 (_mm_blendv_ps (c, _mm_setzero_ps(), moved)));
+    }
+    else
+    {
+        const auto newStep = _mm_div_ps (_mm_sub_ps (t, v), _mm_set1_ps ((float) rampLength));
+        _mm_storeu_ps (step, _mm_blendv_ps (s, newStep, moved));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (countdown),
+                          _mm_castps_si128 (_mm_blendv_ps (c, _mm_castsi128_ps (_mm_set1_epi32 (rampLength)), moved)));
+    }
+
+    _mm_storeu_ps (target, _mm_blendv_ps (old, t, moved));
+}
 } // namespace
 #endif
 
@@ -371,13 +411,17 @@ void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_
     std::size_t voice = 0;
 
 #if PELLIX_ENGINE_AVX2
-    // Whole groups of eight side by side; a shorter rest (all of it with two or four voices)
-    // costs less one by one than the wait for its values to reach a vector load.
+    // Whole groups of eight side by side, then of four; the law stores the targets in vectors
+    // of four, so that these loads take them straight from its stores. Two voices go one by one.
     if (mGroupWidth >= 8) // only where the machine has AVX2
     {
         auto& ramp = mRamps[side & 1];
         for (; voice + 8 <= count; voice += 8)
             setTargetsOf8 (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, seconds + voice,
+                           mVoiceRampLength);
+
+        for (; voice + 4 <= count; voice += 4)
+            setTargetsOf4 (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, seconds + voice,
                            mVoiceRampLength);
     }
 #endif

@@ -95,7 +95,8 @@ public:
     void setVoiceDelayTarget (std::size_t voice, int side, float seconds) noexcept;
     void setVoiceDelayNow (std::size_t voice, int side, float seconds) noexcept;
     /** setVoiceDelayTarget for voices 0 .. count - 1 of a side at once (count at most
-        maxVoices), eight voices side by side where the machine has AVX2; the same result. */
+        maxVoices), eight or four voices side by side where the machine has AVX2; the same
+        result. */
     void setVoiceDelayTargets (int side, const float* seconds, std::size_t count) noexcept;
     float getVoiceDelayValue (std::size_t voice, int side) const noexcept;
     float getVoiceDelayTarget (std::size_t voice, int side) const noexcept;

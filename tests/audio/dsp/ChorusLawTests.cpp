@@ -1,7 +1,10 @@
 #include "audio/dsp/ZRTChorusVoiceLaw.h"
 
+#include "support/SignalHelpers.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -126,6 +129,58 @@ TEST (ChorusLaw, DepthBlendsStaticAndLfoPositions)
         }
         EXPECT_EQ (engine->mModDepth, c.bypass ? 0.0f : c.depth);
     }
+}
+
+TEST (ChorusLaw, EveryVoiceDelayIsTheLawStepForStep)
+{
+    // Each voice's delays, for every voice count (some worked four voices at a time), both
+    // modes, with and without modulation bypass, depths on both sides of 0.5 and several
+    // widths: bit for bit the law's single-precision steps applied to that voice's LFO outputs.
+    // Immediate, so that every delay lands as computed; the LFOs still advance by the chunk.
+    for (int option = 0; option <= 5; ++option)
+        for (const bool smooth : { true, false })
+            for (const bool bypass : { false, true })
+                for (const float depth : { 0.3f, 0.5f, 0.9f })
+                    for (const float width : { 0.0f, 0.6f, 1.0f })
+                    {
+                        auto engine = preparedEngine();
+                        auto in = inputsFor (option, smooth);
+                        in.modDepth = depth;
+                        in.modBypass = bypass;
+                        in.width = width;
+                        in.timeNorm = 0.37f;
+                        in.lfoRateHz = 3.1f;
+
+                        for (int chunk = 0; chunk < 5; ++chunk)
+                        {
+                            ZRTChorusVoiceLaw::apply (*engine, in, true, 37 + 101 * chunk);
+
+                            const auto D = (in.timeNorm * 0.071f + 0.002f) * engine->mDelayScale;
+                            const auto w2 = width * width;
+                            const auto staticWeight = depth < 0.5f ? 1.0f - 2.0f * depth : 0.0f;
+                            // The voice LFOs have depth 1 and full gain: their output is the shape limited to 0..1.
+                            const auto output = [] (const ZRTMorphingLFO& lfo) { return std::clamp (lfo.mLastShapeValue * 1.0f, 0.0f, 1.0f) * 1.0f; };
+
+                            for (std::size_t v = 0; v < engine->mNumVoices; ++v)
+                            {
+                                const auto& voice = engine->mVoices[v];
+                                const auto a = bypass ? voice.mStaticPosition[0] : staticWeight * voice.mStaticPosition[0] + depth * output (voice.mLfoLeft);
+                                const auto b = bypass ? voice.mStaticPosition[1] : staticWeight * voice.mStaticPosition[1] + depth * output (voice.mLfoRight);
+                                const auto m = (a + b) * 0.5f * (1.0f - w2);
+                                auto left = m + a * w2, right = m + b * w2;
+                                if (smooth)
+                                {
+                                    left = ZRTChorusVoiceLaw::positionCurve (left);
+                                    right = ZRTChorusVoiceLaw::positionCurve (right);
+                                }
+
+                                SCOPED_TRACE (testing::Message() << "option " << option << " smooth " << smooth << " bypass " << bypass
+                                                                 << " depth " << depth << " width " << width << " chunk " << chunk << " voice " << v);
+                                ASSERT_EQ (pellix::test::bitsOf (engine->getVoiceDelayValue (v, 0)), pellix::test::bitsOf (left * D + 0.002f));
+                                ASSERT_EQ (pellix::test::bitsOf (engine->getVoiceDelayValue (v, 1)), pellix::test::bitsOf (right * D + 0.002f));
+                            }
+                        }
+                    }
 }
 
 TEST (ChorusLaw, WidthZeroGivesEqualSides)

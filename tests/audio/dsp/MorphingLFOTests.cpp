@@ -386,6 +386,31 @@ TEST_P (BatchedLfos, PlainSinesMatchTheirOwnSamples)
                                });
 }
 
+TEST_P (BatchedLfos, UniformPlainSinesMatchTheirOwnSamples)
+{
+    // What the chorus law leaves without randomisation: every LFO looping at depth 1 and full
+    // gain, a batch whose settings need no lanes of their own. Counts that fill groups of eight
+    // and counts that leave padding, in step and not.
+    for (const std::size_t count : { 1u, 8u, 10u, 17u })
+    {
+        std::vector<ZRTMorphingLFO> batched (count);
+
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            auto& lfo = batched[k];
+            lfo.prepareToPlay (44100.0f, 32.0f);
+            lfo.mUseFixedShape = true;
+            lfo.mFixedShape = ZRTMorphingLFO::sine;
+            lfo.mRate = k % 3 == 2 ? 5.5 : 0.7;
+            lfo.mPhase = k % 3 == 2 ? 0.4 : 0.0;
+            lfo.mPhaseOffset = 0.125 * (double) k - 0.5;
+        }
+
+        SCOPED_TRACE (count);
+        expectBatchFollowsEachLfo (batched, 2000, [] (int step, auto&, auto&) { return (double) (31 + step % 5); });
+    }
+}
+
 TEST (MorphingLFO, ApproximateSineIsCloseToSine)
 {
     for (float a = -3.1415927f; a <= 3.1415927f; a += 0.01f)
