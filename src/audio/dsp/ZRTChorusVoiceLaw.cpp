@@ -49,7 +49,9 @@ float feedbackFor (const ZRTChorusLawInputs& in, std::int32_t smoothMode) noexce
     return smoothMode == 1 ? in.feedback * 0.95f : in.feedback;
 }
 
-void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomAmount) noexcept
+/** Returns whether the LFO loops: with that, the law leaves it a looping sine at depth 1 and
+    full gain (and a plain sine without a random amount). */
+bool setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomAmount) noexcept
 {
     lfo.mRate = rate;
     lfo.mPhaseOffset = phaseOffset;
@@ -64,6 +66,8 @@ void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomA
 
     if (lfo.mUseFixedShape)
         lfo.mFixedShape = ZRTMorphingLFO::sine;
+
+    return lfo.mPhaseMode == ZRTMorphingLFO::loop;
 }
 
 /** Steps 9.2 to 9.5 of a voice: from its LFO values to its left and right delay targets. */
@@ -295,11 +299,13 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     // Only the voices in use: the others are neither processed nor heard (see rebuild).
     const auto activeVoices = std::min (engine.mNumVoices, ZRTPellix::maxVoices);
 
+    bool allLoop = true;
+
     for (std::size_t v = 0; v < activeVoices; ++v)
     {
         auto& voice = engine.mVoices[v];
-        setLfo (voice.mLfoLeft, voiceRate, (double) voice.mPhaseOffset[0], in.modRandomize);
-        setLfo (voice.mLfoRight, voiceRate, (double) voice.mPhaseOffset[1], in.modRandomize);
+        allLoop &= setLfo (voice.mLfoLeft, voiceRate, (double) voice.mPhaseOffset[0], in.modRandomize);
+        allLoop &= setLfo (voice.mLfoRight, voiceRate, (double) voice.mPhaseOffset[1], in.modRandomize);
     }
 
     // A resync requested before the rates were known lands now.
@@ -310,8 +316,8 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     const auto staticWeight = depth < 0.5f ? 1.0f - 2.0f * depth : 0.0f;
     const auto smooth = engine.mSmoothMode == 1;
 
-    setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
-    setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
+    allLoop &= setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
+    allLoop &= setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
 
     // All the LFOs advance and are evaluated together: the voices' left ones, their right ones
     // (each side's run in step), then the display's two.
@@ -328,7 +334,7 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     lfos[2 * activeVoices + 1] = &engine.mDisplayLfoB;
     // Without randomisation setLfo has left them all plain sines, which need no checking.
     const auto lfoCount = 2 * activeVoices + 2;
-    if (in.modRandomize != 0.0f || ! ZRTMorphingLFO::getNextPlainSines (lfos, lfoCount, n, positions))
+    if (in.modRandomize != 0.0f || ! ZRTMorphingLFO::getNextPlainSines (lfos, lfoCount, n, positions, allLoop))
         ZRTMorphingLFO::getNextSamples (lfos, lfoCount, n, positions);
 
     alignas (16) float delays[2][ZRTPellix::maxVoices];

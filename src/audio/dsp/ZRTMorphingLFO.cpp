@@ -493,7 +493,8 @@ void ZRTMorphingLFO::advanceWithRun (StepRun& run, double numSamples) noexcept
         advanceRandomWindows();
 }
 
-bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept
+bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out,
+                                        bool loopingAtFullDepth) noexcept
 {
 #if PELLIX_LFO_AVX2
     if (count > PlainSines::capacity || laneWidthOfMachine() < 8 || gLaneWidthLimit.load (std::memory_order_relaxed) < 8)
@@ -504,18 +505,33 @@ bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t
 
     PlainSines lanes;
     StepRun run;
-    bool uniform = true;
 
-    for (std::size_t k = 0; k < count; ++k)
+    if (loopingAtFullDepth)
     {
-        auto& lfo = *lfos[k];
-        jassert (lfo.isPlainSine());
-        lfo.advanceWithRun (run, numSamples);
-        lanes.position[k] = lfo.positionForEvaluation();
-        uniform &= (lfo.mPhaseMode == loop) & (lfo.mDepth == 1.0f) & (lfo.mFadeGain == 1.0f);
+        // Read back, these settings would cost more per LFO than everything else here.
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            auto& lfo = *lfos[k];
+            jassert (lfo.isPlainSine() && lfo.mPhaseMode == loop && lfo.mDepth == 1.0f && lfo.mFadeGain == 1.0f);
+            lfo.advanceWithRun (run, numSamples);
+            lanes.position[k] = lfo.positionForEvaluation();
+        }
+    }
+    else
+    {
+        loopingAtFullDepth = true;
+
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            auto& lfo = *lfos[k];
+            jassert (lfo.isPlainSine());
+            lfo.advanceWithRun (run, numSamples);
+            lanes.position[k] = lfo.positionForEvaluation();
+            loopingAtFullDepth &= (lfo.mPhaseMode == loop) & (lfo.mDepth == 1.0f) & (lfo.mFadeGain == 1.0f);
+        }
     }
 
-    lanes.uniform = uniform;
+    lanes.uniform = loopingAtFullDepth;
 
     // The padding repeats the last lane: a value that is not a constant, so that the compiler
     // does not turn these few stores into calls to memset.

@@ -67,8 +67,13 @@ public:
 
     /** getNextSamples for LFOs that are all plain sines (the caller knows: it has just set
         them so), eight lanes at a time; false, with nothing touched, where the machine or the
-        lane limit gives no eight-lane batch or there are more than 64. Never allocates. */
-    static bool getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out) noexcept;
+        lane limit gives no eight-lane batch or there are more than 64. Never allocates.
+
+        `loopingAtFullDepth`: the caller has also set every one to loop at depth 1 with a fade
+        gain of 1, as the chorus law does, so those settings are taken as given rather than
+        read back from each LFO. */
+    static bool getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out,
+                                   bool loopingAtFullDepth = false) noexcept;
 
     /** Caps the lanes getNextSamples evaluates together (8 with AVX2, 1 for one by one), for
         every LFO in the process; each width gives the same samples. For tests and benchmarks. */

@@ -287,9 +287,12 @@ TEST (MorphingLFO, RandomSineMatchesItsStepByStepFormBitForBit)
 
 /** Runs the LFOs through getNextSamples, a copy of each through its own getNextSample, for a
     number of steps; beforeStep (step, batched, separate) may change both alike and returns the
-    step's sample count. Every sample and the state it leaves must match bit for bit. */
+    step's sample count. Every sample and the state it leaves must match bit for bit. With
+    statedLoopingAtFullDepth the batch goes to getNextPlainSines with that statement, as the
+    chorus law calls it. */
 template <typename BeforeStep>
-void expectBatchFollowsEachLfo (std::vector<ZRTMorphingLFO>& batched, int steps, BeforeStep beforeStep)
+void expectBatchFollowsEachLfo (std::vector<ZRTMorphingLFO>& batched, int steps, BeforeStep beforeStep,
+                                bool statedLoopingAtFullDepth = false)
 {
     auto separate = batched;
     std::vector<ZRTMorphingLFO*> pointers;
@@ -300,7 +303,10 @@ void expectBatchFollowsEachLfo (std::vector<ZRTMorphingLFO>& batched, int steps,
     for (int step = 0; step < steps; ++step)
     {
         const auto samples = beforeStep (step, batched, separate);
-        ZRTMorphingLFO::getNextSamples (pointers.data(), pointers.size(), samples, out.data());
+
+        if (! statedLoopingAtFullDepth
+            || ! ZRTMorphingLFO::getNextPlainSines (pointers.data(), pointers.size(), samples, out.data(), true))
+            ZRTMorphingLFO::getNextSamples (pointers.data(), pointers.size(), samples, out.data());
 
         for (std::size_t k = 0; k < batched.size(); ++k)
         {
@@ -406,8 +412,12 @@ TEST_P (BatchedLfos, UniformPlainSinesMatchTheirOwnSamples)
             lfo.mPhaseOffset = 0.125 * (double) k - 0.5;
         }
 
-        SCOPED_TRACE (count);
-        expectBatchFollowsEachLfo (batched, 2000, [] (int step, auto&, auto&) { return (double) (31 + step % 5); });
+        for (const bool stated : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << count << " LFOs, settings stated by the caller: " << stated);
+            auto lfos = batched;
+            expectBatchFollowsEachLfo (lfos, 2000, [] (int step, auto&, auto&) { return (double) (31 + step % 5); }, stated);
+        }
     }
 }
 
