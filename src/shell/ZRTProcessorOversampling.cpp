@@ -98,7 +98,10 @@ juce::dsp::AudioBlock<float> ZRTProcessorOversampling::processSamplesUp (float* 
     {
         // Without oversampling the framework's stage only copies into its own buffer and back
         // out again: the graph works on the caller's channels instead.
-        mUpsampledChannels = { channels[0], channels[1] };
+        // One pointer at a time: the caller has just stored them one by one, and a load of
+        // both at once would wait for those stores to reach the cache.
+        mUpsampledChannels[0] = channels[0];
+        mUpsampledChannels[1] = channels[1];
         mUpsampledLength = juce::jmax (0, numSamples);
         return juce::dsp::AudioBlock<float> (mUpsampledChannels.data(), 2, static_cast<size_t> (mUpsampledLength));
     }

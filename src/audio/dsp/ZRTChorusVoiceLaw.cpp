@@ -24,13 +24,18 @@ float finiteOr (float value, float fallback) noexcept
     automation or modulation can make the lines grow without bound. */
 ZRTChorusLawInputs sanitised (const ZRTChorusLawInputs& in) noexcept
 {
-    auto out = in;
+    // Field by field rather than a copy of the whole: the caller has just stored them one by
+    // one, and a wider load of several would wait for those stores to reach the cache.
+    ZRTChorusLawInputs out;
     out.timeNorm = finiteOr (in.timeNorm, 0.0f);
     out.modDepth = finiteOr (in.modDepth, 0.0f);
     out.modRandomize = finiteOr (in.modRandomize, 0.0f);
     out.width = finiteOr (in.width, 0.0f);
     out.feedback = std::clamp (finiteOr (in.feedback, 0.0f), -0.99f, 0.99f);
     out.lfoRateHz = finiteOr (in.lfoRateHz, 0.0f);
+    out.voiceCountOption = in.voiceCountOption;
+    out.smoothModeActive = in.smoothModeActive;
+    out.modBypass = in.modBypass;
     return out;
 }
 
@@ -49,10 +54,11 @@ float feedbackFor (const ZRTChorusLawInputs& in, std::int32_t smoothMode) noexce
     return smoothMode == 1 ? in.feedback * 0.95f : in.feedback;
 }
 
-/** Returns whether the LFO loops: with that, the law leaves it a looping sine at depth 1 and
-    full gain (and a plain sine without a random amount). */
-bool setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomAmount) noexcept
+/** Leaves the LFO a looping sine at depth 1 and full gain (a plain sine when the random amount
+    is 0), as the law tells the LFO batch. */
+void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomAmount) noexcept
 {
+    lfo.mPhaseMode = ZRTMorphingLFO::loop;
     lfo.mRate = rate;
     lfo.mPhaseOffset = phaseOffset;
     lfo.mMorph = 0.0f;
@@ -66,8 +72,6 @@ bool setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomA
 
     if (lfo.mUseFixedShape)
         lfo.mFixedShape = ZRTMorphingLFO::sine;
-
-    return lfo.mPhaseMode == ZRTMorphingLFO::loop;
 }
 
 /** Steps 9.2 to 9.5 of a voice: from its LFO values to its left and right delay targets. */
@@ -299,13 +303,11 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     // Only the voices in use: the others are neither processed nor heard (see rebuild).
     const auto activeVoices = std::min (engine.mNumVoices, ZRTPellix::maxVoices);
 
-    bool allLoop = true;
-
     for (std::size_t v = 0; v < activeVoices; ++v)
     {
         auto& voice = engine.mVoices[v];
-        allLoop &= setLfo (voice.mLfoLeft, voiceRate, (double) voice.mPhaseOffset[0], in.modRandomize);
-        allLoop &= setLfo (voice.mLfoRight, voiceRate, (double) voice.mPhaseOffset[1], in.modRandomize);
+        setLfo (voice.mLfoLeft, voiceRate, (double) voice.mPhaseOffset[0], in.modRandomize);
+        setLfo (voice.mLfoRight, voiceRate, (double) voice.mPhaseOffset[1], in.modRandomize);
     }
 
     // A resync requested before the rates were known lands now.
@@ -316,8 +318,8 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     const auto staticWeight = depth < 0.5f ? 1.0f - 2.0f * depth : 0.0f;
     const auto smooth = engine.mSmoothMode == 1;
 
-    allLoop &= setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
-    allLoop &= setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
+    setLfo (engine.mDisplayLfoA, (double) in.lfoRateHz, (double) (in.width * 0.125f), in.modRandomize);
+    setLfo (engine.mDisplayLfoB, (double) in.lfoRateHz, (double) (in.width * -0.125f), in.modRandomize);
 
     // All the LFOs advance and are evaluated together: the voices' left ones, their right ones
     // (each side's run in step), then the display's two.
@@ -334,7 +336,7 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     lfos[2 * activeVoices + 1] = &engine.mDisplayLfoB;
     // Without randomisation setLfo has left them all plain sines, which need no checking.
     const auto lfoCount = 2 * activeVoices + 2;
-    if (in.modRandomize != 0.0f || ! ZRTMorphingLFO::getNextPlainSines (lfos, lfoCount, n, positions, allLoop))
+    if (in.modRandomize != 0.0f || ! ZRTMorphingLFO::getNextPlainSines (lfos, lfoCount, n, positions, true))
         ZRTMorphingLFO::getNextSamples (lfos, lfoCount, n, positions);
 
     alignas (16) float delays[2][ZRTPellix::maxVoices];

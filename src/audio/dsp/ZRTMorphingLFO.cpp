@@ -508,13 +508,29 @@ bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t
 
     if (loopingAtFullDepth)
     {
-        // Read back, these settings would cost more per LFO than everything else here.
+        // Read back, these settings would cost more per LFO than everything else here. Every
+        // LFO loops at one sample rate, so a run is the LFOs that share its first's phase and
+        // rate. The random window index is left alone: without a random amount nothing reads
+        // it, and an evaluation that does sets it first.
         for (std::size_t k = 0; k < count; ++k)
         {
             auto& lfo = *lfos[k];
             jassert (lfo.isPlainSine() && lfo.mPhaseMode == loop && lfo.mDepth == 1.0f && lfo.mFadeGain == 1.0f);
-            lfo.advanceWithRun (run, numSamples);
-            lanes.position[k] = lfo.positionForEvaluation();
+            jassert (sameBits (lfo.mSampleRate, lfos[0]->mSampleRate));
+
+            if (run.source == nullptr || ! sameBits (lfo.mPhase, run.from) || ! sameBits (lfo.mRate, run.source->mRate))
+            {
+                run.source = &lfo;
+                run.from = lfo.mPhase;
+                run.wrapped = false;
+                run.to = advancedPhase (lfo.mPhase, lfo.mRate, lfo.mSampleRate, numSamples, loop, run.wrapped);
+            }
+
+            lfo.mPhase = run.to;
+            if (run.wrapped)
+                lfo.advanceRandomWindows();
+
+            lanes.position[k] = (float) (lfo.mPhase + lfo.mPhaseOffset);
         }
     }
     else

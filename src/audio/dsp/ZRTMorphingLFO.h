@@ -70,8 +70,9 @@ public:
         lane limit gives no eight-lane batch or there are more than 64. Never allocates.
 
         `loopingAtFullDepth`: the caller has also set every one to loop at depth 1 with a fade
-        gain of 1, as the chorus law does, so those settings are taken as given rather than
-        read back from each LFO. */
+        gain of 1, and prepared them all at one sample rate, as the chorus law and its engine
+        do; those settings are then taken as given rather than read back from each LFO, and the
+        random window index (unread without a random amount) is left as it is. */
     static bool getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t count, double numSamples, float* out,
                                    bool loopingAtFullDepth = false) noexcept;
 

@@ -314,7 +314,12 @@ void expectBatchFollowsEachLfo (std::vector<ZRTMorphingLFO>& batched, int steps,
             ASSERT_EQ (bitsOf (out[k]), bitsOf (expected)) << "lfo " << k << " step " << step;
             ASSERT_EQ (batched[k].mPhase, separate[k].mPhase);
             ASSERT_EQ (bitsOf (batched[k].mLastShapeValue), bitsOf (separate[k].mLastShapeValue));
-            ASSERT_EQ (batched[k].mRandomIndex, separate[k].mRandomIndex);
+            // Stated plain sines leave the random window index, which nothing reads without a
+            // random amount.
+            if (! statedLoopingAtFullDepth)
+            {
+                ASSERT_EQ (batched[k].mRandomIndex, separate[k].mRandomIndex);
+            }
             ASSERT_EQ (batched[k].mRandomA[2], separate[k].mRandomA[2]) << "the windows move on the same wraps";
         }
     }
@@ -407,7 +412,8 @@ TEST_P (BatchedLfos, UniformPlainSinesMatchTheirOwnSamples)
             lfo.prepareToPlay (44100.0f, 32.0f);
             lfo.mUseFixedShape = true;
             lfo.mFixedShape = ZRTMorphingLFO::sine;
-            lfo.mRate = k % 3 == 2 ? 5.5 : 0.7;
+            // The second of each three starts at the first's phase with another rate.
+            lfo.mRate = k % 3 == 2 ? 5.5 : (k % 3 == 1 ? 1.3 : 0.7);
             lfo.mPhase = k % 3 == 2 ? 0.4 : 0.0;
             lfo.mPhaseOffset = 0.125 * (double) k - 0.5;
         }
