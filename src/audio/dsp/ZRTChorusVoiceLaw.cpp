@@ -54,15 +54,14 @@ float feedbackFor (const ZRTChorusLawInputs& in, std::int32_t smoothMode) noexce
     return smoothMode == 1 ? in.feedback * 0.95f : in.feedback;
 }
 
-/** Leaves the LFO a looping sine at depth 1 and full gain (a plain sine when the random amount
-    is 0), as the law tells the LFO batch. */
-void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomAmount) noexcept
+/** Makes the LFO a looping sine at depth 1 and full gain with no fade: a plain sine when its
+    random amount is 0, as the law tells the LFO batch. These settings are the LFO's defaults
+    (a voice's LFOs are fixed sines from the start) and nothing else writes them, so the law
+    sets them again at every rebuild rather than every chunk. */
+void settleLfoShape (ZRTMorphingLFO& lfo) noexcept
 {
     lfo.mPhaseMode = ZRTMorphingLFO::loop;
-    lfo.mRate = rate;
-    lfo.mPhaseOffset = phaseOffset;
     lfo.mMorph = 0.0f;
-    lfo.mRandomAmount = randomAmount;
     lfo.mDepth = 1.0f;
     lfo.mFadeLength = 0;
     lfo.mIsFading = false;
@@ -72,6 +71,15 @@ void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomA
 
     if (lfo.mUseFixedShape)
         lfo.mFixedShape = ZRTMorphingLFO::sine;
+}
+
+/** The per-chunk settings of a law LFO. */
+void setLfo (ZRTMorphingLFO& lfo, double rate, double phaseOffset, float randomAmount) noexcept
+{
+    jassert (lfo.mPhaseMode == ZRTMorphingLFO::loop && lfo.mDepth == 1.0f && lfo.mFadeGain == 1.0f && ! lfo.mIsFading);
+    lfo.mRate = rate;
+    lfo.mPhaseOffset = phaseOffset;
+    lfo.mRandomAmount = randomAmount;
 }
 
 /** Steps 9.2 to 9.5 of a voice: from its LFO values to its left and right delay targets. */
@@ -206,6 +214,15 @@ void ZRTChorusVoiceLaw::rebuild (ZRTPellix& engine, std::size_t numVoices, std::
     engine.mNumVoices = N;
     engine.mSmoothMode = smoothMode;
     engine.mWeightsVoiceCount = N;
+
+    for (std::size_t v = 0; v < N; ++v)
+    {
+        settleLfoShape (engine.mVoices[v].mLfoLeft);
+        settleLfoShape (engine.mVoices[v].mLfoRight);
+    }
+
+    settleLfoShape (engine.mDisplayLfoA);
+    settleLfoShape (engine.mDisplayLfoB);
 
     // Pairs cos, sin of k pi / N: 1, 0 first (voice 1 is weighted 0 on purpose).
     std::fill (engine.mVoiceWeights.begin(), engine.mVoiceWeights.end(), 0.0f);
