@@ -97,9 +97,9 @@ juce::dsp::AudioBlock<float> ZRTProcessorOversampling::processSamplesUp (float* 
     if (mStages == 0)
     {
         // Without oversampling the framework's stage only copies into its own buffer and back
-        // out again: the graph works on the caller's channels instead.
-        // One pointer at a time: the caller has just stored them one by one, and a load of
-        // both at once would wait for those stores to reach the cache.
+        // out again: the graph works on the caller's channels instead. They are copied one
+        // pointer at a time: the caller has just stored them so, and a load of both at once
+        // would wait for those stores to reach the cache.
         mUpsampledChannels[0] = channels[0];
         mUpsampledChannels[1] = channels[1];
         mUpsampledLength = juce::jmax (0, numSamples);

@@ -351,7 +351,8 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
 
     lfos[2 * activeVoices] = &engine.mDisplayLfoA;
     lfos[2 * activeVoices + 1] = &engine.mDisplayLfoB;
-    // Without randomisation setLfo has left them all plain sines, which need no checking.
+    // Without randomisation the law's LFOs are all plain sines looping at full depth (see
+    // settleLfoShape), which need no checking.
     const auto lfoCount = 2 * activeVoices + 2;
     if (in.modRandomize != 0.0f || ! ZRTMorphingLFO::getNextPlainSines (lfos, lfoCount, n, positions, true))
         ZRTMorphingLFO::getNextSamples (lfos, lfoCount, n, positions);

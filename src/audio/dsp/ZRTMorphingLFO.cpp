@@ -471,14 +471,16 @@ void ZRTMorphingLFO::limitBatchLaneWidth (int lanes) noexcept
     gLaneWidthLimit.store (std::max (lanes, 1), std::memory_order_relaxed);
 }
 
-void ZRTMorphingLFO::advanceWithRun (StepRun& run, double numSamples) noexcept
+// Inlined into the batches, where it runs once per LFO.
+__attribute__ ((always_inline)) inline void ZRTMorphingLFO::advanceWithRun (StepRun& run, double numSamples, bool settingsShared) noexcept
 {
     // LFOs that run in step (a chorus side's voices share one phase and rate) advance alike:
     // the phase is worked out once for each run of them. Compared bit for bit, so that a shared
-    // result is exactly what each would have computed.
+    // result is exactly what each would have computed. Where the caller knows that every LFO
+    // of the batch has one sample rate and phase mode, only phase and rate are compared.
     const auto* source = run.source;
     const auto inStep = source != nullptr && sameBits (mPhase, run.from) && sameBits (mRate, source->mRate)
-                     && sameBits (mSampleRate, source->mSampleRate) && mPhaseMode == source->mPhaseMode;
+                     && (settingsShared || (sameBits (mSampleRate, source->mSampleRate) && mPhaseMode == source->mPhaseMode));
 
     if (! inStep)
     {
@@ -505,49 +507,35 @@ bool ZRTMorphingLFO::getNextPlainSines (ZRTMorphingLFO* const* lfos, std::size_t
 
     PlainSines lanes;
     StepRun run;
+    bool uniform = true;
 
     if (loopingAtFullDepth)
     {
-        // Read back, these settings would cost more per LFO than everything else here. Every
-        // LFO loops at one sample rate, so a run is the LFOs that share its first's phase and
-        // rate. The random window index is left alone: without a random amount nothing reads
-        // it, and an evaluation that does sets it first.
+        // Read back, these settings would cost more per LFO than everything else here. The
+        // random window index is left alone: without a random amount nothing reads it, and an
+        // evaluation that does sets it first.
         for (std::size_t k = 0; k < count; ++k)
         {
             auto& lfo = *lfos[k];
             jassert (lfo.isPlainSine() && lfo.mPhaseMode == loop && lfo.mDepth == 1.0f && lfo.mFadeGain == 1.0f);
             jassert (sameBits (lfo.mSampleRate, lfos[0]->mSampleRate));
-
-            if (run.source == nullptr || ! sameBits (lfo.mPhase, run.from) || ! sameBits (lfo.mRate, run.source->mRate))
-            {
-                run.source = &lfo;
-                run.from = lfo.mPhase;
-                run.wrapped = false;
-                run.to = advancedPhase (lfo.mPhase, lfo.mRate, lfo.mSampleRate, numSamples, loop, run.wrapped);
-            }
-
-            lfo.mPhase = run.to;
-            if (run.wrapped)
-                lfo.advanceRandomWindows();
-
+            lfo.advanceWithRun (run, numSamples, true);
             lanes.position[k] = (float) (lfo.mPhase + lfo.mPhaseOffset);
         }
     }
     else
     {
-        loopingAtFullDepth = true;
-
         for (std::size_t k = 0; k < count; ++k)
         {
             auto& lfo = *lfos[k];
             jassert (lfo.isPlainSine());
             lfo.advanceWithRun (run, numSamples);
             lanes.position[k] = lfo.positionForEvaluation();
-            loopingAtFullDepth &= (lfo.mPhaseMode == loop) & (lfo.mDepth == 1.0f) & (lfo.mFadeGain == 1.0f);
+            uniform &= (lfo.mPhaseMode == loop) & (lfo.mDepth == 1.0f) & (lfo.mFadeGain == 1.0f);
         }
     }
 
-    lanes.uniform = loopingAtFullDepth;
+    lanes.uniform = uniform;
 
     // The padding repeats the last lane: a value that is not a constant, so that the compiler
     // does not turn these few stores into calls to memset.

@@ -162,8 +162,9 @@ private:
     };
 
     /** Advances an LFO of a batch by the run's advance when it runs in step with the run's
-        first; else it starts a new run. */
-    void advanceWithRun (StepRun& run, double numSamples) noexcept;
+        first; else it starts a new run. settingsShared: every LFO of the batch has one sample
+        rate and phase mode, so that only phase and rate are compared. */
+    void advanceWithRun (StepRun& run, double numSamples, bool settingsShared = false) noexcept;
 
     float _sine (float v, float r) const noexcept;
     float triangleShape (float x, float r) const noexcept;
