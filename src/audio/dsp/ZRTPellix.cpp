@@ -318,88 +318,79 @@ void ZRTPellix::setVoiceDelayNow (std::size_t voice, int side, float seconds) no
 #if PELLIX_ENGINE_AVX2
 namespace
 {
-/** Eight voices of setVoiceDelayTarget: the same approximate comparison (exact for non-finite
-    values), then a new ramp, or the value set at once without a ramp length, for the voices
-    whose target moved. */
-__attribute__ ((target ("avx2"))) void setTargetsOf8 (float* value, float* target, float* step, std::int32_t* countdown,
-                                                   const float* seconds, std::int32_t rampLength) noexcept
+/** Width voices (four or eight) of setVoiceDelayTarget: the same approximate comparison (exact
+    for non-finite values), then a new ramp, or the value set at once without a ramp length, for
+    the voices whose target moved. One load and store per array, so that four voices read
+    exactly what the law stores four at a time. */
+template <int Width>
+struct RampLanes;
+
+template <>
+struct RampLanes<4>
 {
-    const auto signBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7FFFFFFF));
-    const auto largest = _mm256_set1_ps (std::numeric_limits<float>::max());
-    const auto t = _mm256_loadu_ps (seconds);
-    const auto old = _mm256_loadu_ps (target);
-    const auto absT = _mm256_and_ps (t, signBits), absOld = _mm256_and_ps (old, signBits);
-    const auto finite = _mm256_and_ps (_mm256_cmp_ps (absT, largest, _CMP_LE_OQ), _mm256_cmp_ps (absOld, largest, _CMP_LE_OQ));
-    const auto difference = _mm256_and_ps (_mm256_sub_ps (t, old), signBits);
-    const auto near = _mm256_or_ps (_mm256_cmp_ps (difference, _mm256_set1_ps (std::numeric_limits<float>::min()), _CMP_LE_OQ),
-                                    _mm256_cmp_ps (difference,
-                                                   _mm256_mul_ps (_mm256_set1_ps (std::numeric_limits<float>::epsilon()), _mm256_max_ps (absT, absOld)),
-                                                   _CMP_LE_OQ));
-    const auto same = _mm256_blendv_ps (_mm256_cmp_ps (t, old, _CMP_EQ_OQ), near, finite);
-    const auto moved = _mm256_xor_ps (same, _mm256_castsi256_ps (_mm256_set1_epi32 (-1)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef std::int32_t Ints __attribute__ ((vector_size (16)));
+};
 
-    if (_mm256_testz_ps (moved, moved) != 0)
+template <>
+struct RampLanes<8>
+{
+    typedef float Floats __attribute__ ((vector_size (32)));
+    typedef std::int32_t Ints __attribute__ ((vector_size (32)));
+};
+
+template <int Width>
+__attribute__ ((target ("avx2"))) void setTargetsOf (float* value, float* target, float* step, std::int32_t* countdown,
+                                                  const float* seconds, std::int32_t rampLength) noexcept
+{
+    using Floats = typename RampLanes<Width>::Floats;
+    using Ints = typename RampLanes<Width>::Ints;
+
+    Floats t, old;
+    std::memcpy (&t, seconds, sizeof (t));
+    std::memcpy (&old, target, sizeof (old));
+
+    // Magnitudes by clearing the sign bits, as std::abs does.
+    const auto absT = (Floats) ((Ints) t & 0x7FFFFFFF), absOld = (Floats) ((Ints) old & 0x7FFFFFFF);
+    const Ints finite = (absT <= std::numeric_limits<float>::max()) & (absOld <= std::numeric_limits<float>::max());
+    const auto difference = (Floats) ((Ints) (t - old) & 0x7FFFFFFF);
+    const auto larger = absT > absOld ? absT : absOld;
+    const Ints near = (difference <= std::numeric_limits<float>::min()) | (difference <= std::numeric_limits<float>::epsilon() * larger);
+    const Ints moved = ~(finite != 0 ? near : (Ints) (t == old));
+
+    if constexpr (Width == 8)
+    {
+        if (_mm256_testz_si256 ((__m256i) moved, (__m256i) moved) != 0)
+            return;
+    }
+    else if (_mm_testz_si128 ((__m128i) moved, (__m128i) moved) != 0)
+    {
         return;
+    }
 
-    const auto v = _mm256_loadu_ps (value);
-    const auto s = _mm256_loadu_ps (step);
-    const auto c = _mm256_castsi256_ps (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (countdown)));
+    Floats v, s;
+    Ints c;
+    std::memcpy (&v, value, sizeof (v));
+    std::memcpy (&s, step, sizeof (s));
+    std::memcpy (&c, countdown, sizeof (c));
 
     if (rampLength <= 0)
     {
-        _mm256_storeu_ps (value, _mm256_blendv_ps (v, t, moved));
-        _mm256_storeu_ps (step, _mm256_blendv_ps (s, _mm256_setzero_ps(), moved));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (countdown), _mm256_castps_si256 (_mm256_blendv_ps (c, _mm256_setzero_ps(), moved)));
+        v = moved != 0 ? t : v;
+        s = moved != 0 ? Floats {} : s;
+        c = moved != 0 ? Ints {} : c;
+        std::memcpy (value, &v, sizeof (v));
     }
     else
     {
-        const auto newStep = _mm256_div_ps (_mm256_sub_ps (t, v), _mm256_set1_ps ((float) rampLength));
-        _mm256_storeu_ps (step, _mm256_blendv_ps (s, newStep, moved));
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (countdown),
-                             _mm256_castps_si256 (_mm256_blendv_ps (c, _mm256_castsi256_ps (_mm256_set1_epi32 (rampLength)), moved)));
+        s = moved != 0 ? (t - v) / (float) rampLength : s;
+        c = moved != 0 ? rampLength + Ints {} : c;
     }
 
-    _mm256_storeu_ps (target, _mm256_blendv_ps (old, t, moved));
-}
-
-/** Four voices of setVoiceDelayTarget, as setTargetsOf8 does eight. */
-__attribute__ ((target ("avx2"))) void setTargetsOf4 (float* value, float* target, float* step, std::int32_t* countdown,
-                                                   const float* seconds, std::int32_t rampLength) noexcept
-{
-    const auto signBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7FFFFFFF));
-    const auto largest = _mm_set1_ps (std::numeric_limits<float>::max());
-    const auto t = _mm_loadu_ps (seconds);
-    const auto old = _mm_loadu_ps (target);
-    const auto absT = _mm_and_ps (t, signBits), absOld = _mm_and_ps (old, signBits);
-    const auto finite = _mm_and_ps (_mm_cmple_ps (absT, largest), _mm_cmple_ps (absOld, largest));
-    const auto difference = _mm_and_ps (_mm_sub_ps (t, old), signBits);
-    const auto near = _mm_or_ps (_mm_cmple_ps (difference, _mm_set1_ps (std::numeric_limits<float>::min())),
-                                 _mm_cmple_ps (difference, _mm_mul_ps (_mm_set1_ps (std::numeric_limits<float>::epsilon()), _mm_max_ps (absT, absOld))));
-    const auto same = _mm_blendv_ps (_mm_cmpeq_ps (t, old), near, finite);
-    const auto moved = _mm_xor_ps (same, _mm_castsi128_ps (_mm_set1_epi32 (-1)));
-
-    if (_mm_testz_ps (moved, moved) != 0)
-        return;
-
-    const auto v = _mm_loadu_ps (value);
-    const auto s = _mm_loadu_ps (step);
-    const auto c = _mm_castsi128_ps (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (countdown)));
-
-    if (rampLength <= 0)
-    {
-        _mm_storeu_ps (value, _mm_blendv_ps (v, t, moved));
-        _mm_storeu_ps (step, _mm_blendv_ps (s, _mm_setzero_ps(), moved));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (countdown), _mm_castps_si128 (_mm_blendv_ps (c, _mm_setzero_ps(), moved)));
-    }
-    else
-    {
-        const auto newStep = _mm_div_ps (_mm_sub_ps (t, v), _mm_set1_ps ((float) rampLength));
-        _mm_storeu_ps (step, _mm_blendv_ps (s, newStep, moved));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (countdown),
-                          _mm_castps_si128 (_mm_blendv_ps (c, _mm_castsi128_ps (_mm_set1_epi32 (rampLength)), moved)));
-    }
-
-    _mm_storeu_ps (target, _mm_blendv_ps (old, t, moved));
+    std::memcpy (step, &s, sizeof (s));
+    std::memcpy (countdown, &c, sizeof (c));
+    old = moved != 0 ? t : old;
+    std::memcpy (target, &old, sizeof (old));
 }
 } // namespace
 #endif
@@ -417,11 +408,11 @@ void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_
     {
         auto& ramp = mRamps[side & 1];
         for (; voice + 8 <= count; voice += 8)
-            setTargetsOf8 (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, seconds + voice,
+            setTargetsOf<8> (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, seconds + voice,
                            mVoiceRampLength);
 
         for (; voice + 4 <= count; voice += 4)
-            setTargetsOf4 (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, seconds + voice,
+            setTargetsOf<4> (ramp.value + voice, ramp.target + voice, ramp.step + voice, ramp.countdown + voice, seconds + voice,
                            mVoiceRampLength);
     }
 #endif
