@@ -206,8 +206,6 @@ void BM_Processor_Default_48k (benchmark::State& state)
     runProcessor (state, { 48000.0, (int) state.range (1), (int) state.range (0), false });
 }
 
-/** Cost per frame at 32-frame blocks over that at 512-frame blocks, both measured side by side
-    in the same run (default settings, 48 kHz). */
 /** Times 16 blocks of 32 frames against one of 512 (equal audio time) of two processors with
     the same settings, side by side in the same run. */
 void runSmallBlockCostRatio (benchmark::State& state, Settings settings)
@@ -242,6 +240,8 @@ void runSmallBlockCostRatio (benchmark::State& state, Settings settings)
     state.counters["cost_ratio_fastest"] = smallFastest / std::max (largeFastest, 1.0e-12);
 }
 
+// Cost per frame at 32-frame blocks over that at 512-frame blocks, both measured side by side
+// in the same run (default settings, 48 kHz).
 void BM_Processor_SmallBlockCostRatio_48k (benchmark::State& state)
 {
     runSmallBlockCostRatio (state, { 48000.0, 32, (int) state.range (0), false });
