@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -163,12 +164,53 @@ void ZRTParameter::setMappedValueIgnoringListenerNotifyingHost (float mappedValu
 
 void ZRTParameter::tellHost (float normalisedValue)
 {
-    sendValueChangedMessageToListeners (normalisedValue);
+    if (! holdsBack ({ true, 0, normalisedValue }))
+        sendValueChangedMessageToListeners (normalisedValue);
+}
+
+bool ZRTParameter::holdsBack (const HeldNotification& notification) noexcept
+{
+    const auto holder = mHoldingThread.load (std::memory_order_relaxed);
+
+    // A full list (a hold around more changes than it was made for) lets the rest through.
+    if (holder == nullptr || holder != juce::Thread::getCurrentThreadId() || mNumHeld == mHeld.size())
+        return false;
+
+    mHeld[mNumHeld++] = notification;
+    return true;
+}
+
+ZRTParameter::ScopedNotificationHold::ScopedNotificationHold (ZRTParameter& parameter) : mParameter (parameter)
+{
+    jassert (parameter.mHoldingThread.load() == nullptr);
+    parameter.mNumHeld = 0;
+    parameter.mHoldingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
+ZRTParameter::ScopedNotificationHold::~ScopedNotificationHold()
+{
+    auto& parameter = mParameter;
+    parameter.mHoldingThread.store (nullptr, std::memory_order_relaxed);
+
+    // Copied first: a listener may change the parameter again, which is then told at once.
+    const auto held = parameter.mHeld;
+    const auto count = std::exchange (parameter.mNumHeld, std::size_t { 0 });
+
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (held[i].toHost)
+            parameter.tellHost (held[i].value);
+        else
+            parameter.notify (held[i].bits);
+    }
 }
 
 //==============================================================================
 void ZRTParameter::notify (unsigned int bits)
 {
+    if (holdsBack ({ false, bits, 0.0f }))
+        return;
+
     if (isOnMessageThread())
     {
         deliver (bits);

@@ -5,7 +5,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -160,6 +162,23 @@ public:
     /** The conversion record of the last mapping switch. Message thread. */
     const ZRTParameterMappingConversion& getMappingConversion() const noexcept { return *mMappingConversion; }
 
+    /** Holds back what a change made on this thread tells the parameter's listeners and the host,
+        and tells it, in the order it came, when the hold ends. Made before taking a lock that the
+        audio thread also takes, it ends after that lock is released: a host may take any time
+        over a notification, and a block waits only briefly for the lock. Message thread; one
+        hold at a time per parameter. */
+    class ScopedNotificationHold
+    {
+    public:
+        explicit ScopedNotificationHold (ZRTParameter& parameter);
+        ~ScopedNotificationHold();
+
+    private:
+        ZRTParameter& mParameter;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedNotificationHold)
+    };
+
 private:
     class PendingNotifier;
 
@@ -179,6 +198,17 @@ private:
     void deliver (unsigned int bits);
     void deliverPending();
     void tellHost (float normalisedValue);
+
+    /** One notification held back by a ScopedNotificationHold: listener bits, or a host value. */
+    struct HeldNotification
+    {
+        bool toHost = false;
+        unsigned int bits = 0;
+        float value = 0.0f;
+    };
+
+    /** Whether a hold made on this thread is in place; the notification is then kept for it. */
+    bool holdsBack (const HeldNotification& notification) noexcept;
     double getTempoForConversion() const;
 
     const int mParameterIndex;
@@ -205,6 +235,9 @@ private:
     static inline std::atomic<std::uint32_t> sChangeGeneration { 0 };
 
     std::atomic<unsigned int> mPendingNotifications { 0 };
+    std::atomic<juce::Thread::ThreadID> mHoldingThread { nullptr };
+    std::array<HeldNotification, 8> mHeld {}; // only the holding thread touches these
+    std::size_t mNumHeld = 0;
     std::unique_ptr<ZRTSafeListenerList<Listener>> mListeners;
     std::unique_ptr<PendingNotifier> mPendingNotifier;
     std::unique_ptr<ZRTParameterMappingConversion> mMappingConversion;

@@ -73,6 +73,10 @@ void ZRTNodeHandler_Parameters::valueTreePropertyChanged (juce::ValueTree& tree,
         if (parameter == nullptr || parameter->getParamInfo().activeMappingProperty != property)
             continue;
 
+        // A block sees the switch whole or not at all; the listeners and the host hear of it
+        // once the lock is released (the hold ends after the lock): a host may take any time
+        // over it, and a real-time block gives up on the lock after a short wait.
+        const ZRTParameter::ScopedNotificationHold hold (*parameter);
         const QuorvelAudio::ZRTNodeLock::ScopedLockType lock (mNode.getProcessingLock());
         const auto& value = tree.getProperty (property);
         const auto mappingIndex = value.isInt() || value.isInt64() || value.isDouble() || value.isBool() || value.isString()

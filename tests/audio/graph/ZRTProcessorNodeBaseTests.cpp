@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
+#include <vector>
 
 using namespace pellix::test;
 
@@ -660,6 +664,85 @@ TEST (ZRTPellixNode, ChangesAfterTheParametersSettledStillReachTheValues)
         processBlocks (node, 2, 128);
         EXPECT_FLOAT_EQ (node.getParameterValue (c.slot), expected) << c.label << ", settled again";
     }
+}
+
+// A mapping switch changes the parameter under the node's processing lock, and the host hears
+// of it once the lock is released: a slow host (50 ms here) then costs the real-time blocks on
+// the audio thread nothing, where under the lock each would give up on it and be silent. The
+// parameter's own listeners still hear of the mapping before the value.
+TEST (ZRTPellixNode, AMappingSwitchTellsTheHostAfterReleasingTheProcessingLock)
+{
+    NodeFixture fixture;
+    auto& node = fixture.node();
+    auto& rate = fixture.parameter (ZRTParameters::ModRate);
+    fixture.graph.graph->prepareToPlay (44100.0, 512);
+    processBlocks (node, 8, 128);
+
+    struct SlowHost final : juce::AudioProcessorParameter::Listener
+    {
+        std::atomic<bool> busy { false };
+        int calls = 0;
+
+        void parameterValueChanged (int, float) override
+        {
+            ++calls;
+            busy = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            busy = false;
+        }
+
+        void parameterGestureChanged (int, bool) override {}
+    };
+
+    struct OrderListener final : ZRTParameter::Listener
+    {
+        std::vector<std::string> heard;
+        void parameterChanged (const juce::String&) override { heard.push_back ("value"); }
+        void parameterMappingChanged (const juce::String&) override { heard.push_back ("mapping"); }
+        void modulatorConnectionChanged (const juce::String&, int) override {}
+        void lockStateChanged (const juce::String&) override {}
+    };
+
+    SlowHost host;
+    OrderListener listener;
+    rate.addListener (&host);
+    rate.addListener (&listener);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocksWhileHostBusy { 0 }, silentBlocks { 0 };
+    const auto input = makeSine (2, 128, 440.0, 44100.0, 0.5f);
+
+    std::thread audio ([&]
+                       {
+                           juce::AudioBuffer<float> buffer (2, 128);
+                           juce::MidiBuffer midi;
+
+                           while (! stop)
+                           {
+                               const bool hostBusy = host.busy;
+                               buffer.makeCopyOf (input, true);
+                               node.processBlock (buffer, midi);
+
+                               if (hostBusy)
+                                   ++blocksWhileHostBusy;
+                               if (buffer.getMagnitude (0, 128) == 0.0f)
+                                   ++silentBlocks;
+
+                               std::this_thread::sleep_for (std::chrono::microseconds (200));
+                           }
+                       });
+
+    node.mNodeState.setProperty ("ModRateCurrentMapping", 1, nullptr);
+    stop = true;
+    audio.join();
+    rate.removeListener (&listener);
+    rate.removeListener (&host);
+
+    EXPECT_EQ (rate.getActiveMappingIndex(), 1);
+    EXPECT_EQ (host.calls, 1);
+    EXPECT_GT (blocksWhileHostBusy.load(), 10) << "blocks ran while the host was busy";
+    EXPECT_EQ (silentBlocks.load(), 0) << "no block waited for the switch";
+    EXPECT_EQ (listener.heard, (std::vector<std::string> { "mapping", "value" }));
 }
 
 TEST (ZRTPellixNode, StateUpdateAppliesTheStoredRateMapping)
