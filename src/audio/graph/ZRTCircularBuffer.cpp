@@ -63,10 +63,11 @@ void ZRTCircularBuffer::push (float value) noexcept
 
     const auto index = mWritten.load (std::memory_order_relaxed);
     // Announce the slot before overwriting it, so a reader can tell that what it read may be
-    // newer than the value it asked for.
+    // newer than the value it asked for: the value is stored with release, so a reader that
+    // loads it also sees the announcement. (Ordered through the slot rather than with fences,
+    // which the thread sanitiser cannot follow; on x86 both are plain moves.)
     mClaimed.store (index + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    storage->slots[static_cast<size_t> (mWriteSlot)].store (value, std::memory_order_relaxed);
+    storage->slots[static_cast<size_t> (mWriteSlot)].store (value, std::memory_order_release);
     mWritten.store (index + 1, std::memory_order_release);
 
     if (++mWriteSlot >= capacity)
@@ -96,8 +97,7 @@ bool ZRTCircularBuffer::pop (float& value) noexcept
             return false;
         }
 
-        const auto candidate = storage->slots[static_cast<size_t> (readIndex % capacity)].load (std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_acquire);
+        const auto candidate = storage->slots[static_cast<size_t> (readIndex % capacity)].load (std::memory_order_acquire);
         const auto claimed = mClaimed.load (std::memory_order_relaxed);
 
         if (claimed - readIndex > capacity)
