@@ -255,6 +255,13 @@ void BM_Processor_SmallBlockCostRatio_24Voices_48k (benchmark::State& state)
     settings.parts = 3;
     runSmallBlockCostRatio (state, settings);
 }
+
+// The whole heavy configuration (96 kHz host rate, 4x oversampling, 24 voices, filters with
+// crossover, limiter, automation every host block as a host sends it).
+void BM_Processor_SmallBlockCostRatio_Heavy_96k_4x (benchmark::State& state)
+{
+    runSmallBlockCostRatio (state, { 96000.0, 32, 2, true });
+}
 } // namespace
 
 
@@ -268,3 +275,4 @@ BENCHMARK (BM_Processor_Default_48k)
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_24Voices_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Processor_SmallBlockCostRatio_Heavy_96k_4x)->Unit (benchmark::kMillisecond);
