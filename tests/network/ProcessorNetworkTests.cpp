@@ -59,8 +59,12 @@ TEST (ProcessorNetwork, WithoutAnAddressTheHealthCheckStaysOfflineQuietly)
 
     auto processor = std::make_unique<PellixAudioProcessor>();
     auto* requests = processor->getRequestManagerInterface();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return requests->connectionStatusInitialized(); }, 20000));
 
+    // The update check also reports the connection and may finish first, so the wait is for the
+    // health check's own end.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countContaining (logLinesContaining ("] finished"), "[Ping Test") == 1; }, 20000));
+
+    EXPECT_TRUE (requests->connectionStatusInitialized());
     EXPECT_FALSE (requests->hasNetworkConnection());
     EXPECT_EQ (countContaining (logLinesContaining ("offline: no service address, request not sent"), "[Ping Test"), 1);
 
