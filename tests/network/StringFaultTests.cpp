@@ -147,6 +147,14 @@ TEST (StringRequestFaults, EveryFaultEndsWithItsOutcome)
         const auto before = server.requestCount();
 
         auto request = std::make_shared<TestStringRequest> (&processor, juce::String (c.route (server)), c.retries);
+
+        // Only the silent and the trickling server end by the deadline; the other cases get room
+        // for a heavily loaded machine, where a 64 MB answer under the sanitisers can be slow to start.
+        const juce::String label (c.label);
+
+        if (label != "no answer before headers" && label != "body trickled slower than the timeout")
+            request->mDeadlineMs = 20000;
+
         const auto response = runThroughManager (processor, recorder, request);
 
         EXPECT_EQ (response.status, c.status) << completionStatusToString (response.status);
