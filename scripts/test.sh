@@ -18,6 +18,10 @@ PELLIX_SUPPORT_DIR=$(mktemp -d /tmp/pellix-support.XXXXXX)
 export PELLIX_SUPPORT_DIR
 trap 'rm -rf "$PELLIX_SUPPORT_DIR"' EXIT
 
+# Every test run has a virtual display: the tests labelled "gui" open real windows, and the
+# editor's tests need a desktop for fonts and peers.
+with_display() { xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; }
+
 run_pass() {
     local name=$1; shift
     local dir=build/$name
@@ -29,18 +33,18 @@ run_pass() {
 start=$(date +%s)
 run_pass release -DCMAKE_BUILD_TYPE=Release
 echo "=== release: tests"
-ctest --test-dir build/release --output-on-failure -j "$JOBS"
+with_display ctest --test-dir build/release --output-on-failure -j "$JOBS"
 
 if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
     run_pass asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_ASAN=ON -DPELLIX_BUILD_BENCH=OFF
     echo "=== asan: tests"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/asan --output-on-failure -j "$JOBS" -LE "bench|fuzz"
+        with_display ctest --test-dir build/asan --output-on-failure -j "$JOBS" -LE "bench|fuzz"
     run_pass tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
     echo "=== tsan: thread tests"
     # The thread tests are the suites named "...Threads".
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
-        ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -R 'Threads\.'
+        with_display ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -R 'Threads\.'
     # Only what the fuzzer needs is built: the library with clang's instrumentation, the fuzz
     # executable and the replay tests of its inputs. The run prints how many inputs it tried.
     echo "=== fuzz: configure and build (clang)"

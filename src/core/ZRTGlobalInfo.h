@@ -2,7 +2,7 @@
 
 #include "core/ZRTGlobalInfoDefines.h"
 #include "core/ZRTGlobalInfoInterface.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <atomic>
 #include <set>

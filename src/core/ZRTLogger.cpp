@@ -7,7 +7,7 @@
 #include "core/ZRTVersion.h"
 #include "platform/ZRTSystemInfo.h"
 #include "services/ZRTAuthenticationManager.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

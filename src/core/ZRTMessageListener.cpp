@@ -1,7 +1,7 @@
 #include "core/ZRTMessageListener.h"
 
 #include "core/ZRTMessageManagerInterface.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 ZRTMessageListener::ZRTMessageListener (ZRTProcessorInterface* processorInterface)
     : mListenerProcessorInterface (processorInterface)

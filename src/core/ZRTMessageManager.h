@@ -2,7 +2,7 @@
 
 #include "core/ZRTMessageListener.h"
 #include "core/ZRTMessageManagerInterface.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 /** The message bus of one processor instance. It never owns or prolongs a listener; deliveries
     still queued when the bus is destroyed are dropped. */

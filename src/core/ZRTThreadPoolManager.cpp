@@ -1,7 +1,7 @@
 #include "core/ZRTThreadPoolManager.h"
 
 #include "core/ZRTMessageManagerInterface.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 namespace
 {

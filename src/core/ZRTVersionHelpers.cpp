@@ -1,7 +1,7 @@
 #include "core/ZRTVersionHelpers.h"
 
 #include "core/ZRTGlobalInfoInterface.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <limits>
 

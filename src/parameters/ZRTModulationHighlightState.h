@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parameters/ZRTSafeListenerList.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 /** Which modulator the editor's modulation controls highlight and which one was last selected,
     so that knobs, modulation sliders, lines and rings agree without knowing one another.

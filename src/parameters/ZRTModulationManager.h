@@ -3,7 +3,7 @@
 #include "core/ZRTMessageListener.h"
 #include "parameters/ZRTParamInfo.h"
 #include "parameters/ZRTSafeListenerList.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

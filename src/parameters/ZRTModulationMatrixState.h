@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parameters/ZRTSafeListenerList.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_graphics/juce_graphics.h>
 

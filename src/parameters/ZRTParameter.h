@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parameters/ZRTParamInfo.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

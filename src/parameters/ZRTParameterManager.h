@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parameters/ZRTParameterManagerInterface.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

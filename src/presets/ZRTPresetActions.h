@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/ZRTPresetSection.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/graph/ZRTProcessorNodeBase.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/ZRTPresetManagerInterface.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_core/juce_core.h>
 

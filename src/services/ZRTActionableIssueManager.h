@@ -2,7 +2,7 @@
 
 #include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTIssueBase.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_core/juce_core.h>
 

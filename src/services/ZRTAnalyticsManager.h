@@ -4,7 +4,7 @@
 #include "core/ZRTMessageListener.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 #include "services/ZRTSessionFunnel.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

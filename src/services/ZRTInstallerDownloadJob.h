@@ -2,7 +2,7 @@
 
 #include "core/ZRTThreadPoolJobBase.h"
 #include "services/ZRTRequestBase.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 /** The installer download that the "Download" choice of an update offer starts: asks the service
     once more for the latest version, downloads that version's installer into its folder below

@@ -3,7 +3,7 @@
 #include "core/ZRTThreadPoolJobBase.h"
 #include "services/ZRTRequestKind.h"
 #include "services/ZRTRequestResponse.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_core/juce_core.h>
 

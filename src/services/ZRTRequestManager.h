@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/ZRTRequestManagerInterface.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_events/juce_events.h>
 

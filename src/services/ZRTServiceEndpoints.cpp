@@ -1,7 +1,7 @@
 #include "services/ZRTServiceEndpoints.h"
 
 #include "core/ZRTGlobalInfoInterface.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 #include "shell/ZRTProcessorSettings.h"
 #include "shell/ZRTServiceAddresses.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ZRTThreadPoolJobBase.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 struct ZRTUpdateAnswer;
 

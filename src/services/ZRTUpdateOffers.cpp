@@ -11,7 +11,7 @@
 #include "services/ZRTIssueDownloadNewVersion.h"
 #include "services/ZRTIssueInstallNewVersion.h"
 #include "services/ZRTUpdateFiles.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 #include "shell/ZRTProcessorOverrides.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/ZRTHalfBandOversampler.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

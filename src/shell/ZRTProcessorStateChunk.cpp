@@ -8,7 +8,7 @@
 #include "presets/ZRTPresetActions.h"
 #include "presets/ZRTPresetManagerInterface.h"
 #include "presets/ZRTPresetXml.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -8,7 +8,7 @@
 #include "parameters/ZRTParameterManager.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "core/ZRTLoggerStream.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

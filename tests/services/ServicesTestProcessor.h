@@ -10,7 +10,7 @@
 #include "core/ZRTThreadPoolManager.h"
 #include "services/ZRTActionableIssueManager.h"
 #include "services/ZRTRequestManager.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <juce_events/juce_events.h>

@@ -5,7 +5,7 @@
 #include "core/ZRTLoggerStream.h"
 #include "core/ZRTMessageManager.h"
 #include "core/ZRTThreadPoolManager.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <atomic>
 #include <memory>

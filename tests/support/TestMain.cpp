@@ -6,9 +6,32 @@
 
 #include "support/TestSupportFolder.h"
 
+#include <X11/Xlib.h>
+#include <cstdio>
+
+namespace
+{
+// A test executable is not a JUCE application, so the framework leaves Xlib's default error
+// handler in place, which ends the process. On a virtual display without a window manager the
+// framework sets properties through atoms that do not exist there (they are looked up "only if
+// they exist"); a host or the standalone would ignore those errors, and so do the tests.
+int reportXErrorAndContinue (Display* display, XErrorEvent* event)
+{
+    static int reported = 0;
+    if (reported++ < 5)
+    {
+        char text[128] = {};
+        XGetErrorText (display, event->error_code, text, sizeof (text));
+        std::fprintf (stderr, "X error ignored: %s (request %d)\n", text, (int) event->request_code);
+    }
+    return 0;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    XSetErrorHandler (reportXErrorAndContinue);
     juce::ScopedJuceInitialiser_GUI juce;
     pellix::test::TemporarySupportFolder supportFolder;
     return RUN_ALL_TESTS();

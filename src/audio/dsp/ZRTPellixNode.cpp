@@ -7,7 +7,7 @@
 #include "core/ZRTGlobalInfoInterface.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTSessionInfo.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #if defined(__SSE2__)
  #include <xmmintrin.h>

@@ -7,7 +7,7 @@
 #include "core/ZRTLogger.h"
 #include "parameters/ZRTNodeDefines.h"
 #include "parameters/ZRTSafeListenerList.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <cstdlib>
 

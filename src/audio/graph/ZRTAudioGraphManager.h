@@ -2,7 +2,7 @@
 
 #include "audio/graph/AudioProcessorGraph.h"
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <atomic>
 #include <memory>

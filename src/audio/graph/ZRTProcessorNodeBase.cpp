@@ -9,7 +9,7 @@
 #include "audio/graph/ZRTNodeHandler_VoicedMods.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTSessionInfo.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "audio/graph/ZRTNodeLock.h"
 #include "audio/graph/ZRTNodeTypes.h"
 #include "audio/graph/ZRTProcessorNodeDeepBase.h"
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

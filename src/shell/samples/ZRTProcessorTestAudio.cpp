@@ -1,7 +1,7 @@
 #include "shell/samples/ZRTProcessorTestAudio.h"
 
 #include "core/ZRTGlobalInfoInterface.h"
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ZRTProcessorAccess.h"
+#include "core/ZRTProcessorAccess.h"
 #include "shell/samples/ZRTInMemorySample.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ZRTProcessorInterface.h"
+#include "core/ZRTProcessorInterface.h"
 
 /** Mix-in holding the non-owning processor interface pointer of the object that derives from it.
     Set once in the constructor; the holder must not outlive the processor. */
