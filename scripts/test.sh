@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite:
-# a Release build with every test and benchmark once, then the unit, host and network tests
-# under AddressSanitizer+UBSan, the thread tests under ThreadSanitizer, and a bounded libFuzzer
-# run (clang) on the state block and the preset readers.
+# - release: a normal Release build (GCC, no precompiled headers, so that a missing include
+#   shows) of everything, with every test and each benchmark once;
+# - asan: one clang tree with AddressSanitizer+UBSan and the fuzzer's coverage: every test but
+#   the benchmarks, then a bounded libFuzzer run on the state block and the preset readers;
+# - tsan: the thread suites ("...Threads") under ThreadSanitizer (GCC); only the library and the
+#   test sources that hold those suites are built.
+# The sanitizer trees build only what their tests use; the clang tree precompiles the framework's
+# headers (with GCC a precompiled header this large costs more to load than it saves).
+# Prints the time of each pass (configure and build, tests) at the end.
 # PELLIX_SKIP_SANITIZERS=1 runs the Release pass only; PELLIX_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,44 +22,111 @@ export PELLIX_API_URL="" PELLIX_EVENTS_URL=""
 # below this folder and nowhere else.
 PELLIX_SUPPORT_DIR=$(mktemp -d /tmp/pellix-support.XXXXXX)
 export PELLIX_SUPPORT_DIR
-trap 'rm -rf "$PELLIX_SUPPORT_DIR"' EXIT
 
 # Every test run has a virtual display: the tests labelled "gui" open real windows, and the
 # editor's tests need a desktop for fonts and peers.
 with_display() { xvfb-run -a -s "-screen 0 1920x1080x24" "$@"; }
 
-run_pass() {
-    local name=$1; shift
-    local dir=build/$name
-    echo "=== $name: configure and build"
-    cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
-    cmake --build "$dir" -j "$JOBS"
+# Times of the steps, printed as a table at the end (and when a step fails).
+TIMINGS=()
+print_timings() {
+    [ ${#TIMINGS[@]} -gt 0 ] || return 0
+    echo "=== time per step ($JOBS jobs)"
+    printf '%s\n' "${TIMINGS[@]}"
+}
+trap 'print_timings; rm -rf "$PELLIX_SUPPORT_DIR"' EXIT
+
+# A failing build ends the command; failing tests are reported and the later passes still run,
+# so that one run shows every failure. The command then fails.
+FAILED=()
+timed() {
+    local label=$1; shift
+    local begin=$SECONDS status=0
+    echo "=== $label"
+    "$@" || status=$?
+    local took=$(( SECONDS - begin ))
+    local outcome=""
+    [ $status -eq 0 ] || outcome="  FAILED"
+    TIMINGS+=("$(printf '%-34s %5d s  (%d min %02d s)%s' "$label" "$took" $((took / 60)) $((took % 60)) "$outcome")")
+    if [ $status -ne 0 ]; then
+        FAILED+=("$label")
+        case $label in *build*) exit $status ;; esac
+    fi
 }
 
-start=$(date +%s)
-run_pass release -DCMAKE_BUILD_TYPE=Release
-echo "=== release: tests"
-with_display ctest --test-dir build/release --output-on-failure -j "$JOBS"
+configure_and_build() {
+    local dir=$1 targets=$2; shift 2
+    cmake -S . -B "$dir" -G Ninja "$@" > /dev/null || return
+    if [ "$targets" = all ]; then
+        cmake --build "$dir" -j "$JOBS"
+    else
+        cmake --build "$dir" -j "$JOBS" --target $targets
+    fi
+}
 
-if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
-    run_pass asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_ASAN=ON -DPELLIX_BUILD_BENCH=OFF
-    echo "=== asan: tests"
+# Number of tests whose name matches the regular expression in a built tree.
+count_tests() {
+    with_display ctest --test-dir "$1" -N -R "$2" | sed -n 's/^Total Tests: *//p'
+}
+
+release_tests() {
+    with_display ctest --test-dir build/release --output-on-failure -j "$JOBS"
+}
+
+asan_tests() {
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         with_display ctest --test-dir build/asan --output-on-failure -j "$JOBS" -LE "bench|fuzz"
-    run_pass tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
-    echo "=== tsan: thread tests"
-    # The thread tests are the suites named "...Threads".
+}
+
+# The replay tests of the fuzz inputs, then the fuzzer alone for its time (it prints how many
+# inputs it ran).
+fuzz_tests() {
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/asan --output-on-failure --verbose -L fuzz
+}
+
+tsan_tests() {
+    # The tree holds only the thread suites' sources; it must hold every thread test the full
+    # Release tree has.
+    local expected actual
+    expected=$(count_tests build/release 'Threads\.')
+    actual=$(count_tests build/tsan 'Threads\.')
+    echo "thread tests: $actual in the ThreadSanitizer tree, $expected in the Release tree"
+    if [ "$actual" != "$expected" ]; then
+        echo "the ThreadSanitizer tree misses thread tests" >&2
+        return 1
+    fi
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
         with_display ctest --test-dir build/tsan --output-on-failure -j "$JOBS" -R 'Threads\.'
-    # Only what the fuzzer needs is built: the library with clang's instrumentation, the fuzz
-    # executable and the replay tests of its inputs. The run prints how many inputs it tried.
-    echo "=== fuzz: configure and build (clang)"
-    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-        -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON -DPELLIX_BUILD_BENCH=OFF \
-        -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}" > /dev/null
-    cmake --build build/fuzz -j "$JOBS" --target pellix_fuzz pellix_tests_fuzz
-    echo "=== fuzz: tests"
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/fuzz --output-on-failure --verbose -L fuzz
+}
+
+# The sanitizer trees carry line tables only: their reports name file, line and function (also
+# of inlined frames) as with full debug information, which costs far more to compile and link.
+SANITIZER_CLANG_FLAGS="-O2 -gline-tables-only -DNDEBUG"
+SANITIZER_GCC_FLAGS="-O2 -g1 -DNDEBUG"
+
+start=$SECONDS
+timed "release: configure and build" configure_and_build build/release all \
+    -DCMAKE_BUILD_TYPE=Release
+timed "release: tests" release_tests
+
+if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
+    timed "asan+fuzz: configure and build" configure_and_build build/asan pellix_tests \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_CLANG_FLAGS" \
+        -DPELLIX_ASAN=ON -DPELLIX_FUZZ=ON -DPELLIX_PCH=ON -DPELLIX_BUILD_BENCH=OFF \
+        -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}"
+    timed "asan: tests" asan_tests
+    timed "fuzz: replay tests and fuzzer" fuzz_tests
+    timed "tsan: configure and build" configure_and_build build/tsan pellix_tests \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_GCC_FLAGS" \
+        -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
+    timed "tsan: thread tests" tsan_tests
 fi
-echo "=== all passes done in $(( $(date +%s) - start )) s"
+total=$(( SECONDS - start ))
+TIMINGS+=("$(printf '%-34s %5d s  (%d min %02d s)' "all passes" "$total" $((total / 60)) $((total % 60)))")
+echo "=== all passes done in $total s"
+if [ ${#FAILED[@]} -gt 0 ]; then
+    echo "=== failed: ${FAILED[*]}" >&2
+    exit 1
+fi

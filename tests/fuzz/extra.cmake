@@ -12,9 +12,10 @@ if(PELLIX_FUZZ)
         "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/libfuzzer/PellixFuzzTarget.cpp"
         "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/PellixFuzzInputs.cpp")
     target_include_directories(pellix_fuzz PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/fuzz")
-    target_link_libraries(pellix_fuzz PRIVATE Pellix)
+    target_link_libraries(pellix_fuzz PRIVATE Pellix pellix_fuzz_coverage)
     target_compile_options(pellix_fuzz PRIVATE -Wall -Wextra)
     target_link_options(pellix_fuzz PRIVATE -fsanitize=fuzzer)
+    add_dependencies(pellix_tests pellix_fuzz)
 
     add_test(NAME fuzz.StateChunkPresetsMetadataFavourites
         COMMAND "${CMAKE_COMMAND}"
