@@ -22,6 +22,7 @@ export PELLIX_API_URL="" PELLIX_EVENTS_URL=""
 # below this folder and nowhere else.
 PELLIX_SUPPORT_DIR=$(mktemp -d /tmp/pellix-support.XXXXXX)
 export PELLIX_SUPPORT_DIR
+CPU_TIMES=$(mktemp /tmp/pellix-times.XXXXXX)
 
 # Every test run has a virtual display: the tests labelled "gui" open real windows, and the
 # editor's tests need a desktop for fonts and peers.
@@ -34,20 +35,33 @@ print_timings() {
     echo "=== time per step ($JOBS jobs)"
     printf '%s\n' "${TIMINGS[@]}"
 }
-trap 'print_timings; rm -rf "$PELLIX_SUPPORT_DIR"' EXIT
+trap 'print_timings; rm -rf "$PELLIX_SUPPORT_DIR" "$CPU_TIMES"' EXIT
+
+# Processor time of the finished child processes so far, in seconds, into CPU_NOW (the shell's
+# own `times`, which must run in this shell, not in a subshell).
+snapshot_cpu() {
+    times > "$CPU_TIMES"
+    CPU_NOW=$(tail -n 1 "$CPU_TIMES" | awk '{ s = 0; for (i = 1; i <= 2; ++i) { split($i, p, "m"); sub("s", "", p[2]); s += p[1] * 60 + p[2] } printf "%d", s }')
+}
 
 # A failing build ends the command; failing tests are reported and the later passes still run,
-# so that one run shows every failure. The command then fails.
+# so that one run shows every failure. The command then fails. Each step's wall-clock time and
+# processor time (compilers, tests) are noted: on a shared machine the wall-clock time grows
+# with the other load, the processor time much less.
 FAILED=()
 timed() {
     local label=$1; shift
-    local begin=$SECONDS status=0
+    local begin=$SECONDS cpu_begin status=0
+    snapshot_cpu
+    cpu_begin=$CPU_NOW
     echo "=== $label"
     "$@" || status=$?
-    local took=$(( SECONDS - begin ))
+    snapshot_cpu
+    local took=$(( SECONDS - begin )) cpu=$(( CPU_NOW - cpu_begin ))
     local outcome=""
     [ $status -eq 0 ] || outcome="  FAILED"
-    TIMINGS+=("$(printf '%-34s %5d s  (%d min %02d s)%s' "$label" "$took" $((took / 60)) $((took % 60)) "$outcome")")
+    TIMINGS+=("$(printf '%-34s %5d s wall (%3d min %02d s), %6d s processor%s' \
+        "$label" "$took" $((took / 60)) $((took % 60)) "$cpu" "$outcome")")
     if [ $status -ne 0 ]; then
         FAILED+=("$label")
         case $label in *build*) exit $status ;; esac
@@ -124,7 +138,7 @@ if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
     timed "tsan: thread tests" tsan_tests
 fi
 total=$(( SECONDS - start ))
-TIMINGS+=("$(printf '%-34s %5d s  (%d min %02d s)' "all passes" "$total" $((total / 60)) $((total % 60)))")
+TIMINGS+=("$(printf '%-34s %5d s wall (%3d min %02d s)' "all passes" "$total" $((total / 60)) $((total % 60)))")
 echo "=== all passes done in $total s"
 if [ ${#FAILED[@]} -gt 0 ]; then
     echo "=== failed: ${FAILED[*]}" >&2
