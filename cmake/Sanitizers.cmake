@@ -12,12 +12,6 @@ if(PELLIX_TSAN)
     target_compile_options(pellix_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(pellix_sanitizers INTERFACE -fsanitize=thread)
 endif()
-if((PELLIX_ASAN OR PELLIX_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    # clang links the sanitizer runtimes into executables only: the plug-in modules take those
-    # symbols from the host that loads them (the host tests, the LV2 manifest writer).
-    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>:-Wl,-z,undefs>
-                     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,-z,undefs>)
-endif()
 if(PELLIX_ASAN OR PELLIX_TSAN)
     # JUCE's module sources are compiled into our library, so they carry the flags too; JUCE's
     # own helper programs (the LV2 manifest writer) are compiled with them and must link them.
