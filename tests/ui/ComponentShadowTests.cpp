@@ -42,8 +42,39 @@ TEST_F (ComponentShadow, JoinsTheOwnersParentDirectlyBehindItWithTheMargin)
     owner.setBounds (10, 20, 30, 10);
     EXPECT_EQ (shadow.getBounds(), juce::Rectangle<int> (-10, 0, 70, 50));
 
+}
+
+TEST_F (ComponentShadow, StaysDirectlyBehindItsOwnerWhenTheOwnerIsReordered)
+{
+    juce::Component first, last;
+    parent.addAndMakeVisible (first);
+    parent.addAndMakeVisible (owner);
+    parent.addAndMakeVisible (last);
+    shadow.attachToComponent (&owner);
+
+    // A second shadow of the same owner (a style's, beside the widget's own) shares the place.
+    ZRTComponentShadow second (nullptr);
+    second.attachToComponent (&owner);
+
+    const auto behindOwner = [&] (ZRTComponentShadow& s) {
+        const auto gap = indexOf (owner) - indexOf (s);
+        return gap == 1 || gap == 2;
+    };
+
+    owner.toFront (false);
+    EXPECT_EQ (indexOf (owner), parent.getNumChildComponents() - 1);
+    EXPECT_TRUE (behindOwner (shadow));
+    EXPECT_TRUE (behindOwner (second));
+
     owner.toBack();
-    EXPECT_EQ (shadow.getParentComponent(), &parent); // z-order within the parent is the owner's concern
+    EXPECT_TRUE (behindOwner (shadow));
+    EXPECT_TRUE (behindOwner (second));
+    EXPECT_EQ (indexOf (owner), 2); // both shadows went back with it
+
+    first.toBack();
+    EXPECT_EQ (indexOf (first), 0);
+    EXPECT_TRUE (behindOwner (shadow));
+    EXPECT_TRUE (behindOwner (second));
 }
 
 TEST_F (ComponentShadow, AnOwnerWithoutParentTakesItsShadowAlongWhenAdded)
@@ -99,6 +130,7 @@ TEST_F (ComponentShadow, PaintsOnlyWhileActiveAndNotHiddenByADisabledAncestor)
 
     shadow.setShadowActive (true, true);
     const auto active = renderComponent (parent);
+    saveSnapshotIfRequested (active, "component-shadow-preset-10");
     EXPECT_GT (active.getPixelAt (140, 80).getAlpha(), 0);      // under the owner
     EXPECT_GT (active.getPixelAt (140, 60 + 40 + 3).getAlpha(), 0); // below it (preset 10)
 

@@ -165,6 +165,25 @@ TEST_F (WidgetBase, DimsUnderADisabledAncestorAndRepaintsOnlyOnAChange)
     EXPECT_TRUE (pixelNear (image, 5, 5, juce::Colours::red.withAlpha ((juce::uint8) 191), 1));
 }
 
+TEST_F (WidgetBase, JoiningOrLeavingADisabledParentDimsOrRestores)
+{
+    juce::Component disabledPanel, enabledPanel;
+    disabledPanel.setEnabled (false);
+    CountingWidget widget (&harness);
+
+    disabledPanel.addAndMakeVisible (widget);
+    EXPECT_FLOAT_EQ (widget.getAlpha(), 191.0f / 255.0f);
+
+    enabledPanel.addAndMakeVisible (widget);
+    EXPECT_EQ (widget.getAlpha(), 1.0f);
+
+    // Moving between enabled parents leaves an alpha that other code set.
+    juce::Component otherPanel;
+    widget.setAlpha (0.5f);
+    otherPanel.addAndMakeVisible (widget);
+    EXPECT_NEAR (widget.getAlpha(), 0.5f, 0.01f);
+}
+
 TEST_F (WidgetBase, BoundsRelativeToTheEditorInDesignCoordinatesAtEveryScale)
 {
     InertAudioProcessor processor;

@@ -76,5 +76,21 @@ juce::Rectangle<float> ZRTComponent::getBoundsRelativeToEditor() const
 
 void ZRTComponent::enablementChanged()
 {
-    setAlpha (isEnabled() ? 1.0f : 0.75f);
+    updateDimming (true);
+}
+
+void ZRTComponent::parentHierarchyChanged()
+{
+    // Only a change of the effective enablement touches the alpha: an alpha other code set stays.
+    updateDimming (false);
+}
+
+void ZRTComponent::updateDimming (bool force)
+{
+    const auto shouldDim = ! isEnabled();
+    if (! force && shouldDim == isDimmed)
+        return;
+
+    isDimmed = shouldDim;
+    setAlpha (shouldDim ? 0.75f : 1.0f);
 }

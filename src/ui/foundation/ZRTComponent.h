@@ -49,6 +49,9 @@ public:
     ZRTComponentShadow& getComponentShadow() noexcept { return *componentShadow; }
 
     void enablementChanged() override;
+    /** Joining a disabled parent (or leaving one) dims (or restores) the widget as an enablement
+        change would. Subclasses that override it call this one. */
+    void parentHierarchyChanged() override;
 
 protected:
     /** The drop-shadow sibling; subclasses activate it and choose its mode. */
@@ -58,6 +61,9 @@ private:
     std::unique_ptr<juce::VBlankAttachment> vBlankAttachment;
     bool callVBlankCallback = false;
     double lastVBlankCallbackTime = 0.0;
+    bool isDimmed = false;
+
+    void updateDimming (bool force);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTComponent)
 };

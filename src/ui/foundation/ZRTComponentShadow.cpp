@@ -116,6 +116,7 @@ void ZRTComponentShadow::componentParentHierarchyChanged (juce::Component& compo
     {
         parent->addChildComponent (this);
         toBehind (owner);
+        watchParent (parent);
     }
     else
     {
@@ -138,11 +139,41 @@ void ZRTComponentShadow::componentEnablementChanged (juce::Component& component)
 
 void ZRTComponentShadow::componentBeingDeleted (juce::Component& component)
 {
+    if (&component == watchedParent)
+    {
+        // Its children are removed next; the owner's hierarchy change takes the shadow out.
+        watchParent (nullptr);
+        return;
+    }
     if (&component != owner)
         return;
 
     detachFromOwner();
     leaveParent();
+}
+
+void ZRTComponentShadow::componentChildrenChanged (juce::Component& component)
+{
+    if (&component == watchedParent && owner != nullptr && owner->getParentComponent() == watchedParent
+        && getParentComponent() == watchedParent && ! isDirectlyBehindOwner())
+        toBehind (owner);
+}
+
+bool ZRTComponentShadow::isDirectlyBehindOwner() const
+{
+    // Several shadows of one owner (the widget's own and a style's) share the place behind it.
+    const auto ownIndex = watchedParent->getIndexOfChildComponent (this);
+    const auto ownerIndex = watchedParent->getIndexOfChildComponent (owner);
+    if (ownIndex < 0 || ownerIndex < ownIndex)
+        return false;
+
+    for (auto index = ownIndex + 1; index < ownerIndex; ++index)
+    {
+        const auto* between = dynamic_cast<const ZRTComponentShadow*> (watchedParent->getChildComponent (index));
+        if (between == nullptr || between->owner != owner)
+            return false;
+    }
+    return true;
 }
 
 void ZRTComponentShadow::detachFromOwner()
@@ -154,6 +185,19 @@ void ZRTComponentShadow::detachFromOwner()
 
 void ZRTComponentShadow::leaveParent()
 {
+    watchParent (nullptr);
     if (auto* parent = getParentComponent())
         parent->removeChildComponent (this);
+}
+
+void ZRTComponentShadow::watchParent (juce::Component* parent)
+{
+    if (parent == watchedParent)
+        return;
+
+    if (watchedParent != nullptr)
+        watchedParent->removeComponentListener (this);
+    watchedParent = parent;
+    if (watchedParent != nullptr)
+        watchedParent->addComponentListener (this);
 }

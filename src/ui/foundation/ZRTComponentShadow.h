@@ -10,7 +10,9 @@
     shadow preset. It never takes the mouse and paints nothing until it is made active.
 
     Message thread only. The owner normally outlives it (the widget base destroys its shadow in
-    its own destructor); a shadow whose owner goes first lets go of it and of its parent. */
+    its own destructor); a shadow whose owner goes first lets go of it and of its parent. The
+    shadow also watches the common parent, so that it stays behind its owner when the owner is
+    brought to the front or sent to the back. */
 class ZRTComponentShadow : public juce::Component,
                            public juce::ComponentListener,
                            public ZRTProcessorAccess
@@ -55,12 +57,18 @@ public:
     void componentVisibilityChanged (juce::Component& component) override;
     void componentEnablementChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
+    /** About the parent: a reordering of the owner (`toFront`, `toBack`) puts the shadow back
+        behind it. */
+    void componentChildrenChanged (juce::Component& component) override;
 
 private:
     void detachFromOwner();
     void leaveParent();
+    void watchParent (juce::Component* parent);
+    bool isDirectlyBehindOwner() const;
 
     juce::Component* owner = nullptr;
+    juce::Component* watchedParent = nullptr;
     std::unique_ptr<ZRTNewShadows> ownShadows = std::make_unique<ZRTNewShadows>();
     juce::Path customPath;
     bool useCustomPath = false;
