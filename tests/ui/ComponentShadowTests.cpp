@@ -18,7 +18,15 @@ struct Fixture : ::testing::Test
 
     int indexOf (juce::Component& child) const { return parent.getIndexOfChildComponent (&child); }
 
-    juce::Component parent, owner;
+    /** The owner in the parent between two other children. */
+    void addOwnerBetweenSiblings()
+    {
+        parent.addAndMakeVisible (first);
+        parent.addAndMakeVisible (owner);
+        parent.addAndMakeVisible (last);
+    }
+
+    juce::Component parent, owner, first, last;
     ZRTComponentShadow shadow { nullptr };
 };
 
@@ -27,11 +35,7 @@ using ComponentShadow = Fixture;
 
 TEST_F (ComponentShadow, JoinsTheOwnersParentDirectlyBehindItWithTheMargin)
 {
-    juce::Component before, after;
-    parent.addAndMakeVisible (before);
-    parent.addAndMakeVisible (owner);
-    parent.addAndMakeVisible (after);
-
+    addOwnerBetweenSiblings();
     shadow.attachToComponent (&owner);
 
     EXPECT_EQ (shadow.getParentComponent(), &parent);
@@ -41,15 +45,11 @@ TEST_F (ComponentShadow, JoinsTheOwnersParentDirectlyBehindItWithTheMargin)
 
     owner.setBounds (10, 20, 30, 10);
     EXPECT_EQ (shadow.getBounds(), juce::Rectangle<int> (-10, 0, 70, 50));
-
 }
 
 TEST_F (ComponentShadow, StaysDirectlyBehindItsOwnerWhenTheOwnerIsReordered)
 {
-    juce::Component first, last;
-    parent.addAndMakeVisible (first);
-    parent.addAndMakeVisible (owner);
-    parent.addAndMakeVisible (last);
+    addOwnerBetweenSiblings();
     shadow.attachToComponent (&owner);
 
     // A second shadow of the same owner (a style's, beside the widget's own) shares the place.

@@ -96,18 +96,20 @@ TEST_F (WidgetBase, RefreshStepReadsTheFrameRateAtEveryRefreshAndKeepsItsLastTim
     CountingWidget widget (&harness);
     ManualClock clock;
 
+    // The frames counted after the clock moved on by `ms` and the display refreshed once.
+    const auto framesAfter = [&] (double ms) {
+        clock.advance (ms);
+        widget.runVBlankStep (clock.now());
+        return widget.frames;
+    };
+
     widget.setCallVBlankCallback (true);
-    widget.runVBlankStep (clock.now());
-    EXPECT_EQ (widget.frames, 1);
+    EXPECT_EQ (framesAfter (0.0), 1);
 
     // 30 frames per second from the next refresh on.
     setFrameRateIndex (1);
-    clock.advance (20.0);
-    widget.runVBlankStep (clock.now());
-    EXPECT_EQ (widget.frames, 1);
-    clock.advance (12.0);
-    widget.runVBlankStep (clock.now());
-    EXPECT_EQ (widget.frames, 2);
+    EXPECT_EQ (framesAfter (20.0), 1);
+    EXPECT_EQ (framesAfter (12.0), 2);
 
     // Off and on again: the last time is kept, so no extra call comes early.
     widget.setCallVBlankCallback (false);
@@ -116,12 +118,8 @@ TEST_F (WidgetBase, RefreshStepReadsTheFrameRateAtEveryRefreshAndKeepsItsLastTim
     widget.setCallVBlankCallback (true);
     widget.setCallVBlankCallback (true);
     EXPECT_TRUE (widget.isCallingVBlankCallback());
-    clock.advance (10.0);
-    widget.runVBlankStep (clock.now());
-    EXPECT_EQ (widget.frames, 2);
-    clock.advance (25.0);
-    widget.runVBlankStep (clock.now());
-    EXPECT_EQ (widget.frames, 3);
+    EXPECT_EQ (framesAfter (10.0), 2);
+    EXPECT_EQ (framesAfter (25.0), 3);
 
     EXPECT_TRUE (ZRTComponent::isFrameDue (1000.0, 0.0, 1000.0 / 60.0));
     EXPECT_FALSE (ZRTComponent::isFrameDue (100.0, 90.0, 12.0));
