@@ -40,7 +40,9 @@ public:
 
     /** Writes the bound property without undo (listeners are told only when the stored value
         changes); with `fadeOnChange` inside a processor fade-out and fade-in, which also happen
-        when nothing is written. Message thread; may block for the processor's fade-out. */
+        when nothing is written. A global setting goes through the settings object, which
+        guards its tree and saves the file. Message thread; may block for the processor's
+        fade-out. */
     void setCurrentPropertyValue (juce::var newValue);
 
     /** Leaves the bound tree's listener list; no update reaches the widget afterwards, not even
