@@ -30,10 +30,6 @@ const juce::Identifier ZRTPresetActions::VersionProperty { "VERSION" };
 const juce::Identifier ZRTPresetActions::UuidProperty { "UUID" };
 const juce::Identifier ZRTPresetActions::ProductIdProperty { "PRODUCT_ID" };
 
-const juce::String ZRTPresetActions::PresetLoadStartedMessage { "PRESET_LOAD_STARTED" };
-const juce::String ZRTPresetActions::PresetLoadStateValidationsMessage { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
-const juce::String ZRTPresetActions::PresetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
-
 namespace
 {
 const juce::String missingVersion { "0.0.0" };

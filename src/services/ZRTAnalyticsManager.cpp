@@ -1,6 +1,7 @@
 #include "services/ZRTAnalyticsManager.h"
 
 #include "core/ZRTLogger.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTThreadPoolManagerInterface.h"
 #include "core/ZRTVersion.h"
 #include "core/ZRTVersionHelpers.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-const juce::String presetLoadValidationsMessage ("PERFORM_PRESET_LOAD_STATE_VALIDATIONS");
-
 bool isMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -38,7 +37,7 @@ ZRTAnalyticsManager::ZRTAnalyticsManager (ZRTProcessorInterface* processorInterf
       mCache (nlohmann::json::object ({ { "last_panel_opened", "" }, { "last_view_opened", "" } }))
 {
     if (processorInterface != nullptr && processorInterface->getMessageManagerInterface() != nullptr)
-        listenToMessage (presetLoadValidationsMessage);
+        listenToMessage (ZRTMessageNames::PresetLoadStateValidations);
 
     if (auto* processor = processorInterface != nullptr ? processorInterface->getProcessor() : nullptr)
     {
@@ -350,7 +349,7 @@ void ZRTAnalyticsManager::completeSessionFunnel (ZRTFunnelCompletion completion)
 //==============================================================================
 void ZRTAnalyticsManager::messageReceived (const ZRTMessage* message)
 {
-    if (message == nullptr || message->name != presetLoadValidationsMessage)
+    if (message == nullptr || message->name != ZRTMessageNames::PresetLoadStateValidations)
         return;
 
     // Only a restored host session counts, never a preset file.
