@@ -19,7 +19,6 @@
 #include "services/ZRTIssueIcons.h"
 #include "services/ZRTIssueNotification.h"
 #include "services/ZRTIssueYesNo.h"
-#include "shell/ZRTProcessorBase.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <utility>
@@ -43,12 +42,9 @@ bool isOnMessageThread()
 /** A processor that has not processed a block yet has played nothing: a fade there would only
     mute the start of its first playback (hosts restore their session before playing, some after
     every preparation, and an offline render would begin silent), so a load there gets none. */
-bool hasBeenHeard (ZRTProcessorInterface& processor)
+bool hasBeenHeard (const ZRTProcessorInterface& processor)
 {
-    if (auto* base = dynamic_cast<ZRTProcessorBase*> (processor.getProcessor()))
-        return base->hasProcessedAudio();
-
-    return true;
+    return processor.hasProcessedAudio();
 }
 
 /** Holds graph rebuilds back until `release` (or destruction): the graph rebuilds once. */

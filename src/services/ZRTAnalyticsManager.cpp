@@ -12,7 +12,6 @@
 #include "services/ZRTAuthenticationManager.h"
 #include "services/ZRTEventRequest.h"
 #include "services/ZRTRequestManagerInterface.h"
-#include "shell/ZRTProcessorManagers.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <algorithm>
@@ -435,10 +434,7 @@ void ZRTAnalyticsManager::_sendInBackground (const std::shared_ptr<ZRTEventReque
 
 bool ZRTAnalyticsManager::_canSendInBackground() const
 {
-    if (const auto* managers = dynamic_cast<const ZRTProcessorManagers*> (mProcessorInterface))
-        return managers->isBackgroundWorkRunning();
-
-    return true;
+    return mProcessorInterface == nullptr || mProcessorInterface->isBackgroundWorkRunning();
 }
 
 void ZRTAnalyticsManager::_sendOnThisThread (const std::shared_ptr<ZRTEventRequest>& request)
