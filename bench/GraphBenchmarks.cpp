@@ -3,6 +3,7 @@
 // measured is the graph's work around it. Compared with the same graph whose processor takes
 // MIDI (the general path: its sequence is no simple chain), at host-sized and small blocks.
 #include "audio/graph/AudioProcessorGraph.h"
+#include "audio/graph/ZRTProcessorNodeDeepBase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,34 +15,21 @@ using Graph = QuorvelAudio::AudioProcessorGraph;
 using IO = Graph::AudioGraphIOProcessor;
 
 /** Scales its two channels in place; optionally says that it takes MIDI. */
-class ScalingProcessor final : public juce::AudioProcessor
+class ScalingProcessor final : public ZRTProcessorNodeDeepBase
 {
 public:
     explicit ScalingProcessor (bool takesMidi)
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+        : ZRTProcessorNodeDeepBase (BusesProperties()
+                                        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
           mTakesMidi (takesMidi)
     {
     }
 
-    const juce::String getName() const override { return "Scaling"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.applyGain (0.5f); }
     using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return mTakesMidi; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     const bool mTakesMidi;
