@@ -36,6 +36,7 @@ TEST (GraphicHelpers, PopupBackplateRunsFromTopToBottomColourWithItsRim)
 {
     const auto image = renderDrawing (40, 100, [] (juce::Graphics& g)
                                       { ZRTGraphicHelpers::paintPopupPanelBackplate (g, { 0, 0, 40, 100 }, 4.0f, false); });
+    saveSnapshotIfRequested (image, "popup-backplate");
 
     EXPECT_TRUE (pixelNear (image, 20, 3, Colors::MONO_500, 3));   // body, top
     EXPECT_TRUE (pixelNear (image, 20, 96, Colors::MONO_700, 3));  // body, bottom
@@ -55,6 +56,7 @@ TEST (GraphicHelpers, InnerShadowDarkensTheEdgesInsideTheShapeFromAbove)
                                           g.fillPath (disc);
                                           ZRTGraphicHelpers::drawInnerShadow (g, disc, juce::Colours::black, 3, { 0, 1 });
                                       });
+    saveSnapshotIfRequested (image, "inner-shadow");
 
     EXPECT_TRUE (pixelNear (image, 30, 30, juce::Colours::white, 1)); // out of the shadow's reach
     EXPECT_TRUE (pixelNear (image, 2, 2, juce::Colours::transparentBlack, 0)); // nothing outside the shape
@@ -96,6 +98,7 @@ TEST (GraphicHelpers, AngleGradientStartsLeftAndRunsClockwise)
 TEST (GraphicHelpers, AngleGradientWithAFullTurnMatchesNoTurnEverywhere)
 {
     const auto still = renderAngleGradient (redBlueRedGradient(), 0.0f);
+    saveSnapshotIfRequested (still, "angle-gradient");
     const auto turned = renderAngleGradient (redBlueRedGradient(), 1.25f);
 
     for (int y = 0; y < 40; y += 3)
