@@ -122,11 +122,17 @@ TEST (GraphicHelpers, AngleGradientKeepsTheColourOfAHalfTransparentStop)
     EXPECT_TRUE (isFullyTransparent (clear));
 }
 
-TEST (GraphicHelpers, AngleGradientIntoAnEmptyAreaDrawsNothing)
+TEST (GraphicHelpers, AngleGradientIntoAnEmptyAreaOrWithoutColoursDrawsNothing)
 {
-    const auto image = renderDrawing (10, 10, [] (juce::Graphics& g)
-                                      { ZRTGraphicHelpers::fillAngleGradient (g, redBlueRedGradient(), { 5, 5, 0, 4 }, 0.0f); });
-    EXPECT_TRUE (isFullyTransparent (image));
+    const auto emptyArea = renderDrawing (10, 10, [] (juce::Graphics& g)
+                                          { ZRTGraphicHelpers::fillAngleGradient (g, redBlueRedGradient(), { 5, 5, 0, 4 }, 0.0f); });
+    EXPECT_TRUE (isFullyTransparent (emptyArea));
+
+    juce::ColourGradient noColours;
+    noColours.point2 = { 10.0f, 0.0f };
+    const auto colourless = renderDrawing (10, 10, [&] (juce::Graphics& g)
+                                           { ZRTGraphicHelpers::fillAngleGradient (g, noColours, { 0, 0, 10, 10 }, 0.0f); });
+    EXPECT_TRUE (isFullyTransparent (colourless));
 }
 
 TEST (GraphicHelpers, AngleGradientHonoursTheAreaOffset)

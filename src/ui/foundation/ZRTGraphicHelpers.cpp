@@ -45,7 +45,8 @@ void paintPopupPanelBackplate (juce::Graphics& g, juce::Rectangle<int> area, flo
 
 void fillAngleGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<int> area, float angle)
 {
-    if (area.isEmpty())
+    // A gradient without colours has no table to read from.
+    if (area.isEmpty() || gradient.getNumColours() == 0)
         return;
 
     juce::HeapBlock<juce::PixelARGB> table;

@@ -9,7 +9,7 @@ namespace ZRTGraphicHelpers
 {
 /** Darkens the inside of `path` along its edges, as if the shape were pressed into the surface:
     the shadow of a ring around the shape, clipped to the shape. Callers pass radius 3 and
-    offset (0, 1). */
+    offset (0, 1); an empty path or a radius below 1 draws nothing. */
 void drawInnerShadow (juce::Graphics& g, juce::Path path, juce::Colour colour, int radius, juce::Point<int> offset);
 
 /** The backplate of cards and pop-up panels: a rounded rectangle shaded from MONO_500 at the
@@ -20,7 +20,8 @@ void paintPopupPanelBackplate (juce::Graphics& g, juce::Rectangle<int> area, flo
 /** Fills `area` with the gradient's colours laid around the area's centre: position 0 to the
     left, running clockwise (left, top, right, bottom). `angle` (in turns) turns the colours,
     0.8 of a turn per unit. Only the distance between the gradient's points matters (it sets
-    the resolution of the colour table), and an empty area draws nothing. */
+    the resolution of the colour table); an empty area or a gradient without colours draws
+    nothing. */
 void fillAngleGradient (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Rectangle<int> area, float angle);
 
 /** A one-pixel horizontal divider that runs from `edgeColour` at both ends to MONO_400 over its
