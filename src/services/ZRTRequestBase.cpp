@@ -186,12 +186,13 @@ ZRTRequestResponse ZRTRequestBase::processBlocking()
         }
         catch (const nlohmann::json::exception& e)
         {
-            _log ((int) ZRTLogLevel::Error, _preamble() + "answer could not be read as JSON: " + e.what());
+            _log ((int) ZRTLogLevel::Error, _preamble() + "answer could not be read as JSON: "
+                                                + ZRTRequestLoggingHelpers::escapeServerText (e.what()));
             response = ZRTRequestResponse (ZRTRequestCompletionStatus::JSONParseFailure);
         }
         catch (const std::exception& e)
         {
-            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + e.what());
+            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + ZRTRequestLoggingHelpers::escapeServerText (e.what()));
             response = ZRTRequestResponse (ZRTRequestCompletionStatus::Unknown);
         }
         catch (...)
@@ -318,7 +319,8 @@ ZRTRequestResponse ZRTRequestBase::processDownloadRequest()
     if (! ZRTServiceEndpoints::isFetchableAddress (mEndpoint))
     {
         _log ((int) ZRTLogLevel::Info, _preamble() + (mEndpoint.trim().isEmpty() ? juce::String ("offline: no download address, nothing fetched")
-                                                                                   : "not fetched: unsupported address " + mEndpoint));
+                                                                                   : "not fetched: unsupported address "
+                                                                                         + ZRTRequestLoggingHelpers::escapeServerText (mEndpoint, 200)));
         return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
     }
 
@@ -537,7 +539,7 @@ void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
         block << " Code: " << *response.responseCode;
 
     block << "\n"
-          << "Endpoint: " << mEndpoint << "\n";
+          << "Endpoint: " << ZRTRequestLoggingHelpers::escapeServerText (mEndpoint) << "\n";
 
     if (! mHeaders.isEmpty())
     {
@@ -563,7 +565,10 @@ void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
     if (mBody.isNotEmpty())
         block << "Post Body Data:" << "\n" << mBody << "\n";
 
-    block << "Response Text: " << (response.responseText.has_value() ? *response.responseText : juce::String ("No response text.")) << "\n"
+    // The answer is the server's: an excerpt, escaped, so that neither its size nor its line
+    // breaks reach the log.
+    block << "Response Text: " << (response.responseText.has_value() ? ZRTRequestLoggingHelpers::escapeServerText (*response.responseText)
+                                                                     : juce::String ("No response text.")) << "\n"
           << "\n"
           << "==================   END REQUEST FAILURE   ==================" << "\n"
           << rule;
