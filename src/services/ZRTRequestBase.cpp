@@ -165,6 +165,19 @@ juce::URL ZRTRequestBase::getURL() const
 
 ZRTRequestResponse ZRTRequestBase::processBlocking()
 {
+    const auto kind = mKind.value_or (ZRTRequestKind::StringResponse);
+
+    if (kind != ZRTRequestKind::Custom && mEndpoint.trim().isEmpty())
+    {
+        // Offline: nothing is sent, and one log line says so (no start, failure or end lines).
+        mOffline = true;
+        _log ((int) ZRTLogLevel::Info, _preamble() + (kind == ZRTRequestKind::Download ? "offline: no download address, nothing fetched"
+                                                                                       : "offline: no service address, request not sent"));
+        _onRequestCompletion (ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure));
+        return *mLastResponse;
+    }
+
+    mOffline = false;
     _log ((int) ZRTLogLevel::Info, _preamble() + "starting");
 
     ZRTRequestResponse response;
@@ -483,8 +496,11 @@ ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
 void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
 {
     mLastResponse = response;
-    _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
-                                        + "; dispatching callbacks");
+    const bool offline = wasOffline();
+
+    if (! offline)
+        _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
+                                            + "; dispatching callbacks");
 
     if (mOnSuccess && mOnFailure)
     {
@@ -506,7 +522,7 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
         }
     }
 
-    if (! mLastResponse->isSuccess())
+    if (! mLastResponse->isSuccess() && ! offline)
         _logFailure (*mLastResponse);
 
     if (currentJobShouldExit() || mProcessorInterface == nullptr)

@@ -183,6 +183,15 @@ TEST (StringRequestFaults, EveryFaultEndsWithItsOutcome)
         EXPECT_EQ (issues, c.issue.isEmpty() ? juce::StringArray() : juce::StringArray (c.issue));
 
         const auto lines = logLinesOf (*request);
+
+        if (label == "offline")
+        {
+            // Nothing to send: one line says so, and nothing else is written.
+            EXPECT_EQ (lines, juce::StringArray (lines[0])) << lines.joinIntoString ("\n");
+            EXPECT_TRUE (lines[0].contains (c.logFragment)) << lines[0];
+            continue;
+        }
+
         EXPECT_EQ (countContaining (lines, "starting"), 1);
         EXPECT_EQ (countContaining (lines, "finished"), 1);
 
