@@ -416,10 +416,15 @@ void ZRTAnalyticsManager::sendEvent (std::string_view eventName, ZRTJsonWrap pay
     {
         auto json = _buildEventJson (std::move (payload));
 
-        // Leaving never waits on the network: the next start sends what is kept now.
+        // Leaving never waits on the network: the next start sends what is kept now. Without an
+        // events address there is nobody to send it to, now or later.
         if (mLeaving || ! _canSendInBackground())
         {
-            _keepForNextStart ({ std::string (eventName), std::move (json), now() });
+            if (ZRTServiceEndpoints::isFetchableAddress (ZRTServiceEndpoints::getEventsBaseUrl (mProcessorInterface)))
+                _keepForNextStart ({ std::string (eventName), std::move (json), now() });
+            else
+                _log (ZRTLogLevel::Info, "analytics: offline: no events address, event " + juce::String (std::string (eventName)) + " dropped");
+
             return;
         }
 

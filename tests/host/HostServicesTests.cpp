@@ -42,6 +42,16 @@ struct ServicesAt
     ScopedEnvironment events;
 };
 
+/** The health check, the update check and the events all answer only after `delayMs`. */
+void answerEveryServiceAfter (LocalHttpServer& server, int delayMs)
+{
+    auto slow = ScriptedResponse::withStatus (200, "{}");
+    slow.delayBeforeHeadersMs = delayMs;
+
+    for (const auto* path : { healthPath, latestPath, eventsPath })
+        server.setRoute (path, slow);
+}
+
 /** Audible audio through the instance, which starts its usage session. */
 void play (juce::AudioPluginInstance& instance, double seconds)
 {
@@ -164,11 +174,7 @@ TEST (HostServices, UnloadingWhileAMegabyteChangelogArrivesIsBrief)
 TEST (HostServices, UnloadingWithEveryServiceStalledIsBrief)
 {
     LocalHttpServer server;
-    auto stalled = ScriptedResponse::withStatus (200, "{}");
-    stalled.delayBeforeHeadersMs = 120000;
-
-    for (const auto* path : { healthPath, latestPath, eventsPath })
-        server.setRoute (path, stalled);
+    answerEveryServiceAfter (server, 120000);
 
     ServicesAt services (server);
     HostedPlugin plugin (BundleFormat::vst3);
@@ -192,11 +198,7 @@ TEST (HostServices, UnloadingWithEveryServiceStalledIsBrief)
 TEST (HostServicesStress, TwoHundredInstancesAgainstASlowServer)
 {
     LocalHttpServer server;
-    auto slow = ScriptedResponse::withStatus (200, "{}");
-    slow.delayBeforeHeadersMs = 500;
-
-    for (const auto* path : { healthPath, latestPath, eventsPath })
-        server.setRoute (path, slow);
+    answerEveryServiceAfter (server, 500);
 
     ServicesAt services (server);
     HostedPlugin plugin (BundleFormat::vst3);

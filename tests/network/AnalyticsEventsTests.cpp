@@ -336,10 +336,11 @@ TEST (AnalyticsEvents, WithoutAnAddressNothingIsSent)
     EXPECT_EQ (logLinesContaining ("[Event Request").size(), 1);
     EXPECT_FALSE (logContains ("event post failure"));
 
-    // The end waits on disk; an instance that starts offline leaves it there.
+    // Nobody to send the end to, now or later: nothing is kept for it.
     setup.startAgain();
     pumpMessagesFor (300);
     EXPECT_TRUE (server.requestsTo (eventsPath).empty());
-    EXPECT_EQ (ZRTPendingEvents::getFolder().getNumberOfChildFiles (juce::File::findFiles, "*.json"), 1);
+    EXPECT_TRUE (logContains ("analytics: offline: no events address, event v3_session_end dropped"));
+    EXPECT_EQ (ZRTPendingEvents::getFolder().getNumberOfChildFiles (juce::File::findFiles, "*.json"), 0);
 }
 } // namespace
