@@ -11,7 +11,10 @@
 #include "presets/ZRTPresetManagerInterface.h"
 #include "services/ZRTAuthenticationManager.h"
 #include "services/ZRTEventRequest.h"
+#include "services/ZRTKeptEventsJob.h"
+#include "services/ZRTPendingEvents.h"
 #include "services/ZRTRequestManagerInterface.h"
+#include "services/ZRTServiceEndpoints.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <algorithm>
@@ -22,6 +25,17 @@ namespace
 bool isMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+/** The message thread, or a thread that holds it still (a host destroying the instance from
+    its own thread): either may touch what otherwise only the message thread touches. */
+bool mayActForMessageThread()
+{
+    if (isMessageThread())
+        return true;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
 }
 
 std::string toStd (const juce::String& text)
@@ -161,7 +175,7 @@ void ZRTAnalyticsManager::_handOverPending (bool mayStartFunnel)
 
 std::shared_ptr<ZRTNewSessionFunnel> ZRTAnalyticsManager::_getSessionFunnel()
 {
-    jassert (isMessageThread());
+    jassert (mayActForMessageThread());
 
     if (mFunnel != nullptr || mLeaving)
         return mFunnel;
@@ -315,7 +329,7 @@ void ZRTAnalyticsManager::pushClickEvent (std::string_view clickName, ZRTJsonWra
 
 void ZRTAnalyticsManager::completeSessionFunnel (ZRTFunnelCompletion completion)
 {
-    if (! isMessageThread())
+    if (! mayActForMessageThread())
     {
         std::weak_ptr<int> alive = mAliveToken;
         juce::MessageManager::callAsync ([this, alive, completion]
@@ -398,17 +412,54 @@ void ZRTAnalyticsManager::sendEvent (std::string_view eventName, ZRTJsonWrap pay
 {
     try
     {
-        auto request = std::make_shared<ZRTEventRequest> (mProcessorInterface, eventName, _buildEventJson (std::move (payload)));
+        auto json = _buildEventJson (std::move (payload));
 
-        if ((mLeaving || ! _canSendInBackground()) && isMessageThread())
-            _sendOnThisThread (request);
-        else
-            _sendInBackground (request);
+        // Leaving never waits on the network: the next start sends what is kept now. Without an
+        // events address there is nobody to send it to, now or later.
+        if (mLeaving || ! _canSendInBackground())
+        {
+            if (ZRTServiceEndpoints::isFetchableAddress (ZRTServiceEndpoints::getEventsBaseUrl (mProcessorInterface)))
+                _keepForNextStart ({ std::string (eventName), std::move (json), now() });
+            else
+                _log (ZRTLogLevel::Info, "analytics: offline: no events address, event " + juce::String (std::string (eventName)) + " dropped");
+
+            return;
+        }
+
+        _sendInBackground (std::make_shared<ZRTEventRequest> (mProcessorInterface, eventName, json));
     }
     catch (const std::exception& e)
     {
         _log (ZRTLogLevel::Error, "analytics: event " + juce::String (std::string (eventName)) + " not sent: " + e.what());
     }
+}
+
+void ZRTAnalyticsManager::_keepForNextStart (const ZRTPendingEvents::Event& event)
+{
+    if (ZRTPendingEvents::store (event))
+        _log (ZRTLogLevel::Info, "analytics: event " + juce::String (event.name) + " kept for the next start");
+    else
+        _log (ZRTLogLevel::Error, "analytics: event " + juce::String (event.name) + " could not be kept for the next start");
+}
+
+void ZRTAnalyticsManager::sendKeptEvents()
+{
+    // Without an address they would only be lost: they wait for a start that can send them.
+    if (! ZRTServiceEndpoints::isFetchableAddress (ZRTServiceEndpoints::getEventsBaseUrl (mProcessorInterface)))
+        return;
+
+    auto* pools = mProcessorInterface != nullptr ? mProcessorInterface->getThreadPoolManagerInterface() : nullptr;
+
+    if (pools == nullptr)
+        return;
+
+    auto events = ZRTPendingEvents::takeAll (now());
+
+    if (events.empty())
+        return;
+
+    _log (ZRTLogLevel::Info, "analytics: sending " + juce::String ((int) events.size()) + " event(s) kept by an earlier instance");
+    pools->processJob (std::make_shared<ZRTKeptEventsJob> (mProcessorInterface, std::move (events)), {}, {});
 }
 
 void ZRTAnalyticsManager::_sendInBackground (const std::shared_ptr<ZRTEventRequest>& request)
@@ -421,44 +472,12 @@ void ZRTAnalyticsManager::_sendInBackground (const std::shared_ptr<ZRTEventReque
         return;
     }
 
-    {
-        const std::lock_guard lock (mInFlightLock);
-        mInFlight.erase (std::remove_if (mInFlight.begin(), mInFlight.end(),
-                                         [] (const auto& entry) { return entry->hasFinished(); }),
-                         mInFlight.end());
-        mInFlight.push_back (request);
-    }
-
     requests->processRequest (request);
 }
 
 bool ZRTAnalyticsManager::_canSendInBackground() const
 {
     return mProcessorInterface == nullptr || mProcessorInterface->isBackgroundWorkRunning();
-}
-
-void ZRTAnalyticsManager::_sendOnThisThread (const std::shared_ptr<ZRTEventRequest>& request)
-{
-    std::vector<std::shared_ptr<ZRTEventRequest>> earlier;
-
-    {
-        const std::lock_guard lock (mInFlightLock);
-        earlier.swap (mInFlight);
-    }
-
-    // Let events already on their way arrive first, so that a start is not overtaken by its end.
-    // A job that its pool no longer holds will not run any more.
-    auto* pools = mProcessorInterface != nullptr ? mProcessorInterface->getThreadPoolManagerInterface() : nullptr;
-    const auto waitEnd = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (kExitWaitForEventsMs);
-
-    for (const auto& event : earlier)
-        while (! event->hasFinished() && pools != nullptr && pools->containsJob (event)
-               && juce::Time::getMillisecondCounter() < waitEnd)
-            juce::Thread::sleep (5);
-
-    request->mConnectionTimeoutMs = kExitConnectionTimeoutMs;
-    request->mDeadlineMs = kExitDeadlineMs;
-    request->processBlocking();
 }
 
 juce::String ZRTAnalyticsManager::_getCurrentPresetVersion()

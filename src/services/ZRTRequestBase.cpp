@@ -165,6 +165,19 @@ juce::URL ZRTRequestBase::getURL() const
 
 ZRTRequestResponse ZRTRequestBase::processBlocking()
 {
+    const auto kind = mKind.value_or (ZRTRequestKind::StringResponse);
+
+    if (kind != ZRTRequestKind::Custom && mEndpoint.trim().isEmpty())
+    {
+        // Offline: nothing is sent, and one log line says so (no start, failure or end lines).
+        mOffline = true;
+        _log ((int) ZRTLogLevel::Info, _preamble() + (kind == ZRTRequestKind::Download ? "offline: no download address, nothing fetched"
+                                                                                       : "offline: no service address, request not sent"));
+        _onRequestCompletion (ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure));
+        return *mLastResponse;
+    }
+
+    mOffline = false;
     _log ((int) ZRTLogLevel::Info, _preamble() + "starting");
 
     ZRTRequestResponse response;
@@ -186,12 +199,13 @@ ZRTRequestResponse ZRTRequestBase::processBlocking()
         }
         catch (const nlohmann::json::exception& e)
         {
-            _log ((int) ZRTLogLevel::Error, _preamble() + "answer could not be read as JSON: " + e.what());
+            _log ((int) ZRTLogLevel::Error, _preamble() + "answer could not be read as JSON: "
+                                                + ZRTRequestLoggingHelpers::escapeServerText (e.what()));
             response = ZRTRequestResponse (ZRTRequestCompletionStatus::JSONParseFailure);
         }
         catch (const std::exception& e)
         {
-            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + e.what());
+            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + ZRTRequestLoggingHelpers::escapeServerText (e.what()));
             response = ZRTRequestResponse (ZRTRequestCompletionStatus::Unknown);
         }
         catch (...)
@@ -318,7 +332,8 @@ ZRTRequestResponse ZRTRequestBase::processDownloadRequest()
     if (! ZRTServiceEndpoints::isFetchableAddress (mEndpoint))
     {
         _log ((int) ZRTLogLevel::Info, _preamble() + (mEndpoint.trim().isEmpty() ? juce::String ("offline: no download address, nothing fetched")
-                                                                                   : "not fetched: unsupported address " + mEndpoint));
+                                                                                   : "not fetched: unsupported address "
+                                                                                         + ZRTRequestLoggingHelpers::escapeServerText (mEndpoint, 200)));
         return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
     }
 
@@ -481,8 +496,11 @@ ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
 void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
 {
     mLastResponse = response;
-    _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
-                                        + "; dispatching callbacks");
+    const bool offline = wasOffline();
+
+    if (! offline)
+        _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
+                                            + "; dispatching callbacks");
 
     if (mOnSuccess && mOnFailure)
     {
@@ -504,7 +522,7 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
         }
     }
 
-    if (! mLastResponse->isSuccess())
+    if (! mLastResponse->isSuccess() && ! offline)
         _logFailure (*mLastResponse);
 
     if (currentJobShouldExit() || mProcessorInterface == nullptr)
@@ -537,7 +555,7 @@ void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
         block << " Code: " << *response.responseCode;
 
     block << "\n"
-          << "Endpoint: " << mEndpoint << "\n";
+          << "Endpoint: " << ZRTRequestLoggingHelpers::escapeServerText (mEndpoint) << "\n";
 
     if (! mHeaders.isEmpty())
     {
@@ -563,7 +581,10 @@ void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
     if (mBody.isNotEmpty())
         block << "Post Body Data:" << "\n" << mBody << "\n";
 
-    block << "Response Text: " << (response.responseText.has_value() ? *response.responseText : juce::String ("No response text.")) << "\n"
+    // The answer is the server's: an excerpt, escaped, so that neither its size nor its line
+    // breaks reach the log.
+    block << "Response Text: " << (response.responseText.has_value() ? ZRTRequestLoggingHelpers::escapeServerText (*response.responseText)
+                                                                     : juce::String ("No response text.")) << "\n"
           << "\n"
           << "==================   END REQUEST FAILURE   ==================" << "\n"
           << rule;

@@ -147,9 +147,16 @@ int ZRTProcessorBase::computeLatency (int graphLatency, int factor, double overs
 
 void ZRTProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const double preparedRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+
+    // Before the callback lock: the test audio reads the global settings, whose listeners run
+    // under the settings' lock and take the callback lock, so the settings' lock always comes
+    // first. It takes the callback lock itself for its sample.
+    mTestAudio->prepareToPlay (preparedRate);
+
     const juce::ScopedLock lock (getCallbackLock());
 
-    mPreparedSampleRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+    mPreparedSampleRate = preparedRate;
     mPreparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     // Whatever was pending is read afresh below.
@@ -159,7 +166,6 @@ void ZRTProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     mOversampling->prepare (mPreparedSampleRate, mPreparedBlockSize, getProcessorSettings()->getOversamplingStages());
     mProcessorFade->prepareToPlay (static_cast<float> (mPreparedSampleRate), static_cast<float> (mPreparedBlockSize));
     mProfiling->reset (mPreparedSampleRate, mPreparedBlockSize);
-    mTestAudio->prepareToPlay (mPreparedSampleRate);
     mChannelHandler->prepare (mPreparedBlockSize);
 
     const auto sources = ZRTProcessorChannelHandler::findInputSources (*this);

@@ -113,6 +113,21 @@ TEST (LoggerFormat, EntriesFollowTheLineFormat)
             << c.text;
 }
 
+TEST (LoggerFormat, ATextOfManyLinesCostsNoMoreThanItsLength)
+{
+    // 400,000 line breaks: splitting by copying the rest of the text per line would copy about
+    // 80 GB here and never finish in a test's time.
+    constexpr int numLines = 400000;
+    const auto text = juce::String::repeatedString ("\n", numLines - 1) + "last";
+
+    const auto formatted = ZRTLogger::_getFormattedLogMessageAt (sampleTime, text, 1, nullptr);
+
+    const juce::String prefix { "[2024-05-01T13:07:09.042Z][DEBUG]" };
+    EXPECT_TRUE (formatted.startsWith (prefix + " \n" + prefix + " \n"));
+    EXPECT_TRUE (formatted.endsWith (" \n" + prefix + " last"));
+    EXPECT_EQ (formatted.length(), (numLines - 1) * (prefix.length() + 2) + prefix.length() + 5);
+}
+
 TEST (LoggerFormat, SecondsCarryMillisecondsWithFixedWidth)
 {
     struct Case
