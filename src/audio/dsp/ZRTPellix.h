@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/dsp/ZRTChorusRamps.h"
 #include "audio/dsp/ZRTDSPBase.h"
 #include "audio/dsp/ZRTMorphingLFO.h"
 #include "audio/dsp/ZRTMultiFilter.h"
@@ -29,7 +30,7 @@
 class ZRTPellix : public ZRTDSPBase<2>
 {
 public:
-    static constexpr std::size_t maxVoices = 24;
+    static constexpr std::size_t maxVoices = ZRTChorusRamps::maxVoices;
     static constexpr std::size_t mainDelaySmootherIndex = 0;
     static constexpr std::size_t feedbackSmootherIndex = 1;
 
@@ -148,15 +149,6 @@ private:
     static constexpr std::size_t maxLineFramesInStep = 4096;
     static constexpr std::size_t numLines = 2 * maxVoices + 2;
 
-    /** Delay ramps of all voices, one side per block. */
-    struct RampLanes
-    {
-        float value[maxVoices] {};
-        float target[maxVoices] {};
-        float step[maxVoices] {};
-        std::int32_t countdown[maxVoices] {};
-    };
-
     static std::int32_t delayLengthFor (float sampleRate) noexcept;
     static std::size_t strideFor (std::int32_t length) noexcept;
 
@@ -171,6 +163,9 @@ private:
         frames where the group's reads are known not to see its own writes, else frame by
         frame; with AVX-512 and every line grouping the same frames, the lines run in step,
         else one after another. */
+    /** Plans every line's runs over a chunk and moves the ramps on past it. */
+    void planRamps (std::size_t voices, const ZRTChorusRamps::ChunkShape& chunk, ZRTChorusRamps::SidePlan (&plans)[2]) noexcept;
+
     template <bool feedback>
     void processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
                        float* accLeft, float* accRight) noexcept;
@@ -181,7 +176,7 @@ private:
     std::int32_t mWriteIndex = 0;
     std::int32_t mDelayLength = 1;
     std::int32_t mVoiceRampLength = 0;
-    RampLanes mRamps[2];
+    ZRTChorusRamps::RampLanes mRamps[2];
     float mLastOutput[2][maxVoices] {};
     bool mLineClear[numLines] {};
 
@@ -191,6 +186,8 @@ private:
     std::size_t mLineStride = 0;
 
     int mGroupWidth = 1;
+    const ZRTDelayLineKernels* mLineKernels = nullptr;
+    const ZRTChorusRampKernels* mRampKernels = nullptr;
 
     bool mLfoRatesSet = false;
     bool mHasPendingTime = false;
