@@ -90,7 +90,7 @@ public:
         mDown = makeHalfBandFilter (design.mTransitionDown, design.mStopbandDown, false);
     }
 
-    void useBaselineVectorCode() noexcept { mSum = symmetricSumFor (ZRTVectorArch::sse2); }
+    void limitVectorArchitecture (ZRTVectorArch widest) noexcept { mSum = symmetricSumFor (widest); }
 
     void initProcessing (int maximumInput)
     {
@@ -246,10 +246,10 @@ void ZRTHalfBandOversampler::initProcessing (int maximumHostSamples)
     reset();
 }
 
-void ZRTHalfBandOversampler::useBaselineVectorCode() noexcept
+void ZRTHalfBandOversampler::limitVectorArchitecture (ZRTVectorArch widest) noexcept
 {
     for (auto& stage : mStages)
-        stage->useBaselineVectorCode();
+        stage->limitVectorArchitecture (widest);
 }
 
 void ZRTHalfBandOversampler::reset() noexcept

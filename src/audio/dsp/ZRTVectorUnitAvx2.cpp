@@ -2,6 +2,7 @@
 // instantiations for that architecture belong here.
 #include "audio/dsp/ZRTChorusLinesKernel.h"
 #include "audio/dsp/ZRTChorusRampsKernel.h"
+#include "audio/dsp/ZRTSineLanesKernel.h"
 #include "audio/dsp/ZRTSymmetricSumKernel.h"
 
 #if XSIMD_WITH_AVX2
@@ -13,7 +14,9 @@ constexpr ZRTSymmetricSumKernel symmetricSum { &zrtSymmetricSum<Arch> };
 constexpr ZRTDelayLineKernels delayLines = ZRTChorusLinesKernel::kernelsOf<Arch> (false);
 const ZRTChorusRampKernels chorusRamps = ZRTChorusRampsKernel::kernelsOf<Arch>();
 
-constexpr ZRTVectorUnit unit { &symmetricSum, &delayLines, &chorusRamps, nullptr };
+constexpr ZRTSineKernels sines = ZRTSineLanesKernel::kernelsOf<Arch>();
+
+constexpr ZRTVectorUnit unit { &symmetricSum, &delayLines, &chorusRamps, &sines };
 } // namespace
 
 const ZRTVectorUnit& zrtVectorUnitAvx2() noexcept { return unit; }

@@ -11,6 +11,7 @@
 
 #include "audio/dsp/ZRTChorusLinesKernel.h"
 #include "audio/dsp/ZRTChorusRampsKernel.h"
+#include "audio/dsp/ZRTSineLanesKernel.h"
 #include "audio/dsp/ZRTSymmetricSumKernel.h"
 
 #if XSIMD_WITH_AVX512F
@@ -21,8 +22,9 @@ using Arch = xsimd::avx512f;
 constexpr ZRTSymmetricSumKernel symmetricSum { &zrtSymmetricSum<Arch> };
 constexpr ZRTDelayLineKernels delayLines = ZRTChorusLinesKernel::kernelsOf<Arch> (true);
 
-// The ramps run a vector of eight voices at a time on these machines too: a law pass sets up to
-// 24 voices, and groups of sixteen would leave eight of them to the reference.
+// The ramps and the sines run eight lanes at a time (AVX2's) on these machines too: a law pass
+// sets up to 24 voices, and vectors of sixteen would leave eight of them to the reference;
+// sixteen sines measured slower, their gathers and divisions cost more than the pass saves.
 constexpr ZRTVectorUnit unit { &symmetricSum, &delayLines, nullptr, nullptr };
 } // namespace
 
