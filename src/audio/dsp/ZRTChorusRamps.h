@@ -95,12 +95,13 @@ inline void planVoice (RampLanes& ramp, float* shown, std::size_t v, const Chunk
 
 } // namespace ZRTChorusRamps
 
-/** One architecture's code for the ramps, several voices side by side; each returns the number
-    of voices it has done (a whole number of vectors), the caller does the rest with the
-    reference. */
+/** One architecture's code for the ramps, a vector of voices side by side: each does whole
+    vectors of voices from `first` on and returns the first voice it has left (to a narrower
+    architecture's code, or the reference). */
 struct ZRTChorusRampKernels
 {
     std::size_t (*plan) (ZRTChorusRamps::RampLanes& ramp, float* shown, std::size_t voices, const ZRTChorusRamps::ChunkShape& chunk,
                          ZRTChorusRamps::SidePlan& plan) noexcept;
-    std::size_t (*setTargets) (ZRTChorusRamps::RampLanes& ramp, const float* seconds, std::size_t count, std::int32_t rampLength) noexcept;
+    std::size_t (*setTargets) (ZRTChorusRamps::RampLanes& ramp, const float* seconds, std::size_t first, std::size_t count,
+                               std::int32_t rampLength) noexcept;
 };

@@ -80,14 +80,14 @@ std::size_t plan (RampLanes& ramp, float* shown, std::size_t voices, const Chunk
     for the voices whose target moved. One load and store per array, so that the lanes read
     exactly what the law stores a vector at a time. */
 template <typename Arch>
-std::size_t setTargets (RampLanes& ramp, const float* seconds, std::size_t count, std::int32_t rampLength) noexcept
+std::size_t setTargets (RampLanes& ramp, const float* seconds, std::size_t first, std::size_t count, std::int32_t rampLength) noexcept
 {
     using F = ZRTVectorLanes::Floats<Arch>;
     using I = ZRTVectorLanes::Ints<Arch>;
     constexpr auto width = F::size;
     const F largest (std::numeric_limits<float>::max()), smallest (std::numeric_limits<float>::min()),
         epsilon (std::numeric_limits<float>::epsilon());
-    std::size_t voice = 0;
+    auto voice = first;
 
     for (; voice + width <= count; voice += width)
     {

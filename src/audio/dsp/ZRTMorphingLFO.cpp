@@ -271,13 +271,13 @@ bool sameBits (Value a, Value b) noexcept
     return std::memcmp (&a, &b, sizeof (Value)) == 0;
 }
 
-/** The sine kernels for the lane limit, no wider than the machine's; null for one by one.
-    Eight lanes (AVX2) also where AVX-512 is there: sixteen measured slower, their gathers and
-    divisions cost more than the pass saves. */
+/** The sine kernels (the widest the machine has code for) where the lane limit allows them;
+    null for one by one. Eight lanes (AVX2) also where AVX-512 is there: sixteen measured
+    slower, their gathers and divisions cost more than the pass saves. */
 const ZRTSineKernels* sineKernels() noexcept
 {
-    const auto limit = ZRTVectorDispatch::archForLanes (gLaneWidthLimit.load (std::memory_order_relaxed));
-    return ZRTVectorDispatch::pick (&ZRTVectorUnit::sines, limit);
+    static const auto* const widest = ZRTVectorDispatch::pick (&ZRTVectorUnit::sines);
+    return widest != nullptr && gLaneWidthLimit.load (std::memory_order_relaxed) >= widest->lanes ? widest : nullptr;
 }
 
 /** The lanes past count up to the next whole vector. */

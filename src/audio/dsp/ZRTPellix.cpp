@@ -9,9 +9,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__linux__)
- #include <sys/mman.h>
-#endif
 
 namespace
 {
@@ -42,70 +39,16 @@ ZRTPellix::ZRTPellix()
 
 ZRTPellix::~ZRTPellix() = default;
 
-std::int32_t ZRTPellix::delayLengthFor (float sampleRate) noexcept
-{
-    if (! (sampleRate > 0.0f) || ! std::isfinite (sampleRate))
-        return 2;
-
-    // Each product rounded to single precision: 38632 samples at 44.1 kHz.
-    const float seconds = 0.073f * sampleRate;
-    const float voices = seconds * 24.0f;
-    const float half = voices * 0.5f;
-    return (std::int32_t) std::min (half, 2.0e9f / (float) numLines) + 1;
-}
-
-std::size_t ZRTPellix::strideFor (std::int32_t length) noexcept
-{
-    // One extra cache line between lines, rounded to whole lines of 16 floats.
-    return (((std::size_t) length + 16 + 15) / 16) * 16;
-}
-
 void ZRTPellix::reserveForSampleRate (float sampleRate)
 {
-    const auto stride = strideFor (delayLengthFor (sampleRate));
-    const auto needed = stride * numLines;
-
-    if (needed <= mArenaCapacity)
-        return;
-
-    // Every line pass touches two regions of a line far apart in a large arena: with small
-    // pages most of them miss the TLB. The arena starts on a 2 MiB boundary and asks for huge
-    // pages where the system offers them. (Large zeroed blocks come straight from the system,
-    // untouched; prepareToPlay's reset writes every line, so no page faults in later on the
-    // audio thread.)
-    constexpr std::size_t hugePage = 2 * 1024 * 1024;
-    mArenaStorage.allocate (needed + hugePage / sizeof (float), true);
-    const auto address = reinterpret_cast<std::uintptr_t> (mArenaStorage.get());
-    const auto aligned = (address + hugePage - 1) & ~(std::uintptr_t) (hugePage - 1);
-    mArena = mArenaStorage.get() + (aligned - address) / sizeof (float);
-   #if defined(__linux__)
-    if (const auto whole = (needed * sizeof (float)) & ~(hugePage - 1); whole > 0)
-        madvise (mArena, whole, MADV_HUGEPAGE); // a refusal only costs speed
-   #endif
-    mArenaCapacity = needed;
-    mLineStride = 0;
-
-    for (auto& clear : mLineClear)
-        clear = true;
+    mLines.reserve (sampleRate);
 }
 
 void ZRTPellix::prepareToPlay (float sampleRate, float maximumBlockSize)
 {
     ZRTDSPBase<2>::prepareToPlay (sampleRate, maximumBlockSize);
 
-    mDelayLength = delayLengthFor (sampleRate);
-    const auto stride = strideFor (mDelayLength);
-
-    if (stride * numLines > mArenaCapacity)
-        reserveForSampleRate (sampleRate);
-
-    if (mLineStride != stride)
-    {
-        // The layout moved: every line must be zeroed by the reset below.
-        mLineStride = stride;
-        for (auto& clear : mLineClear)
-            clear = false;
-    }
+    mLines.prepare (sampleRate);
 
     getMainDelaySmoother().setCurrentAndTargetValue (0.015f);
     getFeedbackSmoother().setCurrentAndTargetValue (0.0f);
@@ -133,21 +76,11 @@ void ZRTPellix::prepareToPlay (float sampleRate, float maximumBlockSize)
     publishDisplay();
 }
 
-void ZRTPellix::clearLine (std::size_t line) noexcept
-{
-    if (mArena == nullptr || mLineClear[line])
-        return;
-
-    std::memset (lineFor (line), 0, mLineStride * sizeof (float));
-    mLineClear[line] = true;
-}
-
 void ZRTPellix::reset() noexcept
 {
     mWriteIndex = 0;
 
-    for (std::size_t line = 0; line < numLines; ++line)
-        clearLine (line);
+    mLines.clearAll();
 
     for (auto& side : mLastOutput)
         std::fill (std::begin (side), std::end (side), 0.0f);
@@ -276,8 +209,9 @@ void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_
     // Whole vectors of voices side by side (the law stores the targets a vector at a time, so
     // that these loads take them straight from its stores), the rest one by one.
     std::size_t voice = 0;
-    if (mRampKernels != nullptr)
-        voice = mRampKernels->setTargets (mRamps[side & 1], seconds, count, mVoiceRampLength);
+    for (const auto* kernels : { mRampKernels, mNarrowRampKernels })
+        if (kernels != nullptr)
+            voice = kernels->setTargets (mRamps[side & 1], seconds, voice, count, mVoiceRampLength);
 
     for (; voice < count; ++voice)
         setVoiceDelayTarget (voice, side, seconds[voice]);
@@ -299,6 +233,37 @@ void ZRTPellix::limitGroupWidth (int frames) noexcept
     mLineKernels = lineKernelsFor (frames);
     mGroupWidth = mLineKernels != nullptr ? mLineKernels->width : 1;
     mRampKernels = ZRTVectorDispatch::pick (&ZRTVectorUnit::chorusRamps, ZRTVectorDispatch::archForLanes (mGroupWidth));
+    mNarrowRampKernels = ZRTVectorDispatch::pick (&ZRTVectorUnit::chorusRamps, ZRTVectorDispatch::archForLanes (std::min (mGroupWidth, 4)));
+    if (mNarrowRampKernels == mRampKernels)
+        mNarrowRampKernels = nullptr;
+}
+
+/** Per chunk: plan every line's runs, run the lines, collect their last taps for the node. */
+template <bool feedback>
+void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
+                              float* accLeft, float* accRight) noexcept
+{
+    // Without feedback a group writes its input before it reads: a delay within a group of the
+    // line's length would wrap around into samples the group has just overwritten, where frame
+    // by frame it reads them before they are.
+    const auto width = mGroupWidth;
+    const auto maxDelay = (float) std::max (mLines.getLength() - 2, 0);
+    const auto lowestGrouped = feedback ? (float) width + 2.0f : 0.0f;
+    const auto highestGrouped = maxDelay - (feedback ? 1.0f : (float) width);
+
+    ZRTChorusRamps::SidePlan plans[2];
+    planRamps (voices, { numFrames, width, mSampleRate, lowestGrouped, highestGrouped }, plans);
+
+    if (linesRunInStep (voices, numFrames, plans, feedback))
+        runLinesInStep<feedback> (voices, numFrames, plans, left, right, feedbackPerFrame, accLeft, accRight);
+    else
+        runLinesOneByOne<feedback> (voices, numFrames, plans, left, right, feedbackPerFrame, accLeft, accRight);
+
+    for (std::size_t v = 0; v < voices; ++v)
+    {
+        mVoiceOutputLeft[v] = mLastOutput[0][v];
+        mVoiceOutputRight[v] = mLastOutput[1][v];
+    }
 }
 
 void ZRTPellix::planRamps (std::size_t voices, const ZRTChorusRamps::ChunkShape& chunk, ZRTChorusRamps::SidePlan (&plans)[2]) noexcept
@@ -319,103 +284,96 @@ void ZRTPellix::planRamps (std::size_t voices, const ZRTChorusRamps::ChunkShape&
     }
 }
 
-template <bool feedback>
-void ZRTPellix::processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
-                              float* accLeft, float* accRight) noexcept
+bool ZRTPellix::linesRunInStep (std::size_t voices, int numFrames, const ZRTChorusRamps::SidePlan (&plans)[2], bool feedback) const noexcept
 {
-    using namespace ZRTChorusLines;
-    const auto count = 2 * voices;
-    const auto length = mDelayLength;
-    const auto writeIndex = mWriteIndex;
-    const auto width = mGroupWidth;
-    const auto maxDelay = (float) std::max (length - 2, 0);
-    // Without feedback a group writes its input before it reads: a delay within a group of the
-    // line's length would wrap around into samples the group has just overwritten, where frame
-    // by frame it reads them before they are.
-    const auto lowestGrouped = feedback ? (float) width + 2.0f : 0.0f;
-    const auto highestGrouped = maxDelay - (feedback ? 1.0f : (float) width);
-
-    ZRTChorusRamps::SidePlan plans[2];
-    planRamps (voices, { numFrames, width, mSampleRate, lowestGrouped, highestGrouped }, plans);
-
-    for (std::size_t v = 0; v < voices; ++v)
-        mLineClear[v * 2] = mLineClear[v * 2 + 1] = false;
-
     // In step, each group of frames touches every line's write and read stretches: that pays
     // off while a chunk's stretches stay in the first-level cache together (about 32 KiB, eight
     // bytes a line frame). Longer chunks of many lines stream better line by line.
-    auto inStep = mLineKernels != nullptr && mLineKernels->inStep[feedback] != nullptr && voices > 0
-               && (std::size_t) numFrames * count <= maxLineFramesInStep;
+    if (mLineKernels == nullptr || mLineKernels->inStep[feedback] == nullptr || voices == 0
+        || (std::size_t) numFrames * 2 * voices > maxLineFramesInStep)
+        return false;
 
-    for (int side = 0; side < 2 && inStep; ++side)
+    const auto& first = plans[0];
+
+    for (const auto& plan : plans)
         for (std::size_t v = 0; v < voices; ++v)
-            inStep = inStep && plans[side].firstEnd[v] == plans[0].firstEnd[0] && plans[side].firstGroupsEnd[v] == plans[0].firstGroupsEnd[0]
-                  && plans[side].secondGroupsEnd[v] == plans[0].secondGroupsEnd[0];
+            if (plan.firstEnd[v] != first.firstEnd[0] || plan.firstGroupsEnd[v] != first.firstGroupsEnd[0]
+                || plan.secondGroupsEnd[v] != first.secondGroupsEnd[0])
+                return false;
 
-    if (inStep)
-    {
-        LineInStep lines[2 * maxVoices];
+    return true;
+}
 
-        for (std::size_t v = 0; v < voices; ++v)
-        {
-            const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
-
-            for (int side = 0; side < 2; ++side)
-                lines[2 * v + (std::size_t) side] = { voiceLine (v, side), mLastOutput[side][v], weight,
-                                                      { plans[side].firstBase[v], plans[side].secondBase[v] },
-                                                      { plans[side].firstSlope[v], 0.0f } };
-        }
-
-        LinesInStep all { lines, count, length, writeIndex, { left, right }, feedbackPerFrame, { accLeft, accRight } };
-        const auto end = plans[0].firstEnd[0];
-        const LineRun runs[2] = { { 0, plans[0].firstGroupsEnd[0], end, 0.0f, 0.0f }, { end, plans[0].secondGroupsEnd[0], numFrames, 0.0f, 0.0f } };
-        mLineKernels->inStep[feedback] (all, runs);
-
-        for (std::size_t v = 0; v < voices; ++v)
-            for (int side = 0; side < 2; ++side)
-                mLastOutput[side][v] = lines[2 * v + (std::size_t) side].last;
-    }
-    else
-    {
-        LineJob jobs[2 * maxVoices];
-
-        for (std::size_t v = 0; v < voices; ++v)
-        {
-            const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
-
-            for (int side = 0; side < 2; ++side)
-            {
-                const auto& plan = plans[side];
-                auto& job = jobs[2 * v + (std::size_t) side];
-                job.pass = { voiceLine (v, side), length, writeIndex, mLastOutput[side][v], side == 0 ? left : right, feedbackPerFrame,
-                             weight, side == 0 ? accLeft : accRight };
-                const auto end = plan.firstEnd[v];
-                job.runs[0] = { 0, plan.firstGroupsEnd[v], end, plan.firstBase[v], plan.firstSlope[v] };
-                job.runs[1] = { end, plan.secondGroupsEnd[v], numFrames, plan.secondBase[v], 0.0f };
-            }
-        }
-
-        if (count > 0)
-            prefetchJob<ZRTScalarArch> (jobs[0], numFrames);
-
-        std::fill (accLeft, accLeft + numFrames, 0.0f);
-        std::fill (accRight, accRight + numFrames, 0.0f);
-
-        if (mLineKernels != nullptr)
-            mLineKernels->runs[feedback] (jobs, count, numFrames);
-        else
-            runLinesFrameByFrame<ZRTScalarArch, feedback> (jobs, count, numFrames);
-
-        for (std::size_t v = 0; v < voices; ++v)
-            for (int side = 0; side < 2; ++side)
-                mLastOutput[side][v] = jobs[2 * v + (std::size_t) side].pass.last;
-    }
+template <bool feedback>
+void ZRTPellix::runLinesInStep (std::size_t voices, int numFrames, const ZRTChorusRamps::SidePlan (&plans)[2], float* left, float* right,
+                                const float* feedbackPerFrame, float* accLeft, float* accRight) noexcept
+{
+    using namespace ZRTChorusLines;
+    LineInStep lines[2 * maxVoices];
 
     for (std::size_t v = 0; v < voices; ++v)
     {
-        mVoiceOutputLeft[v] = mLastOutput[0][v];
-        mVoiceOutputRight[v] = mLastOutput[1][v];
+        const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto& plan = plans[side];
+            lines[2 * v + (std::size_t) side] = { mLines.voiceLine (v, side), mLastOutput[side][v], weight, { plan.firstBase[v], plan.secondBase[v] },
+                                                  { plan.firstSlope[v], 0.0f } };
+            mLines.markWritten (2 * v + (std::size_t) side);
+        }
     }
+
+    LinesInStep all { lines, 2 * voices, mLines.getLength(), mWriteIndex, { left, right }, feedbackPerFrame, { accLeft, accRight } };
+    const auto& plan = plans[0];
+    const auto end = plan.firstEnd[0];
+    const LineRun runs[2] = { { 0, plan.firstGroupsEnd[0], end, 0.0f, 0.0f }, { end, plan.secondGroupsEnd[0], numFrames, 0.0f, 0.0f } };
+    mLineKernels->inStep[feedback] (all, runs);
+
+    for (std::size_t v = 0; v < voices; ++v)
+        for (int side = 0; side < 2; ++side)
+            mLastOutput[side][v] = lines[2 * v + (std::size_t) side].last;
+}
+
+template <bool feedback>
+void ZRTPellix::runLinesOneByOne (std::size_t voices, int numFrames, const ZRTChorusRamps::SidePlan (&plans)[2], float* left, float* right,
+                                  const float* feedbackPerFrame, float* accLeft, float* accRight) noexcept
+{
+    using namespace ZRTChorusLines;
+    const auto count = 2 * voices;
+    LineJob jobs[2 * maxVoices];
+
+    for (std::size_t v = 0; v < voices; ++v)
+    {
+        const auto weight = feedback ? mVoiceWeights[v] : 1.0f;
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto& plan = plans[side];
+            auto& job = jobs[2 * v + (std::size_t) side];
+            job.pass = { mLines.voiceLine (v, side), mLines.getLength(), mWriteIndex, mLastOutput[side][v], side == 0 ? left : right,
+                         feedbackPerFrame, weight, side == 0 ? accLeft : accRight };
+            const auto end = plan.firstEnd[v];
+            job.runs[0] = { 0, plan.firstGroupsEnd[v], end, plan.firstBase[v], plan.firstSlope[v] };
+            job.runs[1] = { end, plan.secondGroupsEnd[v], numFrames, plan.secondBase[v], 0.0f };
+            mLines.markWritten (2 * v + (std::size_t) side);
+        }
+    }
+
+    if (count > 0)
+        prefetchJob<ZRTScalarArch> (jobs[0], numFrames);
+
+    std::fill (accLeft, accLeft + numFrames, 0.0f);
+    std::fill (accRight, accRight + numFrames, 0.0f);
+
+    if (mLineKernels != nullptr)
+        mLineKernels->runs[feedback] (jobs, count, numFrames);
+    else
+        runLinesFrameByFrame<ZRTScalarArch, feedback> (jobs, count, numFrames);
+
+    for (std::size_t v = 0; v < voices; ++v)
+        for (int side = 0; side < 2; ++side)
+            mLastOutput[side][v] = jobs[2 * v + (std::size_t) side].pass.last;
 }
 
 void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
@@ -450,11 +408,10 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
     else
         processLines<false> (voices, numFrames, left, right, feedbackPerFrame, accLeft, accRight);
 
-    const auto gain = mOutputGain;
-    auto writeIndex = mWriteIndex;
-
     if (smooth)
     {
+        const auto gain = mOutputGain;
+
         for (int i = 0; i < numFrames; ++i)
         {
             left[i] = accLeft[i] * gain;
@@ -463,50 +420,60 @@ void ZRTPellix::processChunk (float* left, float* right, int numFrames) noexcept
     }
     else
     {
-        float* lines[2] = { mainLine (0), mainLine (1) };
-        mLineClear[2 * maxVoices] = mLineClear[2 * maxVoices + 1] = false;
-        const auto length = mDelayLength;
-
-        for (int i = 0; i < numFrames; ++i)
-        {
-            const float sums[2] = { accLeft[i], accRight[i] };
-            const auto fb = feedbackPerFrame[i];
-
-            // The main ramp advances twice per frame in this mode.
-            mainSmoother.getNextValue();
-            mMainDelaySeconds = mainSmoother.getNextValue();
-            const auto delaySamples = mMainDelaySeconds * mSampleRate;
-            const auto k = fb / 1.4142135f;
-            float outs[2];
-
-            for (int side = 0; side < 2; ++side)
-            {
-                lines[side][writeIndex] = sums[side];
-                const auto tapValue = readLine (lines[side], length, writeIndex, delaySamples);
-                mMainFeedback[side] = -fb * tapValue;
-                lines[side][writeIndex] = sums[side] + mMainFeedback[side];
-                outs[side] = sums[side] - 0.70710677f * (tapValue + k * mMainFeedback[side]);
-            }
-
-            left[i] = outs[0] * gain;
-            right[i] = outs[1] * gain;
-
-            if (++writeIndex >= length)
-                writeIndex = 0;
-        }
+        processMainLine (left, right, numFrames, feedbackPerFrame, accLeft, accRight);
     }
 
     // Compare and subtract, not a modulo: a chunk is shorter than the line but for the
     // shortest lines (a rate near zero), which the loop covers too.
+    const auto length = mLines.getLength();
     auto nextWrite = mWriteIndex + numFrames;
-    while (nextWrite >= mDelayLength && mDelayLength > 0)
-        nextWrite -= mDelayLength;
+    while (nextWrite >= length && length > 0)
+        nextWrite -= length;
     mWriteIndex = nextWrite;
+}
+
+void ZRTPellix::processMainLine (float* left, float* right, int numFrames, const float* feedbackPerFrame, const float* accLeft,
+                                 const float* accRight) noexcept
+{
+    auto& mainSmoother = getMainDelaySmoother();
+    float* lines[2] = { mLines.mainLine (0), mLines.mainLine (1) };
+    mLines.markMainLinesWritten();
+    const auto length = mLines.getLength();
+    const auto gain = mOutputGain;
+    auto writeIndex = mWriteIndex;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const float sums[2] = { accLeft[i], accRight[i] };
+        const auto fb = feedbackPerFrame[i];
+
+        // The main ramp advances twice per frame in this mode.
+        mainSmoother.getNextValue();
+        mMainDelaySeconds = mainSmoother.getNextValue();
+        const auto delaySamples = mMainDelaySeconds * mSampleRate;
+        const auto k = fb / 1.4142135f;
+        float outs[2];
+
+        for (int side = 0; side < 2; ++side)
+        {
+            lines[side][writeIndex] = sums[side];
+            const auto tapValue = readLine (lines[side], length, writeIndex, delaySamples);
+            mMainFeedback[side] = -fb * tapValue;
+            lines[side][writeIndex] = sums[side] + mMainFeedback[side];
+            outs[side] = sums[side] - 0.70710677f * (tapValue + k * mMainFeedback[side]);
+        }
+
+        left[i] = outs[0] * gain;
+        right[i] = outs[1] * gain;
+
+        if (++writeIndex >= length)
+            writeIndex = 0;
+    }
 }
 
 void ZRTPellix::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (mArena == nullptr || mLineStride == 0 || left == nullptr || right == nullptr)
+    if (! mLines.isReady() || left == nullptr || right == nullptr)
         return;
 
     const ZRTNoDenormalsGuard noDenormals;
@@ -519,17 +486,5 @@ void ZRTPellix::processBlock (float* left, float* right, int numSamples) noexcep
 
 void ZRTPellix::publishDisplay() noexcept
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    mDisplay.numVoices.store (mNumVoices, relaxed);
-    mDisplay.smoothMode.store (mSmoothMode, relaxed);
-    mDisplay.feedbackAmount.store (mFeedbackAmount, relaxed);
-    mDisplay.modDepth.store (mModDepth, relaxed);
-    mDisplay.maxDelay.store (mMaxDelay, relaxed);
-
-    // The display shows the voices in use only.
-    for (std::size_t v = 0; v < std::min (mNumVoices, maxVoices); ++v)
-    {
-        mDisplay.voiceDelayLeft[v].store (mVoiceDelayLeft[v], relaxed);
-        mDisplay.voiceDelayRight[v].store (mVoiceDelayRight[v], relaxed);
-    }
+    mDisplay.publish (mNumVoices, mSmoothMode, mFeedbackAmount, mModDepth, mMaxDelay, mVoiceDelayLeft, mVoiceDelayRight);
 }

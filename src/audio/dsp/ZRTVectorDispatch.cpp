@@ -10,6 +10,7 @@ ZRTVectorArch widestOfMachine() noexcept
     static const auto widest = []
     {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        __builtin_cpu_init(); // in case this runs before the compiler's own start-up code
         if (__builtin_cpu_supports ("avx512f"))
             return ZRTVectorArch::avx512;
         if (__builtin_cpu_supports ("avx2"))
