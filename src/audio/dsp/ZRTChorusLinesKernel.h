@@ -62,15 +62,11 @@ __attribute__ ((always_inline)) inline ZRTVectorLanes::Floats<Arch>
     if constexpr (! feedback)
         x.store_unaligned (line + writeIndex);
 
-    // Read positions before wrapping: writeIndex + length - 1 + k - whole[k]. The delay is
-    // linear over the group, so the lowest position is at either end, give or take one.
+    // Read positions before wrapping: writeIndex + length - 1 + k - whole[k].
     const auto index = I (writeIndex + length - 1) + ZRTVectorLanes::laneIndices<Arch>() - whole;
-    const auto firstIndex = Moves::first (index), lastIndex = Moves::last (index);
-    const auto low = (firstIndex < lastIndex ? firstIndex : lastIndex) - 1;
-    const auto start = low - (low >= length ? length : 0);
     F a, b;
 
-    if (! (start >= 0 && start + Moves::windowSize <= length && Moves::pickPairs (line + start, index - I (low), a, b)))
+    if (! Moves::readPairs (line, length, index, whole, a, b))
         readPairsLaneByLane<Arch> (line, length, index, a, b); // a fast-moving delay or the line end
 
     const auto y = a * part + b * rest;

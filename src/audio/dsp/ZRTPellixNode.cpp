@@ -285,7 +285,6 @@ void ZRTPellixNode::prepareToPlay (double sampleRate, int maximumBlockSize)
     ZRTProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
 
     mPreparedSampleRate = sampleRate;
-    mPreparedBlockSize = maximumBlockSize;
     const auto rate = static_cast<float> (sampleRate);
     const auto block = static_cast<float> (maximumBlockSize);
 
@@ -333,54 +332,6 @@ void ZRTPellixNode::resetAudioState() noexcept
 }
 
 //==============================================================================
-void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const BlockLock lock (*this);
-
-    // A suspension waits for this lock, so a block that got it after the suspension is silent;
-    // so is one that could not get it in time.
-    if (! lock.letsBlockRun (buffer))
-        return;
-
-    const ZRTNoDenormalsGuard noDenormals;
-
-    if (! mIsPrepared.load())
-    {
-        // Being bypassed: released before the graph flags the bypass. The bypass passes the
-        // input through, so this block does too, and nothing needs preparing.
-        if (mBypassedProperty.load())
-            return;
-
-        // Preparing allocates, so it happens on the message thread; until then, silence.
-        buffer.clear();
-        requestPreparationOnMessageThread();
-        return;
-    }
-
-    if (buffer.getNumChannels() < 2)
-    {
-        buffer.clear();
-        return;
-    }
-
-    const auto total = buffer.getNumSamples();
-
-    if (total <= mPreparedBlockSize)
-    {
-        processChunk (buffer);
-        return;
-    }
-
-    // Longer than prepared (the graph never sends such blocks): the dry copy and the crossover
-    // buffer hold one prepared block, so the work is cut to that size.
-    for (int start = 0; start < total; start += mPreparedBlockSize)
-    {
-        float* channels[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
-        juce::AudioBuffer<float> chunk (channels, 2, juce::jmin (mPreparedBlockSize, total - start));
-        processChunk (chunk);
-    }
-}
-
 void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const BlockLock lock (*this);
@@ -396,10 +347,29 @@ void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce
         requestReleaseOnMessageThread();
 }
 
-void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
+void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
 {
-    const auto numSamples = buffer.getNumSamples();
+    const ZRTNoDenormalsGuard noDenormals;
 
+    if (buffer.getNumChannels() < 2)
+    {
+        buffer.clear();
+        return;
+    }
+
+    takeFlagsAndParameters (buffer);
+    processSignalChain (buffer);
+}
+
+bool ZRTPellixNode::passesThroughUnprepared() const noexcept
+{
+    // Being bypassed: released before the graph flags the bypass. The bypass passes the input
+    // through, so this block does too, and nothing needs preparing.
+    return mBypassedProperty.load();
+}
+
+void ZRTPellixNode::takeFlagsAndParameters (const juce::AudioBuffer<float>& buffer) noexcept
+{
     assertUserPropertiesNotUsingDefault();
     advanceBlockCaches();
 
@@ -437,6 +407,11 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
         mOutputGainStage.getSmoother (0).setCurrentAndTargetValue (mParameterValues[OutputGain]);
         mDryWet.getSmoother (0).setCurrentAndTargetValue (mParameterValues[DryWet]);
     }
+}
+
+void ZRTPellixNode::processSignalChain (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
 
     // The voice law touches only the engine, so it may run before the input stages, and then
     // its long chain of dependent steps overlaps their work; not when the input fade may reset

@@ -16,20 +16,23 @@ void zrtSymmetricSum (const float* base, int span, const float* taps, int numTap
 
     for (; i + 4 * lanes <= count; i += 4 * lanes)
     {
-        Floats sums[4] = { Floats (0.0f), Floats (0.0f), Floats (0.0f), Floats (0.0f) };
+        Floats sum0 (0.0f), sum1 (0.0f), sum2 (0.0f), sum3 (0.0f);
 
         for (int j = 0; j < numTaps; ++j)
         {
             const Floats tap (taps[j]);
             const float* older = base + i + j;
             const float* newer = base + i + span - j;
-
-            for (int k = 0; k < 4; ++k)
-                sums[k] = sums[k] + (Floats::load_unaligned (older + k * lanes) + Floats::load_unaligned (newer + k * lanes)) * tap;
+            sum0 = sum0 + (Floats::load_unaligned (older) + Floats::load_unaligned (newer)) * tap;
+            sum1 = sum1 + (Floats::load_unaligned (older + lanes) + Floats::load_unaligned (newer + lanes)) * tap;
+            sum2 = sum2 + (Floats::load_unaligned (older + 2 * lanes) + Floats::load_unaligned (newer + 2 * lanes)) * tap;
+            sum3 = sum3 + (Floats::load_unaligned (older + 3 * lanes) + Floats::load_unaligned (newer + 3 * lanes)) * tap;
         }
 
-        for (int k = 0; k < 4; ++k)
-            sums[k].store_unaligned (out + i + k * lanes);
+        sum0.store_unaligned (out + i);
+        sum1.store_unaligned (out + i + lanes);
+        sum2.store_unaligned (out + i + 2 * lanes);
+        sum3.store_unaligned (out + i + 3 * lanes);
     }
 
     for (; i + lanes <= count; i += lanes)

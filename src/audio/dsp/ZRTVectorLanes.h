@@ -4,6 +4,7 @@
 #include <xsimd/xsimd.hpp>
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 /** Lane moves the kernels need beyond xsimd 8's portable operations, which has no lane
@@ -43,6 +44,12 @@ inline Ints<Arch> laneIndices() noexcept
 template <typename Arch>
 inline Floats<Arch> shiftedUp (const Floats<Arch>& y, float first) noexcept
 {
+#if XSIMD_WITH_SSE2
+    // Without a blend instruction, a move of the low lane is cheaper than a select.
+    if constexpr (std::is_same_v<Arch, xsimd::sse2>)
+        return _mm_move_ss (_mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 1, 0, 0)), _mm_set_ss (first));
+#endif
+
     const auto moved = xsimd::swizzle (y, xsimd::make_batch_constant<xsimd::batch<std::uint32_t, Arch>, PreviousLane>());
     return xsimd::select (xsimd::make_batch_bool_constant<Floats<Arch>, FirstLaneOnly>(), Floats<Arch> (first), moved);
 }
@@ -75,12 +82,35 @@ inline xsimd::batch_bool<std::int32_t, Arch> asIntMask (const xsimd::batch_bool<
     return xsimd::to_int (xsimd::select (mask, Floats<Arch> (1.0f), Floats<Arch> (0.0f))) != Ints<Arch> (0);
 }
 
-/** The first and last lanes, and reading pairs of neighbouring samples from a window of the
-    line: window[offset] and window[offset + 1] for each lane's offset. pickPairs returns false
-    where the offsets ask for more than the architecture's permutations can pick (the caller then
-    reads lane by lane); windowSize is how many samples of the window it may load. */
+/** The last lane, and reading a group's pairs of neighbouring samples, line[index[k]] and
+    line[index[k] + 1] (index before wrapping at the line end, whole the delays' whole samples):
+    readPairs returns false where the architecture cannot read them in a few vector loads (the
+    caller then reads lane by lane). */
 template <typename Arch>
 struct Moves;
+
+/** readPairs with a permutation by register: the reads of a group lie within a window of two
+    vectors unless the delay moves by more than about a sample per frame. The delay is linear
+    over the group, so the lowest position is at either end, give or take one. The window is
+    loaded whole and each lane picks its pair (pick), which costs the same whether or not the
+    group straddles a sample boundary. */
+template <typename Arch, typename Pick>
+inline bool readPairsFromWindow (const float* line, std::int32_t length, const Ints<Arch>& index, Floats<Arch>& a, Floats<Arch>& b,
+                                 Pick&& pick) noexcept
+{
+    constexpr auto windowSize = 2 * (std::int32_t) Floats<Arch>::size;
+    const auto firstIndex = Moves<Arch>::first (index), lastIndex = Moves<Arch>::last (index);
+    const auto low = (firstIndex < lastIndex ? firstIndex : lastIndex) - 1;
+    const auto start = low - (low >= length ? length : 0);
+    const auto offsets = index - Ints<Arch> (low);
+
+    // Every lane's pair inside the window, and the window before the line end.
+    if (xsimd::any ((offsets < Ints<Arch> (0)) | (offsets > Ints<Arch> (windowSize - 2))) || start < 0 || start + windowSize > length)
+        return false;
+
+    pick (line + start, offsets, a, b);
+    return true;
+}
 
 #if XSIMD_WITH_SSE2
 template <>
@@ -94,16 +124,20 @@ struct Moves<xsimd::sse2>
     static std::int32_t last (const I& v) noexcept { return _mm_cvtsi128_si32 (_mm_shuffle_epi32 (v, _MM_SHUFFLE (3, 3, 3, 3))); }
 
     // Without a permutation by register: only the pairs of a group whose reads are contiguous
-    // (every lane one sample on from the one before), loaded straight.
-    static constexpr int windowSize = 8;
-
-    static bool pickPairs (const float* window, const I& offsets, F& a, F& b) noexcept
+    // (the same whole delay in every lane), loaded straight.
+    static bool readPairs (const float* line, std::int32_t length, const I& index, const I& whole, F& a, F& b) noexcept
     {
-        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (offsets, _mm_setr_epi32 (1, 2, 3, 4)))) != 0xF)
+        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (whole, _mm_shuffle_epi32 (whole, 0)))) != 0xF)
             return false;
 
-        a = _mm_loadu_ps (window + 1);
-        b = _mm_loadu_ps (window + 2);
+        auto at = first (index);
+        at -= at >= length ? length : 0;
+
+        if (at + 5 > length)
+            return false;
+
+        a = _mm_loadu_ps (line + at);
+        b = _mm_loadu_ps (line + at + 1);
         return true;
     }
 };
@@ -121,24 +155,19 @@ struct Moves<xsimd::avx2>
     static std::int32_t last (const I& v) noexcept { return _mm_extract_epi32 (_mm256_extracti128_si256 (v, 1), 3); }
 
     // Two vectors, each lane picking from both by permutation and blend.
-    static constexpr int windowSize = 16;
-
-    static bool pickPairs (const float* window, const I& offsets, F& a, F& b) noexcept
+    static bool readPairs (const float* line, std::int32_t length, const I& index, const I&, F& a, F& b) noexcept
     {
-        const auto outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_setzero_si256(), offsets),
-                                              _mm256_cmpgt_epi32 (offsets, _mm256_set1_epi32 (windowSize - 2)));
-        if (_mm256_testz_si256 (outside, outside) == 0)
-            return false;
-
-        const auto seven = _mm256_set1_epi32 (7);
-        const auto lower = _mm256_loadu_ps (window);
-        const auto upper = _mm256_loadu_ps (window + 8);
-        const auto nextOffsets = _mm256_add_epi32 (offsets, _mm256_set1_epi32 (1));
-        a = _mm256_blendv_ps (_mm256_permutevar8x32_ps (lower, offsets), _mm256_permutevar8x32_ps (upper, offsets),
-                              _mm256_castsi256_ps (_mm256_cmpgt_epi32 (offsets, seven)));
-        b = _mm256_blendv_ps (_mm256_permutevar8x32_ps (lower, nextOffsets), _mm256_permutevar8x32_ps (upper, nextOffsets),
-                              _mm256_castsi256_ps (_mm256_cmpgt_epi32 (nextOffsets, seven)));
-        return true;
+        return readPairsFromWindow<xsimd::avx2> (line, length, index, a, b, [] (const float* window, const I& offsets, F& pa, F& pb)
+        {
+            const auto seven = _mm256_set1_epi32 (7);
+            const auto lower = _mm256_loadu_ps (window);
+            const auto upper = _mm256_loadu_ps (window + 8);
+            const auto nextOffsets = _mm256_add_epi32 (offsets, _mm256_set1_epi32 (1));
+            pa = _mm256_blendv_ps (_mm256_permutevar8x32_ps (lower, offsets), _mm256_permutevar8x32_ps (upper, offsets),
+                                   _mm256_castsi256_ps (_mm256_cmpgt_epi32 (offsets, seven)));
+            pb = _mm256_blendv_ps (_mm256_permutevar8x32_ps (lower, nextOffsets), _mm256_permutevar8x32_ps (upper, nextOffsets),
+                                   _mm256_castsi256_ps (_mm256_cmpgt_epi32 (nextOffsets, seven)));
+        });
     }
 };
 #endif
@@ -156,18 +185,15 @@ struct Moves<xsimd::avx512f>
     static std::int32_t last (const I& v) noexcept { return _mm_extract_epi32 (_mm512_maskz_extracti32x4_epi32 (0xF, v, 3), 3); }
 
     // Two vectors, each lane picking its pair from both in one permutation.
-    static constexpr int windowSize = 32;
-
-    static bool pickPairs (const float* window, const I& offsets, F& a, F& b) noexcept
+    static bool readPairs (const float* line, std::int32_t length, const I& index, const I&, F& a, F& b) noexcept
     {
-        if ((_mm512_cmplt_epi32_mask (offsets, _mm512_setzero_si512()) | _mm512_cmpgt_epi32_mask (offsets, _mm512_set1_epi32 (windowSize - 2))) != 0)
-            return false;
-
-        const auto lower = _mm512_loadu_ps (window);
-        const auto upper = _mm512_loadu_ps (window + 16);
-        a = _mm512_permutex2var_ps (lower, offsets, upper);
-        b = _mm512_permutex2var_ps (lower, _mm512_add_epi32 (offsets, _mm512_set1_epi32 (1)), upper);
-        return true;
+        return readPairsFromWindow<xsimd::avx512f> (line, length, index, a, b, [] (const float* window, const I& offsets, F& pa, F& pb)
+        {
+            const auto lower = _mm512_loadu_ps (window);
+            const auto upper = _mm512_loadu_ps (window + 16);
+            pa = _mm512_permutex2var_ps (lower, offsets, upper);
+            pb = _mm512_permutex2var_ps (lower, _mm512_add_epi32 (offsets, _mm512_set1_epi32 (1)), upper);
+        });
     }
 };
 #endif
