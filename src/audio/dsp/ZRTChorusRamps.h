@@ -100,6 +100,7 @@ inline void planVoice (RampLanes& ramp, float* shown, std::size_t v, const Chunk
     architecture's code, or the reference). */
 struct ZRTChorusRampKernels
 {
+    std::size_t lanes;
     std::size_t (*plan) (ZRTChorusRamps::RampLanes& ramp, float* shown, std::size_t voices, const ZRTChorusRamps::ChunkShape& chunk,
                          ZRTChorusRamps::SidePlan& plan) noexcept;
     std::size_t (*setTargets) (ZRTChorusRamps::RampLanes& ramp, const float* seconds, std::size_t first, std::size_t count,

@@ -132,6 +132,6 @@ std::size_t setTargets (RampLanes& ramp, const float* seconds, std::size_t first
 template <typename Arch>
 constexpr ZRTChorusRampKernels kernelsOf() noexcept
 {
-    return { &plan<Arch>, &setTargets<Arch> };
+    return { ZRTVectorLanes::Floats<Arch>::size, &plan<Arch>, &setTargets<Arch> };
 }
 } // namespace ZRTChorusRampsKernel

@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
-
 
 namespace
 {
@@ -210,7 +207,7 @@ void ZRTPellix::setVoiceDelayTargets (int side, const float* seconds, std::size_
     // that these loads take them straight from its stores), the rest one by one.
     std::size_t voice = 0;
     for (const auto* kernels : { mRampKernels, mNarrowRampKernels })
-        if (kernels != nullptr)
+        if (kernels != nullptr && count - voice >= kernels->lanes)
             voice = kernels->setTargets (mRamps[side & 1], seconds, voice, count, mVoiceRampLength);
 
     for (; voice < count; ++voice)
@@ -276,7 +273,7 @@ void ZRTPellix::planRamps (std::size_t voices, const ZRTChorusRamps::ChunkShape&
         // Whole vectors of voices side by side, the same arithmetic lane by lane as the
         // reference (which plans the rest, and every voice at group width 1, so that the
         // widths' comparison checks one against the other).
-        if (chunk.width > 1 && mRampKernels != nullptr)
+        if (chunk.width > 1 && mRampKernels != nullptr && voices >= mRampKernels->lanes)
             v = mRampKernels->plan (mRamps[side], shown, voices, chunk, plans[side]);
 
         for (; v < voices; ++v)
