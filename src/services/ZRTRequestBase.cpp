@@ -19,6 +19,62 @@ namespace
 {
 constexpr int kCopyBlockBytes = 32768;
 
+/** How a transfer of an answer's body ended, and how many bytes the sink took. */
+struct Transfer
+{
+    enum class End
+    {
+        complete,
+        tooLarge,
+        sinkFailed
+    };
+
+    End end = End::complete;
+    juce::int64 received = 0;
+};
+
+/** Reads a connected stream's body to its end in blocks, handing each to `sink` (which returns
+    false where it could not take it), and gives up on a body of more than `limit` bytes, as the
+    stream announces it or as it arrives. */
+template <typename Sink>
+Transfer transferBody (juce::WebInputStream& stream, juce::int64 limit, Sink&& sink)
+{
+    Transfer transfer;
+
+    if (stream.getTotalLength() > limit)
+    {
+        transfer.end = Transfer::End::tooLarge;
+        return transfer;
+    }
+
+    juce::HeapBlock<char> buffer (kCopyBlockBytes);
+
+    for (;;)
+    {
+        const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
+
+        if (numRead > 0)
+        {
+            if (transfer.received + numRead > limit)
+            {
+                transfer.end = Transfer::End::tooLarge;
+                return transfer;
+            }
+
+            if (! sink (buffer.get(), (size_t) numRead))
+            {
+                transfer.end = Transfer::End::sinkFailed;
+                return transfer;
+            }
+
+            transfer.received += numRead;
+        }
+
+        if (numRead < kCopyBlockBytes)
+            return transfer;
+    }
+}
+
 juce::String withCode (const ZRTRequestResponse& response)
 {
     auto text = completionStatusToString (response.status);
@@ -261,25 +317,11 @@ ZRTRequestResponse ZRTRequestBase::processStringResponse()
         if (connected)
         {
             code = stream.getStatusCode();
-            tooLarge = stream.getTotalLength() > mMaxResponseBytes;
-
-            juce::HeapBlock<char> buffer (kCopyBlockBytes);
-
-            while (! tooLarge)
-            {
-                const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
-
-                if (numRead > 0)
-                {
-                    if ((juce::int64) body.getSize() + numRead > mMaxResponseBytes)
-                        tooLarge = true;
-                    else
-                        body.append (buffer.get(), (size_t) numRead);
-                }
-
-                if (numRead < kCopyBlockBytes)
-                    break;
-            }
+            tooLarge = transferBody (stream, mMaxResponseBytes, [&body] (const char* data, size_t size)
+                                     {
+                                         body.append (data, size);
+                                         return true;
+                                     }).end == Transfer::End::tooLarge;
         }
 
         watchdog.finish();
@@ -406,33 +448,11 @@ ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
 
     if (connected && code == 200)
     {
-        tooLarge = expected > mMaxDownloadBytes;
-        juce::HeapBlock<char> buffer (kCopyBlockBytes);
-
-        while (! tooLarge)
-        {
-            const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
-
-            if (numRead > 0)
-            {
-                if (received + numRead > mMaxDownloadBytes)
-                {
-                    tooLarge = true;
-                    break;
-                }
-
-                if (! output->write (buffer.get(), (size_t) numRead))
-                {
-                    writeFailed = true;
-                    break;
-                }
-
-                received += numRead;
-            }
-
-            if (numRead < kCopyBlockBytes)
-                break;
-        }
+        const auto transfer = transferBody (stream, mMaxDownloadBytes, [&output] (const char* data, size_t size)
+                                            { return output->write (data, size); });
+        tooLarge = transfer.end == Transfer::End::tooLarge;
+        writeFailed = transfer.end == Transfer::End::sinkFailed;
+        received = transfer.received;
     }
 
     watchdog.finish();

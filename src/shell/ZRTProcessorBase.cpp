@@ -354,22 +354,7 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     mBypassNeedsClear = true;
 
     auto* currentPlayHead = getPlayHead();
-    juce::AudioPlayHead::PositionInfo position;
-    bool hasPosition = false;
-
-    if (currentPlayHead != nullptr)
-    {
-        if (const auto reported = currentPlayHead->getPosition(); reported.hasValue())
-        {
-            position = *reported;
-            hasPosition = true;
-        }
-    }
-
-    if (hasPosition)
-        if (const auto bpm = position.getBpm(); bpm.hasValue())
-            mLastBPM.store (static_cast<float> (*bpm), std::memory_order_release);
-
+    const auto position = _readTransport (currentPlayHead);
     const auto profilingStart = mProfiling->startBlock();
 
     if (! buffer.hasBeenCleared())
@@ -390,9 +375,39 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     _updateLatencyFromGraph();
     mProcessorFade->setFadeInDelay (mProcessingLatency.load());
+    _followTransport (currentPlayHead, position, numSamples);
 
+    const int numChannels = buffer.getNumChannels();
+
+    for (int start = 0; start < numSamples; start += mPreparedBlockSize)
+        _processChunk (buffer, midi, start, juce::jmin (mPreparedBlockSize, numSamples - start), numChannels);
+
+    if (mOutputMidiFromGraph.load())
+        mOversampling->takeCollectedMidi (midi);
+
+    mProfiling->endBlock (profilingStart);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> ZRTProcessorBase::_readTransport (juce::AudioPlayHead* hostPlayHead)
+{
+    if (hostPlayHead == nullptr)
+        return {};
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (position.hasValue())
+        if (const auto bpm = position->getBpm(); bpm.hasValue())
+            mLastBPM.store (static_cast<float> (*bpm), std::memory_order_release);
+
+    return position;
+}
+
+void ZRTProcessorBase::_followTransport (juce::AudioPlayHead* hostPlayHead, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                         int numSamples)
+{
     auto* graph = getAudioGraphManager();
 
+    // A new tempo scale: every prepared node re-syncs its time.
     const float tempoScalar = getSessionInfo()->getTempoScalar();
     if (tempoScalar != getProcessorSettings()->getLastTempoScalar())
     {
@@ -403,9 +418,12 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         getProcessorSettings()->setLastTempoScalar (tempoScalar);
     }
 
-    if (hasPosition && position.getIsPlaying())
+    const bool playing = position.hasValue() && position->getIsPlaying();
+
+    // A jump of the timeline while playing: the graph starts afresh.
+    if (playing)
     {
-        const std::int64_t blockStart = position.getTimeInSamples().orFallback (0);
+        const std::int64_t blockStart = position->getTimeInSamples().orFallback (0);
 
         if (blockStart >= 0
             && (mExpectedTimelinePosition < blockStart - numSamples || mExpectedTimelinePosition > blockStart + numSamples))
@@ -418,32 +436,17 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     // A store to the play head is a locked exchange: only when the host hands over another one.
-    if (graph->getPlayHead() != currentPlayHead)
-        graph->setPlayHead (currentPlayHead);
+    if (graph->getPlayHead() != hostPlayHead)
+        graph->setPlayHead (hostPlayHead);
 
-    if (currentPlayHead != nullptr)
+    if (hostPlayHead != nullptr && playing != mGraphPlaying)
     {
-        const bool playing = hasPosition && position.getIsPlaying();
+        mGraphPlaying = playing;
 
-        if (playing != mGraphPlaying)
-        {
-            mGraphPlaying = playing;
-
-            for (auto* node : mNodeProcessors)
-                if (node->isNodePrepared())
-                    node->playbackChanged (playing ? ZRTPlaybackStarted : ZRTPlaybackEnded);
-        }
+        for (auto* node : mNodeProcessors)
+            if (node->isNodePrepared())
+                node->playbackChanged (playing ? ZRTPlaybackStarted : ZRTPlaybackEnded);
     }
-
-    const int numChannels = buffer.getNumChannels();
-
-    for (int start = 0; start < numSamples; start += mPreparedBlockSize)
-        _processChunk (buffer, midi, start, juce::jmin (mPreparedBlockSize, numSamples - start), numChannels);
-
-    if (mOutputMidiFromGraph.load())
-        mOversampling->takeCollectedMidi (midi);
-
-    mProfiling->endBlock (profilingStart);
 }
 
 void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample,

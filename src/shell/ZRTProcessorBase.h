@@ -116,6 +116,12 @@ private:
     void _processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples,
                         int numChannels) noexcept;
     void _updateLatencyFromGraph() noexcept;
+    /** The host's transport for this block (none without a play head); keeps its tempo. */
+    juce::Optional<juce::AudioPlayHead::PositionInfo> _readTransport (juce::AudioPlayHead* hostPlayHead);
+    /** The block's transport bookkeeping: a new tempo scale re-syncs the nodes, a timeline jump
+        resets the graph, a new play head is handed on, a start or stop reaches the nodes. */
+    void _followTransport (juce::AudioPlayHead* hostPlayHead, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                           int numSamples);
     void _handOverActiveAudio();
 
     juce::WaitableEvent mFadeOutEvent { false };
