@@ -11,7 +11,9 @@
 #include "services/ZRTIssueNoDiskAccess.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SignalHelpers.h"
+#include "support/TemporaryFolder.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -274,5 +276,90 @@ TEST (EditorWindow, TheStandaloneApplicationShowsTheProductsEditor)
     ASSERT_TRUE (image.isValid());
     EXPECT_TRUE (pixelNear (image, probe (image).x, probe (image).y, kBackground, 3));
     saveSnapshotIfRequested (image, "standalone");
+}
+} // namespace pellix::test
+
+namespace pellix::test
+{
+namespace
+{
+/** Moves the display's pointer, as the user's mouse would (the peer under it hears of it). */
+void movePointerTo (juce::Point<int> screenPosition)
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, screenPosition.x, screenPosition.y);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+} // namespace
+
+TEST (EditorWindow, TooltipsShowOnHoverOnlyWhileTheSettingIsOn)
+{
+    EditorRig rig;
+    auto& editor = rig.openEditor();
+    juce::TextButton control ("control");
+    control.setTooltip ("A tip");
+    control.setBounds (100, 100, 120, 40);
+    editor.getMainView()->getContent()->addAndMakeVisible (control);
+
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor.setVisible (true);
+    ASSERT_NE (editor.getPeer(), nullptr);
+    // The framework shows tips only while this application has the focus.
+    editor.getPeer()->grabFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 10000));
+
+    auto& tooltips = editor.getTooltipWindow();
+    const auto hoverAndWait = [&] (juce::Point<int> at, int milliseconds) {
+        movePointerTo (at);
+        return pumpMessagesUntil ([&] { return tooltips.isVisible(); }, milliseconds);
+    };
+
+    rig.settings().setSetting (ZRTGlobalInfoDefines::TOOLTIP_STATE, false);
+    rig.processor().getMessageManagerInterface()->postMessage ("TOOLTIP_STATE_CHANGED");
+    movePointerTo ({ 600, 400 });
+    pumpMessagesFor (300);
+    EXPECT_FALSE (hoverAndWait ({ 150, 120 }, 2500)) << "a tip showed with tooltips off";
+
+    rig.settings().setSetting (ZRTGlobalInfoDefines::TOOLTIP_STATE, true);
+    rig.processor().getMessageManagerInterface()->postMessage ("TOOLTIP_STATE_CHANGED");
+    movePointerTo ({ 600, 400 });
+    pumpMessagesFor (300);
+    EXPECT_TRUE (hoverAndWait ({ 160, 125 }, 10000)) << "no tip with tooltips on";
+    EXPECT_EQ (tooltips.getTipFor (control), "A tip");
+
+    movePointerTo ({ 600, 400 });
+    editor.removeFromDesktop();
+}
+} // namespace pellix::test
+
+namespace pellix::test
+{
+TEST (EditorWindow, TheHostToolSavesAScreenshotOfTheEditorOnAVirtualDisplayOfItsOwn)
+{
+    TemporaryFolder folder;
+    const auto shot = folder.file ("editor.png");
+    juce::ChildProcess tool;
+    {
+        // Without a display the tool starts a virtual one itself.
+        ScopedEnvironment noDisplay ("DISPLAY", std::nullopt);
+        ASSERT_TRUE (tool.start (juce::StringArray { PELLIX_HOST_TOOL, PELLIX_VST3_BUNDLE, "--screenshot", shot.getFullPathName() },
+                                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    }
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (120000));
+    EXPECT_EQ (tool.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("started a virtual display")) << output;
+    EXPECT_TRUE (output.contains (shot.getFullPathName())) << output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (shot);
+    ASSERT_TRUE (image.isValid()) << output;
+    EXPECT_EQ (image.getWidth(), 746);
+    EXPECT_EQ (image.getHeight(), 431);
+    EXPECT_TRUE (pixelNear (image, 300, 200, kBackground, 3));
+    EXPECT_TRUE (folder.getRoot().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) == 1);
 }
 } // namespace pellix::test
