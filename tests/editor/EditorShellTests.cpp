@@ -96,36 +96,36 @@ INSTANTIATE_TEST_SUITE_P (
                        StoredFactorCase { "", 746, 431, 1.0 }),
     [] (const auto& info) { return "case" + std::to_string (info.index); });
 
-TEST (EditorShell, AFactorTooLargeForTheScreenIsStoredOnlyOnceTheEditorFits)
+TEST (EditorShell, AnEditorTooLargeForItsScreenShrinksToTheLargestFittingFactorAndStoresIt)
 {
-    // 4 is a usable factor, but 2984 pixels do not fit a 1920 x 1040 user area: the editor
-    // shrinks to the largest fitting factor and stores what it became.
-    EditorRig rig;
-    rig.storeScaleFactorInFile ("4");
-    auto& editor = rig.openEditor();
-    EXPECT_EQ (editor.getWidth(), 1492);
-    EXPECT_EQ (editor.getHeight(), 862);
-    EXPECT_DOUBLE_EQ ((double) rig.storedScaleFactor(), 1492.0 / 746.0);
-}
+    struct Case
+    {
+        ZRTEditorDisplayArea screen;
+        const char* stored; // nullptr: a fresh support folder
+        int width, height;
+        double storedAfterOpening;
+    };
+    const Case cases[] = {
+        // 4 is a usable factor, but 2984 pixels do not fit a 1920 x 1040 user area.
+        { makeDisplay (0, 0, 1920, 1080, 40), "4", 1492, 862, 1492 / 746.0 },
+        { makeDisplay (0, 0, 1280, 720), "1.75", 1119, 647, 1119 / 746.0 },
+        // A fresh open snaps 1.0 down first (746 / 0.99 needs 754 pixels) and stores 0.9; the
+        // first size truncates 671.4 and fits, so nothing else is stored.
+        { makeDisplay (0, 0, 753, 600), nullptr, 671, 387, 0.9 },
+    };
 
-TEST (EditorShell, SmallScreenShrinksAnOversizedEditorToTheLargestFittingFactor)
-{
-    EditorRig rig ({ makeDisplay (0, 0, 1280, 720) });
-    rig.storeScaleFactorInFile ("1.75");
+    for (const auto& c : cases)
+    {
+        EditorRig rig ({ c.screen });
+        if (c.stored != nullptr)
+            rig.storeScaleFactorInFile (c.stored);
 
-    auto& editor = rig.openEditor();
+        auto& editor = rig.openEditor();
 
-    EXPECT_EQ (editor.getWidth(), 1119);
-    EXPECT_EQ (editor.getHeight(), 647);
-    EXPECT_DOUBLE_EQ ((double) rig.storedScaleFactor(), 1119.0 / 746.0);
-}
-
-TEST (EditorShell, AFreshOpenOnATinyScreenSnapsDownFromOne)
-{
-    EditorRig rig ({ makeDisplay (0, 0, 753, 600) });
-    auto& editor = rig.openEditor();
-    EXPECT_EQ ((double) rig.storedScaleFactor(), 0.9);
-    EXPECT_EQ (editor.getWidth(), 671); // 0.9 x 746, truncated
+        EXPECT_EQ (editor.getWidth(), c.width) << c.screen.userArea.toString();
+        EXPECT_EQ (editor.getHeight(), c.height) << c.screen.userArea.toString();
+        EXPECT_DOUBLE_EQ ((double) rig.storedScaleFactor(), c.storedAfterOpening) << c.screen.userArea.toString();
+    }
 }
 
 TEST (EditorShell, TheHostsResizesKeepTheAspectRatioAndLimitsAndStoreTheWidthRatio)
