@@ -4,10 +4,9 @@
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTGlobalInfoDefines.h"
 #include "core/ZRTGlobalInfoInterface.h"
+#include "core/ZRTProcessorInterface.h"
 #include "core/ZRTVersion.h"
 #include "platform/ZRTSystemInfo.h"
-#include "services/ZRTAuthenticationManager.h"
-#include "core/ZRTProcessorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -268,7 +267,7 @@ juce::String ZRTLogger::_buildStartBanner() const
            << bannerRule << "\n"
            << "Pellix" << " " << ZRTVersion::getVersionWithRevision() << " " << formatName << "\n"
            << "Instance ID: " << mInstanceID << "\n"
-           << "Machine ID: " << ZRTAuthenticationManager::getMachineID() << "\n"
+           << "Machine ID: " << ZRTSystemInfo::getMachineID() << "\n"
            << ZRTSystemInfo::getOperatingSystemName().trim() << "\n"
            << ZRTSystemInfo::getCpuDescription().trim() << "\n"
            << "Memory: " << juce::String (memoryGB) << " GB\n"

@@ -1,6 +1,7 @@
 #include "services/ZRTAnalyticsManager.h"
 
 #include "core/ZRTLogger.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTThreadPoolManagerInterface.h"
 #include "core/ZRTVersion.h"
 #include "core/ZRTVersionHelpers.h"
@@ -11,7 +12,6 @@
 #include "services/ZRTAuthenticationManager.h"
 #include "services/ZRTEventRequest.h"
 #include "services/ZRTRequestManagerInterface.h"
-#include "shell/ZRTProcessorManagers.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <algorithm>
@@ -19,8 +19,6 @@
 
 namespace
 {
-const juce::String presetLoadValidationsMessage ("PERFORM_PRESET_LOAD_STATE_VALIDATIONS");
-
 bool isMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -38,7 +36,7 @@ ZRTAnalyticsManager::ZRTAnalyticsManager (ZRTProcessorInterface* processorInterf
       mCache (nlohmann::json::object ({ { "last_panel_opened", "" }, { "last_view_opened", "" } }))
 {
     if (processorInterface != nullptr && processorInterface->getMessageManagerInterface() != nullptr)
-        listenToMessage (presetLoadValidationsMessage);
+        listenToMessage (ZRTMessageNames::PresetLoadStateValidations);
 
     if (auto* processor = processorInterface != nullptr ? processorInterface->getProcessor() : nullptr)
     {
@@ -350,7 +348,7 @@ void ZRTAnalyticsManager::completeSessionFunnel (ZRTFunnelCompletion completion)
 //==============================================================================
 void ZRTAnalyticsManager::messageReceived (const ZRTMessage* message)
 {
-    if (message == nullptr || message->name != presetLoadValidationsMessage)
+    if (message == nullptr || message->name != ZRTMessageNames::PresetLoadStateValidations)
         return;
 
     // Only a restored host session counts, never a preset file.
@@ -436,10 +434,7 @@ void ZRTAnalyticsManager::_sendInBackground (const std::shared_ptr<ZRTEventReque
 
 bool ZRTAnalyticsManager::_canSendInBackground() const
 {
-    if (const auto* managers = dynamic_cast<const ZRTProcessorManagers*> (mProcessorInterface))
-        return managers->isBackgroundWorkRunning();
-
-    return true;
+    return mProcessorInterface == nullptr || mProcessorInterface->isBackgroundWorkRunning();
 }
 
 void ZRTAnalyticsManager::_sendOnThisThread (const std::shared_ptr<ZRTEventRequest>& request)

@@ -7,6 +7,7 @@
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTLogger.h"
 #include "core/ZRTLoggerStream.h"
+#include "parameters/ZRTNodeDefines.h"
 #include "parameters/ZRTParameterManagerInterface.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "shell/ZRTProcessorOversampling.h"
@@ -28,12 +29,12 @@ namespace
 {
 using Graph = QuorvelAudio::AudioProcessorGraph;
 
-constexpr int audioInputNodeID = 1;
-constexpr int midiInputNodeID = 2;
-constexpr int effectNodeID = 3;
-constexpr int audioOutputNodeID = 4;
-constexpr int midiOutputNodeID = 5;
-constexpr int numEffectParameters = 11;
+constexpr int audioInputNodeID = ZRTNodeDefines::AudioInputNodeID;
+constexpr int midiInputNodeID = ZRTNodeDefines::MidiInputNodeID;
+constexpr int effectNodeID = ZRTPellixNode::nodeID;
+constexpr int audioOutputNodeID = ZRTNodeDefines::AudioOutputNodeID;
+constexpr int midiOutputNodeID = ZRTNodeDefines::MidiOutputNodeID;
+constexpr int numEffectParameters = ZRTPellixNode::numParameters;
 
 } // namespace
 

@@ -79,9 +79,7 @@ public:
     int getProcessingLatency() const noexcept { return mProcessingLatency.load(); }
     /** Whether prepareToPlay has run. */
     bool isProcessorPrepared() const noexcept { return mIsPrepared.load(); }
-    /** Whether a block has been processed since construction: before that nothing was heard,
-        so a preset or state load has nothing to fade. Any thread. */
-    bool hasProcessedAudio() const noexcept { return mAudioHasRun.load(); }
+    bool hasProcessedAudio() const noexcept override { return mAudioHasRun.load(); }
     /** The host block size of the last preparation (blocks longer than it are cut into it). */
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
     /** The oversampling stages in use (0..2) and the graph's block size. */

@@ -8,6 +8,8 @@
 #include "audio/dsp/ZRTSoftClipLimiter.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "parameters/ZRTNodeDefines.h"
+#include "parameters/ZRTParameters.h"
 
 #include <array>
 #include <atomic>
@@ -33,25 +35,13 @@
 class ZRTPellixNode : public ZRTProcessorNodeBase
 {
 public:
-    static constexpr int nodeID = 3;
-    static constexpr int numParameters = 11;
+    static constexpr int nodeID = ZRTNodeDefines::PellixMainNodeID;
+    static constexpr int numParameters = ZRTParameters::NumParameters;
     static constexpr int numScopeLanes = 2;
 
-    /** Parameter slots, in the order of the parameter table. */
-    enum ParameterIndex
-    {
-        InputGain = 0,
-        OutputGain,
-        DryWet,
-        TimeNorm,
-        ModDepth,
-        ModRate,
-        ModRandomize,
-        Width,
-        Feedback,
-        HPFreq,
-        LPFreq
-    };
+    /** Parameter slots: the parameter table's indices (slot = host parameter index). */
+    using ParameterIndex = ZRTParameters::Index;
+    using enum ZRTParameters::Index;
 
     /** One filter's left-channel coefficient set as published for the editor's filter graphic. */
     class FilterDisplayCoefficients
