@@ -4,6 +4,7 @@
 #include "core/ZRTGlobalInfoInterface.h"
 #include "core/ZRTLogger.h"
 #include "core/ZRTMessageManagerInterface.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorInterface.h"
 #include "core/ZRTVersion.h"
 #include "definitions/ZRTInterfaceColors.h"
@@ -56,7 +57,7 @@ ZRTEditorBase::ZRTEditorBase (juce::AudioProcessor& audioProcessor, ZRTProcessor
     setOpaque (true);
     setResizable (true, true);
 
-    for (const auto* name : { &TOOLTIP_STATE_CHANGED, &PRESET_LOAD_FINISHED, &EDITOR_SCALE_FACTOR_CHANGED,
+    for (const auto* name : { &TOOLTIP_STATE_CHANGED, &ZRTMessageNames::PresetLoadFinished, &EDITOR_SCALE_FACTOR_CHANGED,
                               &ENABLE_OPEN_GL_CHANGED, &TAKE_UI_SCREENSHOT })
         listenToMessage (*name);
 
@@ -257,7 +258,7 @@ void ZRTEditorBase::messageReceived (const ZRTMessage* message)
     if (name == TOOLTIP_STATE_CHANGED)
         _verifyTooltipState();
 
-    if (name == PRESET_LOAD_FINISHED || name == EDITOR_SCALE_FACTOR_CHANGED)
+    if (name == ZRTMessageNames::PresetLoadFinished || name == EDITOR_SCALE_FACTOR_CHANGED)
         _setSizeForScaleFactor (getScaleFactor());
 
     if (name == ENABLE_OPEN_GL_CHANGED)

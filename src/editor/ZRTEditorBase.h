@@ -29,7 +29,6 @@ public:
     static constexpr double MAX_SCALE_FACTOR = 4.0;
 
     static inline const juce::String TOOLTIP_STATE_CHANGED { "TOOLTIP_STATE_CHANGED" };
-    static inline const juce::String PRESET_LOAD_FINISHED { "PRESET_LOAD_FINISHED" };
     static inline const juce::String EDITOR_SCALE_FACTOR_CHANGED { "EDITOR_SCALE_FACTOR_CHANGED" };
     static inline const juce::String ENABLE_OPEN_GL_CHANGED { "ENABLE_OPEN_GL_CHANGED" };
     static inline const juce::String TAKE_UI_SCREENSHOT { "TAKE_UI_SCREENSHOT" };

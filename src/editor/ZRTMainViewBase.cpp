@@ -4,7 +4,7 @@
 #include "core/ZRTProcessorInterface.h"
 
 ZRTMainViewBase::ZRTMainViewBase (ZRTProcessorInterface* processorInterface)
-    : ZRTProcessorAccess (processorInterface)
+    : ZRTComponent (processorInterface)
 {
     restackOverlays();
 }

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "core/ZRTProcessorAccess.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/foundation/ZRTComponent.h"
 
 #include <vector>
 
 /** The editor's one child: laid out at the design size and scaled as a whole by the editor. It
     keeps a list of overlays (floating panels) that always stay above the content, bottom to top
     in list order. Message thread only. */
-class ZRTMainViewBase : public juce::Component,
-                        public ZRTProcessorAccess
+class ZRTMainViewBase : public ZRTComponent
 {
 public:
     static inline const juce::String HIDE_ALL_FLOATING_PANELS { "HIDE_ALL_FLOATING_PANELS" };
