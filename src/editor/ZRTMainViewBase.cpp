@@ -18,7 +18,7 @@ void ZRTMainViewBase::hideAllFloatingPanels()
 {
     if (mProcessorInterface != nullptr)
         if (auto* bus = mProcessorInterface->getMessageManagerInterface())
-            bus->postMessage (HIDE_ALL_FLOATING_PANELS, {}, {}, {}, {});
+            bus->postMessage (ZRTFloatingPanelBase::HIDE_ALL_FLOATING_PANELS, {}, {}, {}, {});
 }
 
 void ZRTMainViewBase::addOverlay (juce::Component& overlay)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ZRTFloatingPanelBase.h"
 #include "ui/foundation/ZRTComponent.h"
 
 #include <vector>
@@ -10,12 +11,10 @@
 class ZRTMainViewBase : public ZRTComponent
 {
 public:
-    static inline const juce::String HIDE_ALL_FLOATING_PANELS { "HIDE_ALL_FLOATING_PANELS" };
-
     explicit ZRTMainViewBase (ZRTProcessorInterface* processorInterface);
     ~ZRTMainViewBase() override;
 
-    /** Tells every floating panel to hide ("HIDE_ALL_FLOATING_PANELS" on the bus). */
+    /** Tells every floating panel to hide (ZRTFloatingPanelBase::HIDE_ALL_FLOATING_PANELS on the bus). */
     void hideAllFloatingPanels();
 
     /** Appends an overlay (owned by the caller, which must keep it while this view lives), makes
