@@ -92,7 +92,7 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
             return attempt;
 
         const auto image = host::showAndCapture (window, 2500, [] (const juce::Image& shown) {
-            return shown.getPixelAt (300, 200) == kBackground;
+            return shown.getPixelAt (300, 200) == kBackground && shown.getPixelAt (40, 40) == kBackground;
         });
         const auto lostByTheEmbedding = host::looksUnpainted (image);
 
@@ -313,9 +313,17 @@ TEST (EditorWindow, TooltipsShowOnHoverOnlyWhileTheSettingIsOn)
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 10000));
 
     auto& tooltips = editor.getTooltipWindow();
+    // Other window tests may share the display: keep the focus and the pointer where they belong.
     const auto hoverAndWait = [&] (juce::Point<int> at, int milliseconds) {
-        movePointerTo (at);
-        return pumpMessagesUntil ([&] { return tooltips.isVisible(); }, milliseconds);
+        for (int waited = 0; waited < milliseconds; waited += 500)
+        {
+            if (! juce::Process::isForegroundProcess())
+                editor.getPeer()->grabFocus();
+            movePointerTo (at);
+            if (pumpMessagesUntil ([&] { return tooltips.isVisible(); }, 500))
+                return true;
+        }
+        return false;
     };
 
     rig.settings().setSetting (ZRTGlobalInfoDefines::TOOLTIP_STATE, false);
