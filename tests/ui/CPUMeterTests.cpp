@@ -1,5 +1,6 @@
 // The developer CPU read-out: tied to the profiling developer feature, reading the load once per
 // frame with a one-point threshold, bar colours and text, and its information menu.
+#include "ui/CPUMeterTestRig.h"
 #include "support/CoreServicesHarness.h"
 #include "support/GuiTestSupport.h"
 #include "support/InertAudioProcessor.h"
@@ -26,16 +27,7 @@ struct LoadReportingHarness : CoreServicesHarness
 
 struct CPUMeter : ::testing::Test
 {
-    CPUMeter()
-    {
-        processor.setRateAndBufferSizeDetails (48000.0, 256);
-        processor.setLatencySamples (64);
-        harness.setProcessor (&processor);
-
-        auto& info = harness.getGlobalInfoObject();
-        info.setSetting (ZRTGlobalInfoDefines::DEV_FEATURES_MODE, true);
-        info.loadFromDisk();
-    }
+    CPUMeter() { prepareForProfiling (harness, processor); }
 
     /** What the settings menu does: flip the feature, then post the message. */
     void setProfilingFeature (bool on)

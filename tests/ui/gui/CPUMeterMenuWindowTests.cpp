@@ -1,5 +1,6 @@
 // Real windows: the CPU meter's information menu opens as a popup window and a meter destroyed
 // while it is open leaves nothing behind; a showing spinner advances by the frame interval.
+#include "ui/CPUMeterTestRig.h"
 #include "support/CoreServicesHarness.h"
 #include "support/GuiTestSupport.h"
 #include "support/InertAudioProcessor.h"
@@ -20,13 +21,8 @@ struct OnScreen : ::testing::Test
 {
     OnScreen()
     {
-        processor.setRateAndBufferSizeDetails (48000.0, 256);
-        processor.setLatencySamples (64);
-        harness.setProcessor (&processor);
-        auto& info = harness.getGlobalInfoObject();
-        info.setSetting (ZRTGlobalInfoDefines::DEV_FEATURES_MODE, true);
-        info.loadFromDisk();
-        info.setDevFeatureValue (ZRTProcessorProfiling::PROCESSOR_PROFILING_ID, true);
+        prepareForProfiling (harness, processor);
+        harness.getGlobalInfoObject().setDevFeatureValue (ZRTProcessorProfiling::PROCESSOR_PROFILING_ID, true);
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
         window.setSize (200, 100);
