@@ -155,7 +155,7 @@ TEST_F (Label, WhileEditingTheLabelDrawsNothingAndTheEditorIsADarkPill)
     EXPECT_TRUE (pixelNear (image, 0, 0, juce::Colours::transparentBlack, 0)) << "corner size 10: rounded ends";
     EXPECT_TRUE (pixelNear (image, 0, 19, juce::Colours::transparentBlack, 0));
     // Inside the pill the dark fill shows, darkened at its edges by the inner shadow.
-    const auto centre = image.getPixelAt (4, 10);
+    const auto centre = image.getPixelAt (70, 10); // right of the left-aligned text
     EXPECT_EQ (centre.getAlpha(), 255);
     EXPECT_LE (centre.getBrightness(), Colors::MONO_700.getBrightness());
 

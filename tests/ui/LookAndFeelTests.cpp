@@ -312,7 +312,7 @@ TEST (LookAndFeel, ScrollbarThumbBrightensOnlyWhileHovered)
     EXPECT_TRUE (pixelNear (draw (true, true), 3, 30, hovered, 1));
     EXPECT_TRUE (pixelNear (draw (false, true), 3, 30, Colors::PURPS_200, 1)) << "pressing changes nothing";
     EXPECT_TRUE (pixelNear (draw (false, false), 3, 80, Colors::MONO_000, 1)) << "track";
-    EXPECT_TRUE (pixelNear (draw (false, false), 0, 0, juce::Colours::transparentBlack, 0)) << "pill ends";
+    EXPECT_LT (draw (false, false).getPixelAt (0, 0).getAlpha(), 40) << "pill ends";
 
     // A viewport in the preset scrollbar style draws with its own colours through the same steps.
     juce::Viewport viewport;

@@ -58,11 +58,10 @@ TEST_F (OnScreen, MeterMenuOpensAndSurvivesTheMeterGoingWhileOpen)
     meter->mouseDown (MouseEvents::leftDown (*meter, { 10.0f, 8.0f }));
     ASSERT_TRUE (pumpMessagesUntil ([] { return openMenus() > 0; }));
 
-    if (auto* menuWindow = juce::ModalComponentManager::getInstance()->getModalComponent (0))
-    {
-        pumpMessagesFor (100);
+    pumpMessagesFor (100);
+    juce::Component::SafePointer<juce::Component> menuWindow (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    if (menuWindow != nullptr)
         saveSnapshotIfRequested (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds()), "cpu-meter-menu");
-    }
 
     meter.reset();
     EXPECT_FALSE (harness.isCPUProfilingActive());
