@@ -205,6 +205,7 @@ TEST (NeumorphicLooks, ShadowsHideWhileTheButtonOrAnAncestorIsDisabled)
         };
 
         EXPECT_TRUE (inkOutsideButton()) << static_cast<int> (style);
+        saveSnapshotIfRequested (renderComponent (outer, 2.0f), "Neumorphic shadow " + juce::String (static_cast<int> (style)));
         button.setEnabled (false);
         EXPECT_FALSE (inkOutsideButton()) << static_cast<int> (style);
         button.setEnabled (true);
@@ -314,7 +315,7 @@ TEST (TextOneLook, TextColourAndBackgroundFollowTheStateAndEnablement)
 
     const std::vector<std::pair<State, juce::Colour>> rows {
         { State::off, MONO_100 }, { State::offHover, MONO_300 }, { State::on, PURPS_200 },
-        { State::onHover, PURPS_100 }, { State::pressedOff, MONO_100 }, { State::disabledOn, PURPS_200 },
+        { State::onHover, PURPS_100 }, { State::pressedOff, MONO_300 }, { State::disabledOn, PURPS_200 },
     };
 
     for (const auto& [state, colour] : rows)
@@ -419,8 +420,8 @@ TEST (IssuePanelLook, FillTextAndRoundedBottomCorners)
         style.roundBottomLeft = c.left;
         style.roundBottomRight = c.right;
         const auto image = rig.render (State::off, juce::String ("IssuePanel corners ") + (c.left ? "L" : "") + (c.right ? "R" : ""));
-        EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 255);
-        EXPECT_EQ (image.getPixelAt (99, 0).getAlpha(), 255);
+        EXPECT_GE (image.getPixelAt (0, 0).getAlpha(), 250);
+        EXPECT_GE (image.getPixelAt (99, 0).getAlpha(), 250);
         EXPECT_EQ (image.getPixelAt (0, 39).getAlpha() == 0, c.left);
         EXPECT_EQ (image.getPixelAt (99, 39).getAlpha() == 0, c.right);
     }

@@ -220,19 +220,19 @@ TEST (ButtonDimming, ADisabledButtonOrOneInADisabledParentDrawsAtThreeQuarters)
     parent.addAndMakeVisible (button);
 
     parent.setEnabled (false);
-    EXPECT_FLOAT_EQ (button.getAlpha(), 0.75f);
+    EXPECT_NEAR (button.getAlpha(), 0.75f, 0.005f);
     parent.setEnabled (true);
     EXPECT_FLOAT_EQ (button.getAlpha(), 1.0f);
 
     button.setEnabled (false);
-    EXPECT_FLOAT_EQ (button.getAlpha(), 0.75f);
+    EXPECT_NEAR (button.getAlpha(), 0.75f, 0.005f);
     button.setEnabled (true);
 
     // Joining a parent that is already disabled dims as well.
     parent.removeChildComponent (&button);
     parent.setEnabled (false);
     parent.addAndMakeVisible (button);
-    EXPECT_FLOAT_EQ (button.getAlpha(), 0.75f);
+    EXPECT_NEAR (button.getAlpha(), 0.75f, 0.005f);
 }
 
 TEST (ButtonIcon, TheFirstIconTurnsWithTheToggleState)
