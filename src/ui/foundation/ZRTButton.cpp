@@ -1,5 +1,6 @@
 #include "ui/foundation/ZRTButton.h"
 
+#include "ui/foundation/ZRTComponent.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicText.h"
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
@@ -110,12 +111,7 @@ void ZRTButton::parentHierarchyChanged()
 
 void ZRTButton::updateDimming (bool force)
 {
-    const auto shouldDim = ! isEnabled();
-    if (! force && shouldDim == isDimmed)
-        return;
-
-    isDimmed = shouldDim;
-    setAlpha (shouldDim ? 0.75f : 1.0f);
+    ZRTComponent::updateDimmingOf (*this, isDimmed, force);
 }
 
 void ZRTButton::resized()
