@@ -87,10 +87,15 @@ void ZRTComponent::parentHierarchyChanged()
 
 void ZRTComponent::updateDimming (bool force)
 {
-    const auto shouldDim = ! isEnabled();
+    updateDimmingOf (*this, isDimmed, force);
+}
+
+void ZRTComponent::updateDimmingOf (juce::Component& component, bool& isDimmed, bool force)
+{
+    const auto shouldDim = ! component.isEnabled();
     if (! force && shouldDim == isDimmed)
         return;
 
     isDimmed = shouldDim;
-    setAlpha (shouldDim ? 0.75f : 1.0f);
+    component.setAlpha (shouldDim ? 0.75f : 1.0f);
 }

@@ -48,6 +48,12 @@ public:
 
     ZRTComponentShadow& getComponentShadow() noexcept { return *componentShadow; }
 
+    /** The dimming rule of the toolkit's widgets, for those that are not ZRTComponents (buttons):
+        alpha 0.75 while `component` or an ancestor is disabled, 1 otherwise. Without `force` the
+        alpha is touched only when the effective enablement differs from `isDimmed`, so an alpha
+        other code set stays. */
+    static void updateDimmingOf (juce::Component& component, bool& isDimmed, bool force);
+
     void enablementChanged() override;
     /** Joining a disabled parent (or leaving one) dims (or restores) the widget as an enablement
         change would. Subclasses that override it call this one. */

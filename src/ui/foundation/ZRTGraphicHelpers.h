@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class ZRTButton;
+
 /** Drawing helpers shared by the widgets: knob-face shading, card backplates, dividers, note
     text and scrollbar styling. Message thread only (except the plain-text conversion); the
     drawing functions allocate. */
@@ -47,4 +49,11 @@ juce::Path createCrescent (float x, float y, float width, float radius, float an
 /** The thin light scrollbar of the preset and changelog lists: 4 pixels wide, MONO_400 thumb
     on a MONO_100 track. */
 void setPresetScrollBarStyle (juce::Viewport& viewport);
+
+/** Turns `button` into a bypass (power) button: the flat icon look with the power icon, purple
+    while off, `colour` while on and its next lighter palette shade on hover while on. With
+    `turnIconWhenOn` the icon is turned a quarter turn while on, otherwise it stays upright.
+    Keeps the style object when the button already has the flat icon look; the icon is not
+    loaded again. A null button is ignored. */
+void setBypassButtonStyle (ZRTButton* button, bool turnIconWhenOn, const juce::Colour& colour);
 } // namespace ZRTGraphicHelpers
