@@ -116,6 +116,23 @@ void ZRTRotaryKnobFace::fillRimCrescents (juce::Graphics& g, float lowerInner, f
     g.fillPath (ZRTGraphicHelpers::createCrescent (mCentre.x, mCentre.y, upperInner, outer, 5.0f * pi / 4.0f));
 }
 
+void ZRTRotaryKnobFace::paintShadowsBodyAndBezel (juce::Graphics& g, const ShadedDisc& body, const ShadedDisc& bezel)
+{
+    const auto outline = shadowPath();
+    renderShadow (g, mShadowSet1, outline);
+    renderShadow (g, mShadowSet2, outline);
+    fillDiscVertically (g, body.diameter, body.top, body.bottom);
+    fillDiscVertically (g, bezel.diameter, bezel.top, bezel.bottom);
+}
+
+void ZRTRotaryKnobFace::fillMacroCap (juce::Graphics& g, float size) const
+{
+    fillConicCap (g, size, 2.0f,
+                  capGradient (size, { { 0.0, Colors::MONO_800 }, { 0.25, Colors::MONO_600 }, { 0.5, Colors::MONO_800 },
+                                       { 0.75, Colors::MONO_600 }, { 1.0, Colors::MONO_800 } }),
+                  (1.0f - mValueProportion) * 0.9f);
+}
+
 void ZRTRotaryKnobFace::strokePointer (juce::Graphics& g, float outer, float inner, float width) const
 {
     juce::Path pointer;
@@ -138,12 +155,8 @@ void ZRTRotaryMacroSmallKnob::paint (juce::Graphics& g)
 {
     updateValue();
 
-    const auto outline = shadowPath();
-    renderShadow (g, mShadowSet1, outline);
-    renderShadow (g, mShadowSet2, outline);
-
-    fillDiscVertically (g, 60.0f, juce::Colour (0xFF4C5563), juce::Colour (0xFF39404A));
-    fillDiscVertically (g, 54.0f, juce::Colour (0xFF2B3038), juce::Colour (0xFF2B2F36));
+    paintShadowsBodyAndBezel (g, { 60.0f, juce::Colour (0xFF4C5563), juce::Colour (0xFF39404A) },
+                              { 54.0f, juce::Colour (0xFF2B3038), juce::Colour (0xFF2B2F36) });
 
     // The inner disc is filled before and after its two half-pixel shifted copies, so that the
     // highlight colours show only as thin rims.
@@ -161,10 +174,7 @@ void ZRTRotaryMacroSmallKnob::paint (juce::Graphics& g)
     g.setGradientFill (innerShading);
     g.fillPath (inner);
 
-    fillConicCap (g, 42.0f, 2.0f,
-                  capGradient (42.0f, { { 0.0, Colors::MONO_800 }, { 0.25, Colors::MONO_600 }, { 0.5, Colors::MONO_800 },
-                                        { 0.75, Colors::MONO_600 }, { 1.0, Colors::MONO_800 } }),
-                  (1.0f - mValueProportion) * 0.9f);
+    fillMacroCap (g, 42.0f);
     strokePointer (g, 17.0f, 13.5f, 3.0f);
 }
 
@@ -181,12 +191,8 @@ void ZRTRotaryMacroLargeKnob::paint (juce::Graphics& g)
 {
     updateValue();
 
-    const auto outline = shadowPath();
-    renderShadow (g, mShadowSet1, outline);
-    renderShadow (g, mShadowSet2, outline);
-
-    fillDiscVertically (g, 92.0f, juce::Colour (0xFF4E5766), juce::Colour (0xFF39404A));
-    fillDiscVertically (g, 83.0f, juce::Colour (0xFF2B3038), juce::Colour (0xFF2B2F36));
+    paintShadowsBodyAndBezel (g, { 92.0f, juce::Colour (0xFF4E5766), juce::Colour (0xFF39404A) },
+                              { 83.0f, juce::Colour (0xFF2B3038), juce::Colour (0xFF2B2F36) });
 
     constexpr float innerSize = 67.0f;
     const auto inner = disc (innerSize);
@@ -198,10 +204,7 @@ void ZRTRotaryMacroLargeKnob::paint (juce::Graphics& g)
 
     fillRimCrescents (g, 32.5f, 32.5f, 33.5f);
 
-    fillConicCap (g, 62.0f, 2.0f,
-                  capGradient (62.0f, { { 0.0, Colors::MONO_800 }, { 0.25, Colors::MONO_600 }, { 0.5, Colors::MONO_800 },
-                                        { 0.75, Colors::MONO_600 }, { 1.0, Colors::MONO_800 } }),
-                  (1.0f - mValueProportion) * 0.9f);
+    fillMacroCap (g, 62.0f);
     strokePointer (g, 27.0f, 21.5f, 4.0f);
 }
 
@@ -220,12 +223,8 @@ void ZRTRotarySteelMiniKnob::paint (juce::Graphics& g)
 {
     updateValue();
 
-    const auto outline = shadowPath();
-    renderShadow (g, mShadowSet1, outline);
-    renderShadow (g, mShadowSet2, outline);
-
-    fillDiscVertically (g, 30.0f, juce::Colour (0xFF99A7BE), juce::Colour (0xFF656F81));
-    fillDiscVertically (g, 28.0f, juce::Colour (0xFF4B5461), juce::Colour (0xFF1D2127));
+    paintShadowsBodyAndBezel (g, { 30.0f, juce::Colour (0xFF99A7BE), juce::Colour (0xFF656F81) },
+                              { 28.0f, juce::Colour (0xFF4B5461), juce::Colour (0xFF1D2127) });
 
     constexpr float capSize = 20.0f;
     renderShadow (g, mShadowSet3, disc (capSize));

@@ -41,6 +41,18 @@ protected:
     void fillConicCap (juce::Graphics& g, float size, float margin, const juce::ColourGradient& stops, float turn) const;
     /** Fills the two rim crescents: lower right and upper left. */
     void fillRimCrescents (juce::Graphics& g, float lowerInner, float upperInner, float outer) const;
+    /** A disc shaded from top to bottom. */
+    struct ShadedDisc
+    {
+        float diameter;
+        juce::Colour top;
+        juce::Colour bottom;
+    };
+    /** The first steps of the three bezelled faces: their two drop shadows for the shadow
+        outline, then body and bezel. */
+    void paintShadowsBodyAndBezel (juce::Graphics& g, const ShadedDisc& body, const ShadedDisc& bezel);
+    /** The conic cap of the two macro faces: dark and mid tones alternating, turned with the value. */
+    void fillMacroCap (juce::Graphics& g, float size) const;
     /** The pointer: from radius `outer` to radius `inner` along the value angle. */
     void strokePointer (juce::Graphics& g, float outer, float inner, float width) const;
 
