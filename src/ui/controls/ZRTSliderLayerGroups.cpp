@@ -2,10 +2,21 @@
 
 #include "definitions/ZRTInterfaceFonts.h"
 
+juce::Array<juce::Component*> ZRTSliderLayerGroup::getLayers() const
+{
+    juce::Array<juce::Component*> layers;
+    for (juce::Component* layer : { static_cast<juce::Component*> (mModulationLines.get()), static_cast<juce::Component*> (mSecondModulationLines.get()),
+                                    static_cast<juce::Component*> (mTrack.get()), static_cast<juce::Component*> (mThumb.get()) })
+        if (layer != nullptr)
+            layers.add (layer);
+    return layers;
+}
+
 void ZRTSliderLayerGroup::resized()
 {
-    for (auto* child : getChildren())
-        child->setBounds (getLocalBounds());
+    // Only the layers: their shadow siblings follow them on their own.
+    for (auto* layer : getLayers())
+        layer->setBounds (getLocalBounds());
 }
 
 void ZRTSliderLayerGroup::repaintAnimatedLayers()
@@ -24,8 +35,8 @@ void ZRTSliderLayerGroup::repaintAnimatedLayers()
 
 void ZRTSliderLayerGroup::repaintAllLayers()
 {
-    for (auto* child : getChildren())
-        child->repaint();
+    for (auto* layer : getLayers())
+        layer->repaint();
 }
 
 juce::Font ZRTSliderLayerGroup::getLabelFont()

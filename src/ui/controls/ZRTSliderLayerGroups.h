@@ -45,6 +45,9 @@ public:
     int getLabelJustification() override { return mLayout.labelJustification; }
     int getLabelLayout() override { return mLayout.labelLayout; }
 
+    /** The layers present, in no particular order. */
+    juce::Array<juce::Component*> getLayers() const;
+
     std::unique_ptr<ZRTSliderLayerBase> mTrack;
     std::unique_ptr<ZRTSliderLayerBase> mThumb;
     std::unique_ptr<ZRTSliderModulationLines> mModulationLines;
