@@ -15,6 +15,9 @@ public:
     explicit ZRTKnobLayerBase (ZRTParameterKnob* knob);
     ~ZRTKnobLayerBase() override;
 
+    /** The knob the layer draws (its meter reaches the knob's parameter through it). */
+    ZRTParameterKnob* getKnob() const noexcept { return mKnob; }
+
 protected:
     ZRTParameterKnob* mKnob = nullptr;
 
