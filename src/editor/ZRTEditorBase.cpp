@@ -42,8 +42,6 @@ ZRTEditorBase::ZRTEditorBase (juce::AudioProcessor& audioProcessor, ZRTProcessor
       ZRTProcessorAccess (processorInterface),
       ZRTMessageListener (processorInterface)
 {
-    _attachSharedLookAndFeel();
-
     mTooltipWindow = std::make_unique<ZRTTooltipWindow> (this, TOOLTIP_DELAY_MS);
     mTooltipWindow->setOpaque (false);
     mTooltipWindow->setTooltipsEnabled (false);
@@ -56,6 +54,8 @@ ZRTEditorBase::ZRTEditorBase (juce::AudioProcessor& audioProcessor, ZRTProcessor
 
     setOpaque (true);
     setResizable (true, true);
+
+    _attachSharedLookAndFeel();
 
     for (const auto* name : { &TOOLTIP_STATE_CHANGED, &ZRTMessageNames::PresetLoadFinished, &EDITOR_SCALE_FACTOR_CHANGED,
                               &ENABLE_OPEN_GL_CHANGED, &TAKE_UI_SCREENSHOT })
@@ -73,13 +73,18 @@ ZRTEditorBase::~ZRTEditorBase()
 
     mTooltipShadow.reset();
     mTooltipWindow.reset();
+
+    // The default look-and-feel stays installed for the other editors of the process, but it
+    // must not keep pointing at this instance's services once they may be gone.
+    if (mSharedLookAndFeel->processorInterface == mProcessorInterface)
+        mSharedLookAndFeel->processorInterface = nullptr;
 }
 
 void ZRTEditorBase::_attachSharedLookAndFeel()
 {
-    // Hook for the application look-and-feel: once it exists, this editor holds the one shared
-    // instance (juce::SharedResourcePointer<ZRTLookAndFeel>), hands it this processor's interface
-    // and installs it as the default look-and-feel. Until then the framework's look applies.
+    // Each newly opened editor hands the one shared look-and-feel its own services.
+    mSharedLookAndFeel->processorInterface = mProcessorInterface;
+    juce::LookAndFeel::setDefaultLookAndFeel (&mSharedLookAndFeel.get());
 }
 
 void ZRTEditorBase::applyDesignSize (int designWidth, int designHeight)

@@ -4,6 +4,7 @@
 #include "core/ZRTProcessorAccess.h"
 #include "editor/ZRTEditorDisplays.h"
 #include "editor/ZRTTooltipWindow.h"
+#include "ui/foundation/ZRTLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -101,6 +102,8 @@ private:
     int mBaseHeight = 0;
     bool mStoresScaleFactor = false;
 
+    // Held for the editor's whole life: all open editors of the process share one look-and-feel.
+    juce::SharedResourcePointer<ZRTLookAndFeel> mSharedLookAndFeel;
     std::unique_ptr<ZRTTooltipWindow> mTooltipWindow;
     std::unique_ptr<juce::DropShadower> mTooltipShadow;
 

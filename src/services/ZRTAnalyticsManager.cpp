@@ -96,6 +96,7 @@ void ZRTAnalyticsManager::_log (ZRTLogLevel level, const juce::String& text)
 void ZRTAnalyticsManager::timerCallback()
 {
     _handOverPending (true);
+    _sendKeptEventsIfDue();
 }
 
 void ZRTAnalyticsManager::_notePendingActivity (juce::int64 atMs) noexcept
@@ -444,6 +445,20 @@ void ZRTAnalyticsManager::_keepForNextStart (const ZRTPendingEvents::Event& even
 
 void ZRTAnalyticsManager::sendKeptEvents()
 {
+    // Hosts create short-lived instances to scan a plug-in. One that claimed the kept events and
+    // was destroyed while sending them would keep them again after the server had them, and the
+    // next instance would send them twice; so only an instance that stays a while sends them.
+    mKeptEventsDueAtMs.store ((juce::int64) juce::Time::getMillisecondCounter() + kKeptEventsDelayMs);
+}
+
+void ZRTAnalyticsManager::_sendKeptEventsIfDue()
+{
+    auto due = mKeptEventsDueAtMs.load();
+
+    if (due < 0 || (juce::int64) juce::Time::getMillisecondCounter() < due
+        || ! mKeptEventsDueAtMs.compare_exchange_strong (due, -1))
+        return;
+
     // Without an address they would only be lost: they wait for a start that can send them.
     if (! ZRTServiceEndpoints::isFetchableAddress (ZRTServiceEndpoints::getEventsBaseUrl (mProcessorInterface)))
         return;

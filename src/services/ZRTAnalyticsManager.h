@@ -45,6 +45,7 @@ class ZRTAnalyticsManager : public ZRTAnalyticsManagerInterface,
 {
 public:
     static constexpr int kHandOverIntervalMs = 250;
+    static constexpr int kKeptEventsDelayMs = 1500;
     static constexpr float kMaxSecondsPerPush = 3600.0f;
 
     /** Message thread. Subscribes to "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" and listens to
@@ -59,7 +60,9 @@ public:
 
     /** Sends the events that earlier instances kept for the next start, when this instance has
         an events address; otherwise they stay kept. Called once the processor's background work
-        runs. Message thread; reads and deletes a few small files. */
+        runs; the events go out about kKeptEventsDelayMs later, from the timer, so that a host's
+        short-lived scanning instance leaves them alone. Message thread; reads and deletes a few
+        small files. */
     void sendKeptEvents();
     /** Message thread. */
     const nlohmann::json& getCache() override { return mCache; }
@@ -102,6 +105,7 @@ private:
     static constexpr int kNumEditSlots = 4;
 
     void timerCallback() override;
+    void _sendKeptEventsIfDue();
 
     void _handOverPending (bool mayStartFunnel);
     void _notePendingActivity (juce::int64 atMs) noexcept;
@@ -124,6 +128,7 @@ private:
     std::shared_ptr<ZRTNewSessionFunnel> mFunnel;
     bool mCompleting = false;
     bool mLeaving = false;
+    std::atomic<juce::int64> mKeptEventsDueAtMs { -1 };
     bool mLoggedPreviewingType = false;
     juce::Array<juce::AudioProcessorParameter*> mListenedParameters;
 

@@ -7,6 +7,7 @@
 #include "definitions/ZRTInterfaceColors.h"
 #include "editor/ZRTEditorScreenshot.h"
 #include "platform/ZRTPlatformLauncher.h"
+#include "ui/foundation/ZRTLookAndFeel.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
@@ -165,6 +166,25 @@ TEST (EditorShell, ASecondInstanceOpensAtTheFactorTheFirstStored)
     PellixAudioProcessor second;
     std::unique_ptr<juce::AudioProcessorEditor> editor (second.createEditor());
     EXPECT_EQ (editor->getWidth(), 933);
+}
+
+TEST (EditorShell, OpenEditorsShareOneDefaultLookAndFeelThatForgetsAClosedInstance)
+{
+    PellixAudioProcessor first, second;
+    std::unique_ptr<juce::AudioProcessorEditor> firstEditor (first.createEditor());
+    auto* shared = dynamic_cast<ZRTLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (shared, nullptr);
+    EXPECT_EQ (shared->processorInterface, static_cast<ZRTProcessorInterface*> (&first));
+
+    std::unique_ptr<juce::AudioProcessorEditor> secondEditor (second.createEditor());
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+    EXPECT_EQ (shared->processorInterface, static_cast<ZRTProcessorInterface*> (&second));
+
+    // The instance that set it last goes first: the shared look must not keep its services.
+    secondEditor.reset();
+    EXPECT_EQ (shared->processorInterface, nullptr);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+    firstEditor.reset();
 }
 
 TEST (EditorShell, ScaleChangeMessagesResizeByRoundingTheStoredFactor)
