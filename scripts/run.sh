@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The main job: sets up a fresh Debian 12 machine, builds everything in Release, then renders
-# audio through the built VST3 with our own command-line host and prints the levels.
+# audio through the built VST3 with our own command-line host, prints the levels and saves a
+# screenshot of the plug-in's editor beside the rendered audio.
 #
 #   bash scripts/run.sh [INPUT.wav] [pellix-host options...]
 #
 # Without an input a generated test signal is rendered (default: a 2 s logarithmic sweep;
 # PELLIX_RUN_SIGNAL picks another, e.g. "sine:220" or "noise"). The output WAV goes to
-# PELLIX_RUN_OUTPUT (default build/release/pellix-output.wav). Further arguments go to
-# pellix-host as they are, e.g. --set-text "Dry Wet=100" --rate 96000 --block 128.
+# PELLIX_RUN_OUTPUT (default build/release/pellix-output.wav), the editor's screenshot beside it
+# (same name, .png; on a virtual display that the host starts when DISPLAY is not set). Further
+# arguments go to pellix-host as they are, e.g. --set-text "Dry Wet=100" --rate 96000 --block 128.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -29,6 +31,7 @@ echo "Built: build/release/Pellix_artefacts/Release/{VST3,LV2,Standalone}"
 HOST=build/release/tools/pellix-host
 VST3=build/release/Pellix_artefacts/Release/VST3/Pellix.vst3
 OUTPUT=${PELLIX_RUN_OUTPUT:-build/release/pellix-output.wav}
+SCREENSHOT="${OUTPUT%.*}.png"
 
 input_args=()
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
@@ -43,4 +46,4 @@ else
 fi
 
 echo "=== rendering through $VST3"
-"$HOST" "$VST3" "${input_args[@]}" --output "$OUTPUT" --list --state-check "$@"
+"$HOST" "$VST3" "${input_args[@]}" --output "$OUTPUT" --screenshot "$SCREENSHOT" --list --state-check "$@"

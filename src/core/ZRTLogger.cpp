@@ -4,14 +4,15 @@
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTGlobalInfoDefines.h"
 #include "core/ZRTGlobalInfoInterface.h"
+#include "core/ZRTProcessorInterface.h"
 #include "core/ZRTVersion.h"
 #include "platform/ZRTSystemInfo.h"
-#include "services/ZRTAuthenticationManager.h"
-#include "core/ZRTProcessorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -155,24 +156,36 @@ juce::String ZRTLogger::_getFormattedLogMessageAt (juce::int64 millisecondsSince
 
     prefix << "[" << getLogLevelText (level) << "]";
 
-    auto remaining = text.replace ("\r\n", "\n");
-    juce::String result;
-    result.preallocateBytes (static_cast<size_t> (remaining.getNumBytesAsUTF8()) + 64);
+    // One pass: every line ("\n" or "\r\n" ends it) gets the prefix. Long texts with many
+    // lines must cost no more than their length.
+    const std::string prefixBytes = prefix.toStdString() + " ";
+    const auto* bytes = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
 
-    while (remaining.isNotEmpty())
+    std::string joined;
+    joined.reserve (size + prefixBytes.size() * 4 + 16);
+    size_t lineStart = 0;
+
+    while (lineStart < size)
     {
-        const int lineEnd = remaining.indexOfChar ('\n');
-        const auto line = lineEnd < 0 ? remaining : remaining.substring (0, lineEnd);
+        const auto* found = static_cast<const char*> (std::memchr (bytes + lineStart, '\n', size - lineStart));
+        const auto lineEnd = found != nullptr ? static_cast<size_t> (found - bytes) : size;
+        auto contentEnd = lineEnd;
 
-        result << prefix << " " << line;
+        if (found != nullptr && contentEnd > lineStart && bytes[contentEnd - 1] == '\r')
+            --contentEnd;
 
-        if (lineEnd < 0)
+        joined += prefixBytes;
+        joined.append (bytes + lineStart, contentEnd - lineStart);
+
+        if (found == nullptr)
             break;
 
-        result << "\n";
-        remaining = remaining.substring (lineEnd + 1);
+        joined += '\n';
+        lineStart = lineEnd + 1;
     }
 
+    auto result = juce::String::fromUTF8 (joined.data(), static_cast<int> (joined.size()));
     result = result.trim();
     return result.isEmpty() ? prefix : result;
 }
@@ -268,7 +281,7 @@ juce::String ZRTLogger::_buildStartBanner() const
            << bannerRule << "\n"
            << "Pellix" << " " << ZRTVersion::getVersionWithRevision() << " " << formatName << "\n"
            << "Instance ID: " << mInstanceID << "\n"
-           << "Machine ID: " << ZRTAuthenticationManager::getMachineID() << "\n"
+           << "Machine ID: " << ZRTSystemInfo::getMachineID() << "\n"
            << ZRTSystemInfo::getOperatingSystemName().trim() << "\n"
            << ZRTSystemInfo::getCpuDescription().trim() << "\n"
            << "Memory: " << juce::String (memoryGB) << " GB\n"

@@ -55,4 +55,11 @@ public:
     virtual void performGlobalSessionStartActions() = 0;
     virtual void setIsLimiterOn (bool shouldBeOn) = 0;
     virtual void setShouldOutputMidiFromGraph (bool shouldOutput) = 0;
+
+    /** Whether a block has been processed since construction: before that nothing was heard, so
+        a preset or state load has nothing to fade. Any thread. */
+    virtual bool hasProcessedAudio() const = 0;
+    /** Whether the instance's background work was started and not yet stopped: while it is not,
+        nothing may be handed to a pool thread. Any thread. */
+    virtual bool isBackgroundWorkRunning() const = 0;
 };

@@ -3,12 +3,12 @@
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTLoggerStream.h"
+#include "core/ZRTMessageNames.h"
 #include "parameters/ZRTModulationHighlightState.h"
 #include "parameters/ZRTModulationMatrixState.h"
 #include "parameters/ZRTModulationPanelState.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManager.h"
-#include "presets/ZRTPresetActions.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ ZRTModulationManager::ZRTModulationManager (ZRTProcessorInterface* processorInte
     mPanelState = std::make_unique<ZRTModulationPanelState> (processorInterface);
 
     if (processorInterface != nullptr && processorInterface->getMessageManagerInterface() != nullptr)
-        listenToMessage (ZRTPresetActions::PresetLoadFinishedMessage);
+        listenToMessage (ZRTMessageNames::PresetLoadFinished);
 }
 
 ZRTModulationManager::~ZRTModulationManager()
@@ -46,7 +46,7 @@ ZRTModulationManager::~ZRTModulationManager()
 
 void ZRTModulationManager::messageReceived (const ZRTMessage* message)
 {
-    if (message != nullptr && message->name == ZRTPresetActions::PresetLoadFinishedMessage && mHighlightState != nullptr)
+    if (message != nullptr && message->name == ZRTMessageNames::PresetLoadFinished && mHighlightState != nullptr)
         mHighlightState->resetToDefaultHighlight();
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "core/ZRTMessageManagerInterface.h"
+#include "core/ZRTMessageNames.h"
 #include "parameters/ZRTModulationManager.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManagerInterface.h"
@@ -44,5 +45,5 @@ void ZRTModulationPanelState::openModPanelFromConnectionIfPossible (int paramete
         return;
 
     if (auto* bus = mProcessorInterface->getMessageManagerInterface())
-        bus->postMessage ("SHOW_MODULATOR_QUICK_VIEW", modulator, {}, {}, {});
+        bus->postMessage (ZRTMessageNames::ShowModulatorQuickView, modulator, {}, {}, {});
 }

@@ -247,9 +247,12 @@ void ZRTParameterManager::applyMappedValue (ZRTParameter& parameter, const juce:
     if (std::isnan (value))
         value = static_cast<double> (mapping.defaultValue);
 
-    // A missing value is an older file's way of saying "default"; anything else that is not a
-    // number is damage worth a line in the log.
-    if (! storedValue.isVoid() && (! stored.has_value() || std::isnan (*stored)))
+    // A child without the property reads as 0 (then clamped into the range), which stored
+    // presets rely on; a value that is there but not a number is damage worth a line in the
+    // log, and the default stands in for it.
+    if (storedValue.isVoid())
+        value = 0.0;
+    else if (! stored.has_value() || std::isnan (*stored))
         logWarning ("Parameters: unreadable " + mapped_value_identifier.toString() + " \"" + storedValue.toString() + "\" for "
                     + parameter.getIdentifier() + ", its default is used");
 

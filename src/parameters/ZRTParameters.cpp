@@ -1,18 +1,14 @@
 #include "parameters/ZRTParameters.h"
 
+#include "parameters/ZRTNodeDefines.h"
 #include "parameters/ZRTParameterCustomCurve_Hz.h"
 #include "parameters/ZRTTextToValue.h"
+
+#include <iterator>
 
 namespace ZRTParameters
 {
 const juce::String IdentifierPrefix ("ZRTPellixNode_Main_");
-
-const juce::StringArray StringID {
-    "ZRTPellixNode_Main_InputGain", "ZRTPellixNode_Main_OutputGain", "ZRTPellixNode_Main_DryWet",
-    "ZRTPellixNode_Main_TimeNorm", "ZRTPellixNode_Main_ModDepth", "ZRTPellixNode_Main_ModRate",
-    "ZRTPellixNode_Main_ModRandomize", "ZRTPellixNode_Main_Width", "ZRTPellixNode_Main_Feedback",
-    "ZRTPellixNode_Main_HPFreq", "ZRTPellixNode_Main_LPFreq"
-};
 } // namespace ZRTParameters
 
 namespace
@@ -78,10 +74,22 @@ constexpr Row rows[] {
     { "HPFreq", "Highpass" },
     { "LPFreq", "Lowpass" }
 };
+static_assert (static_cast<int> (std::size (rows)) == ZRTParameters::NumParameters, "one row per entry of the parameter enumeration");
 } // namespace
 
 namespace ZRTParameters
 {
+// Built from the rows after the prefix above, which this file initialises first.
+const juce::StringArray StringID = []
+{
+    juce::StringArray identifiers;
+
+    for (const auto& row : rows)
+        identifiers.add (IdentifierPrefix + row.shortName);
+
+    return identifiers;
+}();
+
 ZRTParamInfo getParameterInfo (int index)
 {
     ZRTParamInfo info;
@@ -94,7 +102,7 @@ ZRTParamInfo getParameterInfo (int index)
     info.hostName = row.name;
     info.shortName = row.shortName;
     info.identifier = IdentifierPrefix + row.shortName;
-    info.nodeID = 3;
+    info.nodeID = ZRTNodeDefines::PellixMainNodeID;
     info.nodeParameterIndex = index;
     info.versionHint = 1;
     info.hasModulationInput = true;

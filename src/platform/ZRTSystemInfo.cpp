@@ -1,7 +1,13 @@
 #include "platform/ZRTSystemInfo.h"
 
+#include "platform/ZRTSha256.h"
+
 namespace
 {
+// Mixed into the machine identifier's digest so that ours cannot be matched with other
+// programs' hashes of the same machine identifier.
+constexpr const char* machineIdentityKey = "com.Quorvel.pellix/machine-identity/v1:";
+
 juce::StringPairArray readOsRelease()
 {
     for (const auto* path : { "/etc/os-release", "/usr/lib/os-release" })
@@ -64,4 +70,29 @@ juce::String ZRTSystemInfo::getCpuModel()
 juce::String ZRTSystemInfo::getCpuDescription()
 {
     return (juce::SystemStats::getCpuVendor() + " " + getCpuModel()).trim();
+}
+
+juce::String ZRTSystemInfo::hashMachineIdentifier (const juce::String& rawIdentifier)
+{
+    const auto text = juce::String (machineIdentityKey) + rawIdentifier.trim().removeCharacters ("-");
+    const auto utf8 = text.toStdString();
+    return juce::String (ZRTSha256::hexDigest (utf8));
+}
+
+juce::String ZRTSystemInfo::getMachineID()
+{
+    for (const auto* path : { "/etc/machine-id", "/var/lib/dbus/machine-id" })
+    {
+        const juce::File file (path);
+
+        if (! file.existsAsFile())
+            continue;
+
+        const auto identifier = file.loadFileAsString().trim();
+
+        if (identifier.isNotEmpty())
+            return hashMachineIdentifier (identifier);
+    }
+
+    return hashMachineIdentifier ({});
 }

@@ -21,4 +21,13 @@ public:
 
     /** Parses os-release text (KEY=value lines, values optionally quoted). */
     static juce::StringPairArray parseOsRelease (const juce::String& text);
+
+    /** 64 lower-case hexadecimal digits: the SHA-256 digest of an application key and the
+        system's machine identifier (/etc/machine-id, else /var/lib/dbus/machine-id), so the raw
+        identifier never leaves the machine. Without either file, the digest of the key alone.
+        The same text on every call on one machine. */
+    static juce::String getMachineID();
+
+    /** The digest for a given raw identifier (dashes and surrounding white space removed). */
+    static juce::String hashMachineIdentifier (const juce::String& rawIdentifier);
 };

@@ -96,9 +96,24 @@ void ZRTNodeStateSanitizer::sanitize (const ZRTProcessorNodeBase& node, juce::Va
         }
     }
 
+    // Only numbers are checked: a name such as a sub-preset called "NaN" or "Inf" is text, and
+    // so is any property the node holds as text that is not a number.
+    const auto isTextProperty = [&current] (const juce::Identifier& name)
+    {
+        if (name == ZRTNodeBasePropertyIdentifiers::SubPresetName)
+            return true;
+
+        const auto& held = current.getProperty (name);
+        return held.isString() && ! ZRTParameterManager::readStoredNumber (held).has_value();
+    };
+
     for (int i = incoming.getNumProperties(); --i >= 0;)
     {
         const auto name = incoming.getPropertyName (i);
+
+        if (isTextProperty (name))
+            continue;
+
         const auto number = ZRTParameterManager::readStoredNumber (incoming.getProperty (name));
 
         if (number.has_value() && ! std::isfinite (*number))

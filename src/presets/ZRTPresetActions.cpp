@@ -19,7 +19,6 @@
 #include "services/ZRTIssueIcons.h"
 #include "services/ZRTIssueNotification.h"
 #include "services/ZRTIssueYesNo.h"
-#include "shell/ZRTProcessorBase.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <utility>
@@ -29,10 +28,6 @@ const juce::Identifier ZRTPresetActions::AppStateType { "App_State" };
 const juce::Identifier ZRTPresetActions::VersionProperty { "VERSION" };
 const juce::Identifier ZRTPresetActions::UuidProperty { "UUID" };
 const juce::Identifier ZRTPresetActions::ProductIdProperty { "PRODUCT_ID" };
-
-const juce::String ZRTPresetActions::PresetLoadStartedMessage { "PRESET_LOAD_STARTED" };
-const juce::String ZRTPresetActions::PresetLoadStateValidationsMessage { "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" };
-const juce::String ZRTPresetActions::PresetLoadFinishedMessage { "PRESET_LOAD_FINISHED" };
 
 namespace
 {
@@ -47,12 +42,9 @@ bool isOnMessageThread()
 /** A processor that has not processed a block yet has played nothing: a fade there would only
     mute the start of its first playback (hosts restore their session before playing, some after
     every preparation, and an offline render would begin silent), so a load there gets none. */
-bool hasBeenHeard (ZRTProcessorInterface& processor)
+bool hasBeenHeard (const ZRTProcessorInterface& processor)
 {
-    if (auto* base = dynamic_cast<ZRTProcessorBase*> (processor.getProcessor()))
-        return base->hasProcessedAudio();
-
-    return true;
+    return processor.hasProcessedAudio();
 }
 
 /** Holds graph rebuilds back until `release` (or destruction): the graph rebuilds once. */

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "presets/ZRTPresetSection.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorAccess.h"
+#include "presets/ZRTPresetSection.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -29,9 +30,9 @@ public:
     static const juce::Identifier UuidProperty;        // "UUID"
     static const juce::Identifier ProductIdProperty;   // "PRODUCT_ID"
 
-    static const juce::String PresetLoadStartedMessage;           // "PRESET_LOAD_STARTED"
-    static const juce::String PresetLoadStateValidationsMessage;  // "PERFORM_PRESET_LOAD_STATE_VALIDATIONS"
-    static const juce::String PresetLoadFinishedMessage;          // "PRESET_LOAD_FINISHED"
+    static inline const juce::String& PresetLoadStartedMessage = ZRTMessageNames::PresetLoadStarted;
+    static inline const juce::String& PresetLoadStateValidationsMessage = ZRTMessageNames::PresetLoadStateValidations;
+    static inline const juce::String& PresetLoadFinishedMessage = ZRTMessageNames::PresetLoadFinished;
 
     /** What the checks made before anything is applied say about a preset tree. */
     enum class Verdict

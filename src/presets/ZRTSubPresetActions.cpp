@@ -18,7 +18,6 @@
 #include "presets/ZRTPresetXml.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 
-const juce::String ZRTSubPresetActions::LoadFinishedMessage { "SUB_PRESET_LOAD_FINISHED" };
 
 namespace
 {

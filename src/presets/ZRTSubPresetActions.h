@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorAccess.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -25,7 +26,7 @@ public:
     using LoadFunction = std::function<void (juce::ValueTree&)>;
 
     /** Posted after a load with the group name as its first value. */
-    static const juce::String LoadFinishedMessage;    // "SUB_PRESET_LOAD_FINISHED"
+    static inline const juce::String& LoadFinishedMessage = ZRTMessageNames::SubPresetLoadFinished;
 
     explicit ZRTSubPresetActions (ZRTProcessorInterface* processorInterface);
     ~ZRTSubPresetActions();

@@ -1,6 +1,7 @@
 #include "services/ZRTAnalyticsManager.h"
 
 #include "core/ZRTLogger.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTThreadPoolManagerInterface.h"
 #include "core/ZRTVersion.h"
 #include "core/ZRTVersionHelpers.h"
@@ -10,8 +11,10 @@
 #include "presets/ZRTPresetManagerInterface.h"
 #include "services/ZRTAuthenticationManager.h"
 #include "services/ZRTEventRequest.h"
+#include "services/ZRTKeptEventsJob.h"
+#include "services/ZRTPendingEvents.h"
 #include "services/ZRTRequestManagerInterface.h"
-#include "shell/ZRTProcessorManagers.h"
+#include "services/ZRTServiceEndpoints.h"
 #include "shell/ZRTProcessorSettings.h"
 
 #include <algorithm>
@@ -19,11 +22,20 @@
 
 namespace
 {
-const juce::String presetLoadValidationsMessage ("PERFORM_PRESET_LOAD_STATE_VALIDATIONS");
-
 bool isMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+/** The message thread, or a thread that holds it still (a host destroying the instance from
+    its own thread): either may touch what otherwise only the message thread touches. */
+bool mayActForMessageThread()
+{
+    if (isMessageThread())
+        return true;
+
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
 }
 
 std::string toStd (const juce::String& text)
@@ -38,7 +50,7 @@ ZRTAnalyticsManager::ZRTAnalyticsManager (ZRTProcessorInterface* processorInterf
       mCache (nlohmann::json::object ({ { "last_panel_opened", "" }, { "last_view_opened", "" } }))
 {
     if (processorInterface != nullptr && processorInterface->getMessageManagerInterface() != nullptr)
-        listenToMessage (presetLoadValidationsMessage);
+        listenToMessage (ZRTMessageNames::PresetLoadStateValidations);
 
     if (auto* processor = processorInterface != nullptr ? processorInterface->getProcessor() : nullptr)
     {
@@ -84,6 +96,7 @@ void ZRTAnalyticsManager::_log (ZRTLogLevel level, const juce::String& text)
 void ZRTAnalyticsManager::timerCallback()
 {
     _handOverPending (true);
+    _sendKeptEventsIfDue();
 }
 
 void ZRTAnalyticsManager::_notePendingActivity (juce::int64 atMs) noexcept
@@ -163,7 +176,7 @@ void ZRTAnalyticsManager::_handOverPending (bool mayStartFunnel)
 
 std::shared_ptr<ZRTNewSessionFunnel> ZRTAnalyticsManager::_getSessionFunnel()
 {
-    jassert (isMessageThread());
+    jassert (mayActForMessageThread());
 
     if (mFunnel != nullptr || mLeaving)
         return mFunnel;
@@ -317,7 +330,7 @@ void ZRTAnalyticsManager::pushClickEvent (std::string_view clickName, ZRTJsonWra
 
 void ZRTAnalyticsManager::completeSessionFunnel (ZRTFunnelCompletion completion)
 {
-    if (! isMessageThread())
+    if (! mayActForMessageThread())
     {
         std::weak_ptr<int> alive = mAliveToken;
         juce::MessageManager::callAsync ([this, alive, completion]
@@ -350,7 +363,7 @@ void ZRTAnalyticsManager::completeSessionFunnel (ZRTFunnelCompletion completion)
 //==============================================================================
 void ZRTAnalyticsManager::messageReceived (const ZRTMessage* message)
 {
-    if (message == nullptr || message->name != presetLoadValidationsMessage)
+    if (message == nullptr || message->name != ZRTMessageNames::PresetLoadStateValidations)
         return;
 
     // Only a restored host session counts, never a preset file.
@@ -400,17 +413,68 @@ void ZRTAnalyticsManager::sendEvent (std::string_view eventName, ZRTJsonWrap pay
 {
     try
     {
-        auto request = std::make_shared<ZRTEventRequest> (mProcessorInterface, eventName, _buildEventJson (std::move (payload)));
+        auto json = _buildEventJson (std::move (payload));
 
-        if ((mLeaving || ! _canSendInBackground()) && isMessageThread())
-            _sendOnThisThread (request);
-        else
-            _sendInBackground (request);
+        // Leaving never waits on the network: the next start sends what is kept now. Without an
+        // events address there is nobody to send it to, now or later.
+        if (mLeaving || ! _canSendInBackground())
+        {
+            if (ZRTServiceEndpoints::isFetchableAddress (ZRTServiceEndpoints::getEventsBaseUrl (mProcessorInterface)))
+                _keepForNextStart ({ std::string (eventName), std::move (json), now() });
+            else
+                _log (ZRTLogLevel::Info, "analytics: offline: no events address, event " + juce::String (std::string (eventName)) + " dropped");
+
+            return;
+        }
+
+        _sendInBackground (std::make_shared<ZRTEventRequest> (mProcessorInterface, eventName, json));
     }
     catch (const std::exception& e)
     {
         _log (ZRTLogLevel::Error, "analytics: event " + juce::String (std::string (eventName)) + " not sent: " + e.what());
     }
+}
+
+void ZRTAnalyticsManager::_keepForNextStart (const ZRTPendingEvents::Event& event)
+{
+    if (ZRTPendingEvents::store (event))
+        _log (ZRTLogLevel::Info, "analytics: event " + juce::String (event.name) + " kept for the next start");
+    else
+        _log (ZRTLogLevel::Error, "analytics: event " + juce::String (event.name) + " could not be kept for the next start");
+}
+
+void ZRTAnalyticsManager::sendKeptEvents()
+{
+    // Hosts create short-lived instances to scan a plug-in. One that claimed the kept events and
+    // was destroyed while sending them would keep them again after the server had them, and the
+    // next instance would send them twice; so only an instance that stays a while sends them.
+    mKeptEventsDueAtMs.store ((juce::int64) juce::Time::getMillisecondCounter() + kKeptEventsDelayMs);
+}
+
+void ZRTAnalyticsManager::_sendKeptEventsIfDue()
+{
+    auto due = mKeptEventsDueAtMs.load();
+
+    if (due < 0 || (juce::int64) juce::Time::getMillisecondCounter() < due
+        || ! mKeptEventsDueAtMs.compare_exchange_strong (due, -1))
+        return;
+
+    // Without an address they would only be lost: they wait for a start that can send them.
+    if (! ZRTServiceEndpoints::isFetchableAddress (ZRTServiceEndpoints::getEventsBaseUrl (mProcessorInterface)))
+        return;
+
+    auto* pools = mProcessorInterface != nullptr ? mProcessorInterface->getThreadPoolManagerInterface() : nullptr;
+
+    if (pools == nullptr)
+        return;
+
+    auto events = ZRTPendingEvents::takeAll (now());
+
+    if (events.empty())
+        return;
+
+    _log (ZRTLogLevel::Info, "analytics: sending " + juce::String ((int) events.size()) + " event(s) kept by an earlier instance");
+    pools->processJob (std::make_shared<ZRTKeptEventsJob> (mProcessorInterface, std::move (events)), {}, {});
 }
 
 void ZRTAnalyticsManager::_sendInBackground (const std::shared_ptr<ZRTEventRequest>& request)
@@ -423,47 +487,12 @@ void ZRTAnalyticsManager::_sendInBackground (const std::shared_ptr<ZRTEventReque
         return;
     }
 
-    {
-        const std::lock_guard lock (mInFlightLock);
-        mInFlight.erase (std::remove_if (mInFlight.begin(), mInFlight.end(),
-                                         [] (const auto& entry) { return entry->hasFinished(); }),
-                         mInFlight.end());
-        mInFlight.push_back (request);
-    }
-
     requests->processRequest (request);
 }
 
 bool ZRTAnalyticsManager::_canSendInBackground() const
 {
-    if (const auto* managers = dynamic_cast<const ZRTProcessorManagers*> (mProcessorInterface))
-        return managers->isBackgroundWorkRunning();
-
-    return true;
-}
-
-void ZRTAnalyticsManager::_sendOnThisThread (const std::shared_ptr<ZRTEventRequest>& request)
-{
-    std::vector<std::shared_ptr<ZRTEventRequest>> earlier;
-
-    {
-        const std::lock_guard lock (mInFlightLock);
-        earlier.swap (mInFlight);
-    }
-
-    // Let events already on their way arrive first, so that a start is not overtaken by its end.
-    // A job that its pool no longer holds will not run any more.
-    auto* pools = mProcessorInterface != nullptr ? mProcessorInterface->getThreadPoolManagerInterface() : nullptr;
-    const auto waitEnd = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (kExitWaitForEventsMs);
-
-    for (const auto& event : earlier)
-        while (! event->hasFinished() && pools != nullptr && pools->containsJob (event)
-               && juce::Time::getMillisecondCounter() < waitEnd)
-            juce::Thread::sleep (5);
-
-    request->mConnectionTimeoutMs = kExitConnectionTimeoutMs;
-    request->mDeadlineMs = kExitDeadlineMs;
-    request->processBlocking();
+    return mProcessorInterface == nullptr || mProcessorInterface->isBackgroundWorkRunning();
 }
 
 juce::String ZRTAnalyticsManager::_getCurrentPresetVersion()

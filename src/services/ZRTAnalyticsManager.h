@@ -3,6 +3,7 @@
 #include "core/ZRTLogLevel.h"
 #include "core/ZRTMessageListener.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
+#include "services/ZRTPendingEvents.h"
 #include "services/ZRTSessionFunnel.h"
 #include "core/ZRTProcessorAccess.h"
 
@@ -30,15 +31,12 @@ class ZRTEventRequest;
     Durations arrive in seconds and are kept in integer nanoseconds; values that are not finite
     or negative are ignored, values above kMaxSecondsPerPush are clamped, each with a log line.
 
-    Leaving. The processor's destruction completes the funnel with ProductExit. Once the
-    processor has stopped its background work, events are not handed to the thread pools (a job
-    queued then would run against a processor being taken apart): the manager waits up to
-    kExitWaitForEventsMs for its earlier events still on their way, then sends the event on the
-    calling thread with a connection timeout of kExitConnectionTimeoutMs and an overall deadline
-    of kExitDeadlineMs, so a dead or stalled service delays the destruction by a bounded time
-    only (at most two such events: a start that the last audio triggers, and the end).
-    Destroying the manager itself drops a running funnel without an end event. Create and
-    destroy it on the message thread. */
+    Leaving. The processor's destruction completes the funnel with ProductExit, on the message
+    thread or on a host's thread that holds the message thread still. Leaving never waits on the
+    network: once the processor has stopped its background work (or is leaving), events are
+    kept on disk (ZRTPendingEvents) instead of sent, and the next instance that starts with an
+    events address sends them (sendKeptEvents). Destroying the manager itself drops a running
+    funnel without an end event. Create and destroy it on the message thread. */
 class ZRTAnalyticsManager : public ZRTAnalyticsManagerInterface,
                             public ZRTProcessorAccess,
                             public ZRTMessageListener,
@@ -47,10 +45,8 @@ class ZRTAnalyticsManager : public ZRTAnalyticsManagerInterface,
 {
 public:
     static constexpr int kHandOverIntervalMs = 250;
+    static constexpr int kKeptEventsDelayMs = 1500;
     static constexpr float kMaxSecondsPerPush = 3600.0f;
-    static constexpr int kExitWaitForEventsMs = 500;
-    static constexpr int kExitConnectionTimeoutMs = 1000;
-    static constexpr int kExitDeadlineMs = 1500;
 
     /** Message thread. Subscribes to "PERFORM_PRESET_LOAD_STATE_VALIDATIONS" and listens to
         every parameter of the processor (for gestures). */
@@ -58,9 +54,16 @@ public:
     /** Message thread. Drops a running funnel without sending its end event. */
     ~ZRTAnalyticsManager() override;
 
-    /** Any thread but the audio thread; allocates. Never throws and never waits for the answer,
-        except while the processor is being destroyed (see the class comment). */
+    /** Any thread but the audio thread; allocates. Never throws and never waits for the answer
+        (while leaving, the event is kept on disk instead; see the class comment). */
     void sendEvent (std::string_view eventName, ZRTJsonWrap payload) override;
+
+    /** Sends the events that earlier instances kept for the next start, when this instance has
+        an events address; otherwise they stay kept. Called once the processor's background work
+        runs; the events go out about kKeptEventsDelayMs later, from the timer, so that a host's
+        short-lived scanning instance leaves them alone. Message thread; reads and deletes a few
+        small files. */
+    void sendKeptEvents();
     /** Message thread. */
     const nlohmann::json& getCache() override { return mCache; }
     void completeSessionFunnel (ZRTFunnelCompletion completion) override;
@@ -102,6 +105,7 @@ private:
     static constexpr int kNumEditSlots = 4;
 
     void timerCallback() override;
+    void _sendKeptEventsIfDue();
 
     void _handOverPending (bool mayStartFunnel);
     void _notePendingActivity (juce::int64 atMs) noexcept;
@@ -117,13 +121,14 @@ private:
     void _sendInBackground (const std::shared_ptr<ZRTEventRequest>& request);
     /** Whether a job queued now will run while the processor is whole. */
     bool _canSendInBackground() const;
-    void _sendOnThisThread (const std::shared_ptr<ZRTEventRequest>& request);
+    void _keepForNextStart (const ZRTPendingEvents::Event& event);
     void _log (ZRTLogLevel level, const juce::String& text);
 
     nlohmann::json mCache;
     std::shared_ptr<ZRTNewSessionFunnel> mFunnel;
     bool mCompleting = false;
     bool mLeaving = false;
+    std::atomic<juce::int64> mKeptEventsDueAtMs { -1 };
     bool mLoggedPreviewingType = false;
     juce::Array<juce::AudioProcessorParameter*> mListenedParameters;
 
@@ -139,10 +144,6 @@ private:
     // Shared with the funnel's clock, so that a funnel kept alive elsewhere never reads a freed
     // manager.
     std::shared_ptr<std::atomic<juce::int64>> mClockOffsetMs = std::make_shared<std::atomic<juce::int64>> (0);
-
-    // Events handed to the request manager, so that leaving can let them arrive first.
-    std::mutex mInFlightLock;
-    std::vector<std::shared_ptr<ZRTEventRequest>> mInFlight;
 
     // Calls forwarded to the message thread check this before touching the manager.
     std::shared_ptr<int> mAliveToken = std::make_shared<int> (0);

@@ -52,7 +52,8 @@ void ZRTEventRequest::_logOutcome (bool succeeded)
         const auto level = succeeded ? ZRTLogLevel::Debug : ZRTLogLevel::Error;
         auto* logger = mProcessorInterface != nullptr ? mProcessorInterface->getLogger() : nullptr;
 
-        if (logger == nullptr || logger->getLogLevel() <= level)
+        // Offline the request's own line says all there is to say.
+        if (! wasOffline() && (logger == nullptr || logger->getLogLevel() <= level))
         {
             const auto pretty = mEventJson.dump (4, ' ', false, nlohmann::json::error_handler_t::replace);
             const auto text = ZRTRequestLoggingHelpers::getLogLinePreamble (mRequestId, mName)

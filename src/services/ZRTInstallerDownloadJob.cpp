@@ -6,6 +6,7 @@
 #include "services/ZRTDownloadRequest.h"
 #include "services/ZRTIssueDownloadFailed.h"
 #include "services/ZRTIssueInstallNewVersion.h"
+#include "services/ZRTRequestLoggingHelpers.h"
 #include "services/ZRTServiceEndpoints.h"
 #include "services/ZRTUpdateAnswer.h"
 #include "services/ZRTUpdateCheckRequest.h"
@@ -68,7 +69,7 @@ ZRTThreadPoolJobBase::JobStatus ZRTDownloadUpdateJob::runJob()
 
     if (! ZRTUpdateRules::isAcceptableDownloadAddress (address, ZRTServiceEndpoints::getApiBaseUrl (mProcessorInterface)))
     {
-        _fail (version, forced, "unusable download address " + address.substring (0, 200).quoted());
+        _fail (version, forced, "unusable download address " + ZRTRequestLoggingHelpers::escapeServerText (address, 200).quoted());
         return jobHasFinished;
     }
 
@@ -79,6 +80,19 @@ ZRTThreadPoolJobBase::JobStatus ZRTDownloadUpdateJob::runJob()
         if (! _complete (installer, version, forced))
             _fail (version, forced, "the installer on disk cannot be used");
 
+        return jobHasFinished;
+    }
+
+    // The download lands in a real folder below "Updates", never through a link.
+    juce::String folderProblem;
+    const bool haveFolder = ZRTUpdateFiles::makeVersionFolder (installer, folderProblem);
+
+    if (folderProblem.isNotEmpty())
+        mProcessorInterface->getLogStream() << ZRTLoggerStream::warn << "Installer download: " << folderProblem;
+
+    if (! haveFolder)
+    {
+        _fail (version, forced, "no folder for the installer");
         return jobHasFinished;
     }
 

@@ -19,6 +19,62 @@ namespace
 {
 constexpr int kCopyBlockBytes = 32768;
 
+/** How a transfer of an answer's body ended, and how many bytes the sink took. */
+struct Transfer
+{
+    enum class End
+    {
+        complete,
+        tooLarge,
+        sinkFailed
+    };
+
+    End end = End::complete;
+    juce::int64 received = 0;
+};
+
+/** Reads a connected stream's body to its end in blocks, handing each to `sink` (which returns
+    false where it could not take it), and gives up on a body of more than `limit` bytes, as the
+    stream announces it or as it arrives. */
+template <typename Sink>
+Transfer transferBody (juce::WebInputStream& stream, juce::int64 limit, Sink&& sink)
+{
+    Transfer transfer;
+
+    if (stream.getTotalLength() > limit)
+    {
+        transfer.end = Transfer::End::tooLarge;
+        return transfer;
+    }
+
+    juce::HeapBlock<char> buffer (kCopyBlockBytes);
+
+    for (;;)
+    {
+        const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
+
+        if (numRead > 0)
+        {
+            if (transfer.received + numRead > limit)
+            {
+                transfer.end = Transfer::End::tooLarge;
+                return transfer;
+            }
+
+            if (! sink (buffer.get(), (size_t) numRead))
+            {
+                transfer.end = Transfer::End::sinkFailed;
+                return transfer;
+            }
+
+            transfer.received += numRead;
+        }
+
+        if (numRead < kCopyBlockBytes)
+            return transfer;
+    }
+}
+
 juce::String withCode (const ZRTRequestResponse& response)
 {
     auto text = completionStatusToString (response.status);
@@ -165,6 +221,19 @@ juce::URL ZRTRequestBase::getURL() const
 
 ZRTRequestResponse ZRTRequestBase::processBlocking()
 {
+    const auto kind = mKind.value_or (ZRTRequestKind::StringResponse);
+
+    if (kind != ZRTRequestKind::Custom && mEndpoint.trim().isEmpty())
+    {
+        // Offline: nothing is sent, and one log line says so (no start, failure or end lines).
+        mOffline = true;
+        _log ((int) ZRTLogLevel::Info, _preamble() + (kind == ZRTRequestKind::Download ? "offline: no download address, nothing fetched"
+                                                                                       : "offline: no service address, request not sent"));
+        _onRequestCompletion (ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure));
+        return *mLastResponse;
+    }
+
+    mOffline = false;
     _log ((int) ZRTLogLevel::Info, _preamble() + "starting");
 
     ZRTRequestResponse response;
@@ -186,12 +255,13 @@ ZRTRequestResponse ZRTRequestBase::processBlocking()
         }
         catch (const nlohmann::json::exception& e)
         {
-            _log ((int) ZRTLogLevel::Error, _preamble() + "answer could not be read as JSON: " + e.what());
+            _log ((int) ZRTLogLevel::Error, _preamble() + "answer could not be read as JSON: "
+                                                + ZRTRequestLoggingHelpers::escapeServerText (e.what()));
             response = ZRTRequestResponse (ZRTRequestCompletionStatus::JSONParseFailure);
         }
         catch (const std::exception& e)
         {
-            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + e.what());
+            _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + ZRTRequestLoggingHelpers::escapeServerText (e.what()));
             response = ZRTRequestResponse (ZRTRequestCompletionStatus::Unknown);
         }
         catch (...)
@@ -247,25 +317,11 @@ ZRTRequestResponse ZRTRequestBase::processStringResponse()
         if (connected)
         {
             code = stream.getStatusCode();
-            tooLarge = stream.getTotalLength() > mMaxResponseBytes;
-
-            juce::HeapBlock<char> buffer (kCopyBlockBytes);
-
-            while (! tooLarge)
-            {
-                const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
-
-                if (numRead > 0)
-                {
-                    if ((juce::int64) body.getSize() + numRead > mMaxResponseBytes)
-                        tooLarge = true;
-                    else
-                        body.append (buffer.get(), (size_t) numRead);
-                }
-
-                if (numRead < kCopyBlockBytes)
-                    break;
-            }
+            tooLarge = transferBody (stream, mMaxResponseBytes, [&body] (const char* data, size_t size)
+                                     {
+                                         body.append (data, size);
+                                         return true;
+                                     }).end == Transfer::End::tooLarge;
         }
 
         watchdog.finish();
@@ -318,7 +374,8 @@ ZRTRequestResponse ZRTRequestBase::processDownloadRequest()
     if (! ZRTServiceEndpoints::isFetchableAddress (mEndpoint))
     {
         _log ((int) ZRTLogLevel::Info, _preamble() + (mEndpoint.trim().isEmpty() ? juce::String ("offline: no download address, nothing fetched")
-                                                                                   : "not fetched: unsupported address " + mEndpoint));
+                                                                                   : "not fetched: unsupported address "
+                                                                                         + ZRTRequestLoggingHelpers::escapeServerText (mEndpoint, 200)));
         return ZRTRequestResponse (ZRTRequestCompletionStatus::NetworkFailure);
     }
 
@@ -391,33 +448,11 @@ ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
 
     if (connected && code == 200)
     {
-        tooLarge = expected > mMaxDownloadBytes;
-        juce::HeapBlock<char> buffer (kCopyBlockBytes);
-
-        while (! tooLarge)
-        {
-            const auto numRead = stream.read (buffer.get(), kCopyBlockBytes);
-
-            if (numRead > 0)
-            {
-                if (received + numRead > mMaxDownloadBytes)
-                {
-                    tooLarge = true;
-                    break;
-                }
-
-                if (! output->write (buffer.get(), (size_t) numRead))
-                {
-                    writeFailed = true;
-                    break;
-                }
-
-                received += numRead;
-            }
-
-            if (numRead < kCopyBlockBytes)
-                break;
-        }
+        const auto transfer = transferBody (stream, mMaxDownloadBytes, [&output] (const char* data, size_t size)
+                                            { return output->write (data, size); });
+        tooLarge = transfer.end == Transfer::End::tooLarge;
+        writeFailed = transfer.end == Transfer::End::sinkFailed;
+        received = transfer.received;
     }
 
     watchdog.finish();
@@ -481,8 +516,11 @@ ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
 void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
 {
     mLastResponse = response;
-    _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
-                                        + "; dispatching callbacks");
+    const bool offline = wasOffline();
+
+    if (! offline)
+        _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
+                                            + "; dispatching callbacks");
 
     if (mOnSuccess && mOnFailure)
     {
@@ -504,7 +542,7 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
         }
     }
 
-    if (! mLastResponse->isSuccess())
+    if (! mLastResponse->isSuccess() && ! offline)
         _logFailure (*mLastResponse);
 
     if (currentJobShouldExit() || mProcessorInterface == nullptr)
@@ -537,7 +575,7 @@ void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
         block << " Code: " << *response.responseCode;
 
     block << "\n"
-          << "Endpoint: " << mEndpoint << "\n";
+          << "Endpoint: " << ZRTRequestLoggingHelpers::escapeServerText (mEndpoint) << "\n";
 
     if (! mHeaders.isEmpty())
     {
@@ -563,7 +601,10 @@ void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
     if (mBody.isNotEmpty())
         block << "Post Body Data:" << "\n" << mBody << "\n";
 
-    block << "Response Text: " << (response.responseText.has_value() ? *response.responseText : juce::String ("No response text.")) << "\n"
+    // The answer is the server's: an excerpt, escaped, so that neither its size nor its line
+    // breaks reach the log.
+    block << "Response Text: " << (response.responseText.has_value() ? ZRTRequestLoggingHelpers::escapeServerText (*response.responseText)
+                                                                     : juce::String ("No response text.")) << "\n"
           << "\n"
           << "==================   END REQUEST FAILURE   ==================" << "\n"
           << rule;

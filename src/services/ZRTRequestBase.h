@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,6 +60,10 @@ public:
         report, and returns the outcome. */
     ZRTRequestResponse processBlocking();
 
+    /** Whether the last run found no address to send to (offline): it then wrote its one log
+        line and nothing else. */
+    bool wasOffline() const noexcept { return mOffline.load (std::memory_order_acquire); }
+
     /** The endpoint with the body as POST data and the query parameters added. */
     juce::URL getURL() const;
 
@@ -103,6 +109,8 @@ public:
     juce::int64 mMaxDownloadBytes = kDownloadMaxBytes;
 
 private:
+    std::atomic<bool> mOffline { false };
+
     ZRTRequestResponse _processDownloadOnce();
     void _logFailure (const ZRTRequestResponse& response);
     void _log (int level, const juce::String& text);

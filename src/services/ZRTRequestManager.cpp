@@ -1,5 +1,7 @@
 #include "services/ZRTRequestManager.h"
 
+#include "core/ZRTThreadPoolManager.h"
+
 #include "core/ZRTLogger.h"
 #include "core/ZRTMessageManagerInterface.h"
 #include "core/ZRTThreadPoolManagerInterface.h"
@@ -34,10 +36,11 @@ ZRTRequestManager::~ZRTRequestManager()
     auto* pools = mProcessorInterface != nullptr ? mProcessorInterface->getThreadPoolManagerInterface() : nullptr;
 
     // Requests honour a stop request within a fraction of a second (their transfers are
-    // cancelled from a watchdog), so waiting without limit is bounded in practice.
+    // cancelled from a watchdog); one that does not is waited for no longer than any other job.
+    // The thread-pool manager keeps such a request alive until it ends.
     if (pools != nullptr)
         for (const auto& [poolType, jobs] : runningByPool)
-            pools->removeJobs (static_cast<ZRTThreadPoolType> (poolType), jobs, -1);
+            pools->removeJobs (static_cast<ZRTThreadPoolType> (poolType), jobs, ZRTThreadPoolManager::stopTimeoutMs);
 
     const juce::ScopedLock sl (mRequestsLock);
     mRequests.clear();

@@ -83,13 +83,13 @@ void ZRTCheckForUpdateJob::_apply (const ZRTUpdateAnswer& answer)
 
     const auto installer = ZRTUpdateFiles::getInstallerFile (version);
     const auto folder = installer.getParentDirectory();
+    juce::String folderProblem;
+    const bool haveFolder = ZRTUpdateFiles::makeVersionFolder (installer, folderProblem);
 
-    if (! folder.isDirectory())
-        if (const auto result = folder.createDirectory(); result.failed())
-            processor->getLogStream() << ZRTLoggerStream::warn << "Update check: cannot create " << folder.getFullPathName()
-                                      << ": " << result.getErrorMessage();
+    if (folderProblem.isNotEmpty())
+        processor->getLogStream() << ZRTLoggerStream::warn << "Update check: " << folderProblem;
 
-    if (folder.isDirectory())
+    if (haveFolder)
     {
         if (const auto stuck = ZRTUpdateFiles::removeStrayFiles (installer))
         {
@@ -102,11 +102,17 @@ void ZRTCheckForUpdateJob::_apply (const ZRTUpdateAnswer& answer)
         }
     }
 
-    if (! ZRTUpdateFiles::writeChangelog (version, *answer.mChangelog))
-        processor->getLogStream() << ZRTLoggerStream::warn << "Update check: cannot write the changelog of " << version;
+    bool shortened = false;
+    const bool written = ZRTUpdateFiles::writeChangelog (version, *answer.mChangelog, [this] { return shouldExit(); }, &shortened);
 
     if (shouldExit())
         return;
+
+    if (! written)
+        processor->getLogStream() << ZRTLoggerStream::warn << "Update check: cannot write the changelog of " << version;
+    else if (shortened)
+        processor->getLogStream() << ZRTLoggerStream::warn << "Update check: the changelog of " << version << " is longer than "
+                                  << ZRTUpdateAnswer::kMaxChangelogBytes << " bytes and was shortened";
 
     std::shared_ptr<ZRTIssues::IssueBase> offer;
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -31,6 +32,19 @@ bool isPlainRegularFile (const juce::File& file)
     struct stat info {};
 
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+bool isLink (const juce::File& file)
+{
+    struct stat info {};
+
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode);
+}
+
+/** Removes a link itself, never what it points to. */
+bool removeLink (const juce::File& link)
+{
+    return ::unlink (link.getFullPathName().toRawUTF8()) == 0 || ! isLink (link);
 }
 } // namespace
 
@@ -76,9 +90,22 @@ std::optional<juce::File> ZRTUpdateFiles::removeStrayFiles (const juce::File& in
     const auto changelog = folder.getChildFile (changelogName);
     const auto now = juce::Time::getCurrentTime();
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+    // Links are never followed here: whatever they point to (a file or a folder) stays, the
+    // link itself goes, whatever its name.
+    if (isLink (folder))
+        return folder;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
     {
-        if (file == installer || file == changelog || isTemporaryInProgress (file, installer, now))
+        if (isLink (file))
+        {
+            if (! removeLink (file))
+                return file;
+
+            continue;
+        }
+
+        if (file.isDirectory() || file == installer || file == changelog || isTemporaryInProgress (file, installer, now))
             continue;
 
         if (! file.deleteFile() && file.exists())
@@ -88,17 +115,48 @@ std::optional<juce::File> ZRTUpdateFiles::removeStrayFiles (const juce::File& in
     return std::nullopt;
 }
 
-bool ZRTUpdateFiles::writeChangelog (const juce::String& version, const juce::String& changelog)
+bool ZRTUpdateFiles::makeVersionFolder (const juce::File& installer, juce::String& problem)
+{
+    const auto folder = installer.getParentDirectory();
+
+    if (isLink (folder))
+    {
+        if (! removeLink (folder))
+        {
+            problem = "cannot remove the link " + folder.getFullPathName();
+            return false;
+        }
+
+        problem = "removed the link " + folder.getFullPathName() + " that stood in place of the version folder";
+    }
+
+    if (! folder.isDirectory())
+        if (const auto result = folder.createDirectory(); result.failed())
+            problem = "cannot create " + folder.getFullPathName() + ": " + result.getErrorMessage();
+
+    return folder.isDirectory() && ! isLink (folder);
+}
+
+bool ZRTUpdateFiles::writeChangelog (const juce::String& version, const juce::String& changelog,
+                                     const std::function<bool()>& shouldStop, bool* shortened)
 {
     const auto file = getChangelogFile (version);
 
     if (file == juce::File())
         return false;
 
-    if (! file.getParentDirectory().isDirectory() && file.getParentDirectory().createDirectory().failed())
+    const auto folder = file.getParentDirectory();
+
+    if (isLink (folder) || (! folder.isDirectory() && folder.createDirectory().failed()))
         return false;
 
-    return ZRTAtomicFile::replaceContent (file, ZRTUpdateAnswer::withCrLfLineEnds (changelog));
+    bool wasShortened = false;
+    const auto content = ZRTUpdateAnswer::prepareChangelog (changelog, wasShortened, shouldStop);
+
+    if (shortened != nullptr)
+        *shortened = wasShortened;
+
+    return content.has_value() && ZRTAtomicFile::replaceContent (file, *content);
 }
 
 bool ZRTUpdateFiles::isInstallerReady (const juce::File& installer, const juce::String& version,

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 /** The files of one version below the "Updates" folder: the version folder, its installer
@@ -33,9 +34,17 @@ bool isTemporaryInProgress (const juce::File& file, const juce::File& installer,
     file that could not be deleted, or nothing when all went. */
 std::optional<juce::File> removeStrayFiles (const juce::File& installer);
 
-/** Writes the changelog of `version` whole, with "\r\n" line ends, replacing the old file in
-    one step. False (and the old file untouched) on failure. */
-bool writeChangelog (const juce::String& version, const juce::String& changelog);
+/** Makes the installer's folder a real folder: a symbolic link in its place is never
+    followed but removed (the link itself, not what it points to) and a folder made instead.
+    False, with `problem` set for the log, when no real folder can be had. */
+bool makeVersionFolder (const juce::File& installer, juce::String& problem);
+
+/** Writes the changelog of `version` (ZRTUpdateAnswer::prepareChangelog: "\r\n" line ends,
+    size capped, `shortened` tells) replacing the old file in one step. False (and the old file
+    untouched) on failure, when the version folder is a symbolic link or when `shouldStop`
+    returns true meanwhile. */
+bool writeChangelog (const juce::String& version, const juce::String& changelog,
+                     const std::function<bool()>& shouldStop = {}, bool* shortened = nullptr);
 
 /** Whether the installer of `version` may be opened: an acceptable version, a regular file
     (not a link) of more than zero bytes whose real location is that version's folder, and,

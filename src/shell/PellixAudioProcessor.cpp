@@ -1,5 +1,7 @@
 #include "shell/PellixAudioProcessor.h"
 
+#include "editor/PellixAudioProcessorEditor.h"
+
 PellixAudioProcessor::PellixAudioProcessor()
 {
     startBackgroundWork();
@@ -13,7 +15,7 @@ PellixAudioProcessor::~PellixAudioProcessor()
 
 juce::AudioProcessorEditor* PellixAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new PellixAudioProcessorEditor (*this, this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

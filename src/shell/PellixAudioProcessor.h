@@ -14,7 +14,7 @@ public:
     PellixAudioProcessor();
     ~PellixAudioProcessor() override;
 
-    /** Message thread. The host owns the returned editor. Until the product's editor exists,
-        the framework's generic parameter editor stands in. */
+    /** Message thread. Builds the product's editor; the host owns it and deletes it when it
+        closes the window. */
     juce::AudioProcessorEditor* createEditor() override;
 };

@@ -1,151 +1,26 @@
 #include "shell/ZRTHalfBandOversampler.h"
 
+#include "audio/dsp/ZRTSymmetricSum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
- #include <immintrin.h>
- #define PELLIX_HALFBAND_X86 1
-#else
- #define PELLIX_HALFBAND_X86 0
-#endif
-
 namespace
 {
-/* The even-tap sum of a half-band filter for `count` consecutive outputs:
-       out[i] = 0 + (base[i + j] + base[i + span - j]) * taps[j]   for j = 0 .. numTaps - 1
-   with base[i + span] the newest sample of output i. This is the framework's sum (its older
-   state sample first in each pair, the taps in ascending order); the vector versions give each
-   lane one output and keep that order, and multiply and add separately, so every lane rounds
-   exactly as the scalar loop does. */
 using SymmetricSum = void (*) (const float* base, int span, const float* taps, int numTaps, float* out,
                                int count) noexcept;
 
-void symmetricSumScalar (const float* base, int span, const float* taps, int numTaps, float* out, int from,
-                         int count) noexcept
+void symmetricSumReference (const float* base, int span, const float* taps, int numTaps, float* out, int count) noexcept
 {
-    for (int i = from; i < count; ++i)
-    {
-        float sum = 0.0f;
-
-        for (int j = 0; j < numTaps; ++j)
-            sum += (base[i + j] + base[i + span - j]) * taps[j];
-
-        out[i] = sum;
-    }
+    zrtSymmetricSumScalar<ZRTScalarArch> (base, span, taps, numTaps, out, 0, count);
 }
 
-#if PELLIX_HALFBAND_X86
-// Four registers of sums per pass keep the adders busy while each sum waits for its last add.
-void symmetricSumSse2 (const float* base, int span, const float* taps, int numTaps, float* out, int count) noexcept
+/** The sum kernel for the widest architecture the machine offers up to `limit`. */
+SymmetricSum symmetricSumFor (ZRTVectorArch limit) noexcept
 {
-    int i = 0;
-
-    for (; i + 16 <= count; i += 16)
-    {
-        __m128 sum0 = _mm_setzero_ps(), sum1 = _mm_setzero_ps(), sum2 = _mm_setzero_ps(), sum3 = _mm_setzero_ps();
-
-        for (int j = 0; j < numTaps; ++j)
-        {
-            const __m128 tap = _mm_set1_ps (taps[j]);
-            const float* older = base + i + j;
-            const float* newer = base + i + span - j;
-            sum0 = _mm_add_ps (sum0, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older), _mm_loadu_ps (newer)), tap));
-            sum1 = _mm_add_ps (sum1, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older + 4), _mm_loadu_ps (newer + 4)), tap));
-            sum2 = _mm_add_ps (sum2, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older + 8), _mm_loadu_ps (newer + 8)), tap));
-            sum3 = _mm_add_ps (sum3, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (older + 12), _mm_loadu_ps (newer + 12)), tap));
-        }
-
-        _mm_storeu_ps (out + i, sum0);
-        _mm_storeu_ps (out + i + 4, sum1);
-        _mm_storeu_ps (out + i + 8, sum2);
-        _mm_storeu_ps (out + i + 12, sum3);
-    }
-
-    for (; i + 4 <= count; i += 4)
-    {
-        __m128 sum = _mm_setzero_ps();
-
-        for (int j = 0; j < numTaps; ++j)
-            sum = _mm_add_ps (sum, _mm_mul_ps (_mm_add_ps (_mm_loadu_ps (base + i + j), _mm_loadu_ps (base + i + span - j)),
-                                               _mm_set1_ps (taps[j])));
-
-        _mm_storeu_ps (out + i, sum);
-    }
-
-    symmetricSumScalar (base, span, taps, numTaps, out, i, count);
-}
-
-// No "fma" in the target: a fused multiply-add rounds once where the framework rounds twice.
-__attribute__ ((target ("avx2"))) void symmetricSumAvx2 (const float* base, int span, const float* taps, int numTaps,
-                                                         float* out, int count) noexcept
-{
-    int i = 0;
-
-    for (; i + 32 <= count; i += 32)
-    {
-        __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps(), sum2 = _mm256_setzero_ps(),
-               sum3 = _mm256_setzero_ps();
-
-        for (int j = 0; j < numTaps; ++j)
-        {
-            const __m256 tap = _mm256_set1_ps (taps[j]);
-            const float* older = base + i + j;
-            const float* newer = base + i + span - j;
-            sum0 = _mm256_add_ps (sum0, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older), _mm256_loadu_ps (newer)), tap));
-            sum1 = _mm256_add_ps (sum1, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older + 8), _mm256_loadu_ps (newer + 8)), tap));
-            sum2 = _mm256_add_ps (sum2, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older + 16), _mm256_loadu_ps (newer + 16)), tap));
-            sum3 = _mm256_add_ps (sum3, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (older + 24), _mm256_loadu_ps (newer + 24)), tap));
-        }
-
-        _mm256_storeu_ps (out + i, sum0);
-        _mm256_storeu_ps (out + i + 8, sum1);
-        _mm256_storeu_ps (out + i + 16, sum2);
-        _mm256_storeu_ps (out + i + 24, sum3);
-    }
-
-    for (; i + 8 <= count; i += 8)
-    {
-        __m256 sum = _mm256_setzero_ps();
-
-        for (int j = 0; j < numTaps; ++j)
-            sum = _mm256_add_ps (sum, _mm256_mul_ps (_mm256_add_ps (_mm256_loadu_ps (base + i + j),
-                                                                    _mm256_loadu_ps (base + i + span - j)),
-                                                     _mm256_set1_ps (taps[j])));
-
-        _mm256_storeu_ps (out + i, sum);
-    }
-
-    // GCC leaves the upper halves of the vector registers dirty across this tail call: SSE code
-    // then runs with a penalty on every instruction, here and in the caller, until the next
-    // clear. On short blocks that cost more than the whole sum.
-    _mm256_zeroupper();
-    symmetricSumSse2 (base + i, span, taps, numTaps, out + i, count - i);
-}
-#else
-void symmetricSumPortable (const float* base, int span, const float* taps, int numTaps, float* out, int count) noexcept
-{
-    symmetricSumScalar (base, span, taps, numTaps, out, 0, count);
-}
-#endif
-
-SymmetricSum baselineSymmetricSum() noexcept
-{
-#if PELLIX_HALFBAND_X86
-    return symmetricSumSse2;
-#else
-    return symmetricSumPortable;
-#endif
-}
-
-SymmetricSum symmetricSumOfMachine() noexcept
-{
-#if PELLIX_HALFBAND_X86
-    if (__builtin_cpu_supports ("avx2"))
-        return symmetricSumAvx2;
-#endif
-    return baselineSymmetricSum();
+    const auto* kernel = ZRTVectorDispatch::pick (&ZRTVectorUnit::symmetricSum, limit);
+    return kernel != nullptr ? kernel->sum : symmetricSumReference;
 }
 
 /** One half-band filter as the framework's stage uses it: the even taps below the centre, the
@@ -208,14 +83,14 @@ class ZRTHalfBandOversampler::Stage
 public:
     Stage (int numChannels, int stageIndex)
         : mNumChannels (numChannels),
-          mSum (symmetricSumOfMachine())
+          mSum (symmetricSumFor (ZRTVectorArch::avx512))
     {
         const auto design = designOfStage (stageIndex);
         mUp = makeHalfBandFilter (design.mTransitionUp, design.mStopbandUp, true);
         mDown = makeHalfBandFilter (design.mTransitionDown, design.mStopbandDown, false);
     }
 
-    void useBaselineVectorCode() noexcept { mSum = baselineSymmetricSum(); }
+    void limitVectorArchitecture (ZRTVectorArch widest) noexcept { mSum = symmetricSumFor (widest); }
 
     void initProcessing (int maximumInput)
     {
@@ -371,10 +246,10 @@ void ZRTHalfBandOversampler::initProcessing (int maximumHostSamples)
     reset();
 }
 
-void ZRTHalfBandOversampler::useBaselineVectorCode() noexcept
+void ZRTHalfBandOversampler::limitVectorArchitecture (ZRTVectorArch widest) noexcept
 {
     for (auto& stage : mStages)
-        stage->useBaselineVectorCode();
+        stage->limitVectorArchitecture (widest);
 }
 
 void ZRTHalfBandOversampler::reset() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/dsp/ZRTVectorDispatch.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -39,9 +41,13 @@ public:
         Not on a real-time audio thread. */
     void initProcessing (int maximumHostSamples);
 
-    /** Runs the SSE2 sums even where AVX2 is there (both give the same samples, which the
-        tests check). Not while processing. */
-    void useBaselineVectorCode() noexcept;
+    /** Runs the sums of the widest vector architecture the machine offers up to `widest`
+        (scalar: the plain reference); every architecture gives the same samples, which the
+        tests check. Not while processing. */
+    void limitVectorArchitecture (ZRTVectorArch widest) noexcept;
+
+    /** limitVectorArchitecture (sse2): the sums every machine runs. */
+    void useBaselineVectorCode() noexcept { limitVectorArchitecture (ZRTVectorArch::sse2); }
 
     /** Clears the filter histories and the fractional delay. Audio thread; never allocates. */
     void reset() noexcept;

@@ -7,6 +7,7 @@
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTLogger.h"
 #include "core/ZRTLoggerStream.h"
+#include "parameters/ZRTNodeDefines.h"
 #include "parameters/ZRTParameterManagerInterface.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "shell/ZRTProcessorOversampling.h"
@@ -28,12 +29,12 @@ namespace
 {
 using Graph = QuorvelAudio::AudioProcessorGraph;
 
-constexpr int audioInputNodeID = 1;
-constexpr int midiInputNodeID = 2;
-constexpr int effectNodeID = 3;
-constexpr int audioOutputNodeID = 4;
-constexpr int midiOutputNodeID = 5;
-constexpr int numEffectParameters = 11;
+constexpr int audioInputNodeID = ZRTNodeDefines::AudioInputNodeID;
+constexpr int midiInputNodeID = ZRTNodeDefines::MidiInputNodeID;
+constexpr int effectNodeID = ZRTPellixNode::nodeID;
+constexpr int audioOutputNodeID = ZRTNodeDefines::AudioOutputNodeID;
+constexpr int midiOutputNodeID = ZRTNodeDefines::MidiOutputNodeID;
+constexpr int numEffectParameters = ZRTPellixNode::numParameters;
 
 } // namespace
 
@@ -146,9 +147,16 @@ int ZRTProcessorBase::computeLatency (int graphLatency, int factor, double overs
 
 void ZRTProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const double preparedRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+
+    // Before the callback lock: the test audio reads the global settings, whose listeners run
+    // under the settings' lock and take the callback lock, so the settings' lock always comes
+    // first. It takes the callback lock itself for its sample.
+    mTestAudio->prepareToPlay (preparedRate);
+
     const juce::ScopedLock lock (getCallbackLock());
 
-    mPreparedSampleRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+    mPreparedSampleRate = preparedRate;
     mPreparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
 
     // Whatever was pending is read afresh below.
@@ -158,7 +166,6 @@ void ZRTProcessorBase::prepareToPlay (double sampleRate, int maximumExpectedSamp
     mOversampling->prepare (mPreparedSampleRate, mPreparedBlockSize, getProcessorSettings()->getOversamplingStages());
     mProcessorFade->prepareToPlay (static_cast<float> (mPreparedSampleRate), static_cast<float> (mPreparedBlockSize));
     mProfiling->reset (mPreparedSampleRate, mPreparedBlockSize);
-    mTestAudio->prepareToPlay (mPreparedSampleRate);
     mChannelHandler->prepare (mPreparedBlockSize);
 
     const auto sources = ZRTProcessorChannelHandler::findInputSources (*this);
@@ -347,22 +354,7 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     mBypassNeedsClear = true;
 
     auto* currentPlayHead = getPlayHead();
-    juce::AudioPlayHead::PositionInfo position;
-    bool hasPosition = false;
-
-    if (currentPlayHead != nullptr)
-    {
-        if (const auto reported = currentPlayHead->getPosition(); reported.hasValue())
-        {
-            position = *reported;
-            hasPosition = true;
-        }
-    }
-
-    if (hasPosition)
-        if (const auto bpm = position.getBpm(); bpm.hasValue())
-            mLastBPM.store (static_cast<float> (*bpm), std::memory_order_release);
-
+    const auto position = _readTransport (currentPlayHead);
     const auto profilingStart = mProfiling->startBlock();
 
     if (! buffer.hasBeenCleared())
@@ -383,9 +375,39 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     _updateLatencyFromGraph();
     mProcessorFade->setFadeInDelay (mProcessingLatency.load());
+    _followTransport (currentPlayHead, position, numSamples);
 
+    const int numChannels = buffer.getNumChannels();
+
+    for (int start = 0; start < numSamples; start += mPreparedBlockSize)
+        _processChunk (buffer, midi, start, juce::jmin (mPreparedBlockSize, numSamples - start), numChannels);
+
+    if (mOutputMidiFromGraph.load())
+        mOversampling->takeCollectedMidi (midi);
+
+    mProfiling->endBlock (profilingStart);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> ZRTProcessorBase::_readTransport (juce::AudioPlayHead* hostPlayHead)
+{
+    if (hostPlayHead == nullptr)
+        return {};
+
+    const auto position = hostPlayHead->getPosition();
+
+    if (position.hasValue())
+        if (const auto bpm = position->getBpm(); bpm.hasValue())
+            mLastBPM.store (static_cast<float> (*bpm), std::memory_order_release);
+
+    return position;
+}
+
+void ZRTProcessorBase::_followTransport (juce::AudioPlayHead* hostPlayHead, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                         int numSamples)
+{
     auto* graph = getAudioGraphManager();
 
+    // A new tempo scale: every prepared node re-syncs its time.
     const float tempoScalar = getSessionInfo()->getTempoScalar();
     if (tempoScalar != getProcessorSettings()->getLastTempoScalar())
     {
@@ -396,9 +418,12 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         getProcessorSettings()->setLastTempoScalar (tempoScalar);
     }
 
-    if (hasPosition && position.getIsPlaying())
+    const bool playing = position.hasValue() && position->getIsPlaying();
+
+    // A jump of the timeline while playing: the graph starts afresh.
+    if (playing)
     {
-        const std::int64_t blockStart = position.getTimeInSamples().orFallback (0);
+        const std::int64_t blockStart = position->getTimeInSamples().orFallback (0);
 
         if (blockStart >= 0
             && (mExpectedTimelinePosition < blockStart - numSamples || mExpectedTimelinePosition > blockStart + numSamples))
@@ -411,32 +436,17 @@ void ZRTProcessorBase::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     // A store to the play head is a locked exchange: only when the host hands over another one.
-    if (graph->getPlayHead() != currentPlayHead)
-        graph->setPlayHead (currentPlayHead);
+    if (graph->getPlayHead() != hostPlayHead)
+        graph->setPlayHead (hostPlayHead);
 
-    if (currentPlayHead != nullptr)
+    if (hostPlayHead != nullptr && playing != mGraphPlaying)
     {
-        const bool playing = hasPosition && position.getIsPlaying();
+        mGraphPlaying = playing;
 
-        if (playing != mGraphPlaying)
-        {
-            mGraphPlaying = playing;
-
-            for (auto* node : mNodeProcessors)
-                if (node->isNodePrepared())
-                    node->playbackChanged (playing ? ZRTPlaybackStarted : ZRTPlaybackEnded);
-        }
+        for (auto* node : mNodeProcessors)
+            if (node->isNodePrepared())
+                node->playbackChanged (playing ? ZRTPlaybackStarted : ZRTPlaybackEnded);
     }
-
-    const int numChannels = buffer.getNumChannels();
-
-    for (int start = 0; start < numSamples; start += mPreparedBlockSize)
-        _processChunk (buffer, midi, start, juce::jmin (mPreparedBlockSize, numSamples - start), numChannels);
-
-    if (mOutputMidiFromGraph.load())
-        mOversampling->takeCollectedMidi (midi);
-
-    mProfiling->endBlock (profilingStart);
 }
 
 void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample,

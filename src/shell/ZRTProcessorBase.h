@@ -79,9 +79,7 @@ public:
     int getProcessingLatency() const noexcept { return mProcessingLatency.load(); }
     /** Whether prepareToPlay has run. */
     bool isProcessorPrepared() const noexcept { return mIsPrepared.load(); }
-    /** Whether a block has been processed since construction: before that nothing was heard,
-        so a preset or state load has nothing to fade. Any thread. */
-    bool hasProcessedAudio() const noexcept { return mAudioHasRun.load(); }
+    bool hasProcessedAudio() const noexcept override { return mAudioHasRun.load(); }
     /** The host block size of the last preparation (blocks longer than it are cut into it). */
     int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
     /** The oversampling stages in use (0..2) and the graph's block size. */
@@ -118,6 +116,12 @@ private:
     void _processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, int startSample, int numSamples,
                         int numChannels) noexcept;
     void _updateLatencyFromGraph() noexcept;
+    /** The host's transport for this block (none without a play head); keeps its tempo. */
+    juce::Optional<juce::AudioPlayHead::PositionInfo> _readTransport (juce::AudioPlayHead* hostPlayHead);
+    /** The block's transport bookkeeping: a new tempo scale re-syncs the nodes, a timeline jump
+        resets the graph, a new play head is handed on, a start or stop reaches the nodes. */
+    void _followTransport (juce::AudioPlayHead* hostPlayHead, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                           int numSamples);
     void _handOverActiveAudio();
 
     juce::WaitableEvent mFadeOutEvent { false };

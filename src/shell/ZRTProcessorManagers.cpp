@@ -82,6 +82,7 @@ void ZRTProcessorManagers::startBackgroundWork()
 
     mBackgroundWorkStarted = true;
     mRequestManager->processRequest (std::make_shared<ZRTPingTestRequest> (this));
+    mAnalyticsManager->sendKeptEvents();
 }
 
 void ZRTProcessorManagers::stopBackgroundWork()

@@ -54,8 +54,7 @@ public:
     /** The graph as the processor drives it (prepare, process, reset). */
     ZRTAudioGraphManager* getAudioGraphManager() noexcept { return mAudioGraphManager.get(); }
 
-    /** Whether the background work was started and not yet stopped. Any thread. */
-    bool isBackgroundWorkRunning() const noexcept { return mBackgroundWorkStarted && ! mBackgroundWorkStopped; }
+    bool isBackgroundWorkRunning() const noexcept override { return mBackgroundWorkStarted && ! mBackgroundWorkStopped; }
 
 protected:
     /** Sends the health check. Called once by the most derived processor at the end of its

@@ -75,6 +75,8 @@ public:
     void performGlobalSessionStartActions() override {}
     void setIsLimiterOn (bool) override {}
     void setShouldOutputMidiFromGraph (bool) override {}
+    bool hasProcessedAudio() const override { return true; }
+    bool isBackgroundWorkRunning() const override { return true; }
 };
 } // namespace
 
@@ -109,6 +111,21 @@ TEST (LoggerFormat, EntriesFollowTheLineFormat)
     for (const auto& c : cases)
         EXPECT_EQ (ZRTLogger::_getFormattedLogMessageAt (sampleTime, c.text, c.level, c.withId ? &id : nullptr), c.expected)
             << c.text;
+}
+
+TEST (LoggerFormat, ATextOfManyLinesCostsNoMoreThanItsLength)
+{
+    // 400,000 line breaks: splitting by copying the rest of the text per line would copy about
+    // 80 GB here and never finish in a test's time.
+    constexpr int numLines = 400000;
+    const auto text = juce::String::repeatedString ("\n", numLines - 1) + "last";
+
+    const auto formatted = ZRTLogger::_getFormattedLogMessageAt (sampleTime, text, 1, nullptr);
+
+    const juce::String prefix { "[2024-05-01T13:07:09.042Z][DEBUG]" };
+    EXPECT_TRUE (formatted.startsWith (prefix + " \n" + prefix + " \n"));
+    EXPECT_TRUE (formatted.endsWith (" \n" + prefix + " last"));
+    EXPECT_EQ (formatted.length(), (numLines - 1) * (prefix.length() + 2) + prefix.length() + 5);
 }
 
 TEST (LoggerFormat, SecondsCarryMillisecondsWithFixedWidth)

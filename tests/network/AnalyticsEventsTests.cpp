@@ -5,6 +5,7 @@
 #include "parameters/ZRTSessionInfo.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTAnalyticsManager.h"
+#include "services/ZRTPendingEvents.h"
 #include "shell/ProcessorTestHost.h"
 #include "support/TestSupportFolder.h"
 
@@ -36,6 +37,14 @@ struct EventsSetup
     {
         recorder.reset();
         processor.reset();
+    }
+
+    /** A new instance in the same folder: it sends what the last one kept for the next start. */
+    void startAgain()
+    {
+        destroyProcessor();
+        processor = makePreparedProcessor (48000.0, 480);
+        recorder = std::make_unique<MessageRecorder> (processor.get(), networkMessageNames);
     }
 
     ZRTAnalyticsManager& analytics() { return *dynamic_cast<ZRTAnalyticsManager*> (processor->getAnalyticsManagerInterface()); }
@@ -129,8 +138,12 @@ TEST (AnalyticsEvents, SessionStartAndEndReachTheServer)
     EXPECT_FALSE (setup.processor->getSessionInfo()->isNewSession());
 
     setup.playAudio (0.3);
-    setup.destroyProcessor(); // the end event goes out before the processor is gone
+    setup.destroyProcessor(); // the end event is kept for the next start, never waited for
+    EXPECT_EQ (server.requestsTo (eventsPath).size(), 1u);
+    EXPECT_TRUE (logContains ("analytics: event v3_session_end kept for the next start"));
 
+    setup.startAgain();
+    ASSERT_TRUE (waitForEvents (server, 2));
     const auto received = server.requestsTo (eventsPath);
     ASSERT_EQ (received.size(), 2u);
     expectEventRequest (received[1], "v3_session_end");
@@ -155,7 +168,8 @@ TEST (AnalyticsEvents, AStartTriggeredByTheLastAudioIsSentBeforeTheEnd)
     // Audible audio that the processor has not yet handed on: its destruction starts the funnel
     // after its background work stopped, and ends it at once; both events still go out, in order.
     setup.playAudio (0.1, false);
-    setup.destroyProcessor();
+    setup.startAgain();
+    ASSERT_TRUE (waitForEvents (server, 2));
 
     const auto received = server.requestsTo (eventsPath);
     ASSERT_EQ (received.size(), 2u);
@@ -198,7 +212,8 @@ TEST (AnalyticsEvents, TwoInstancesSendTwoSessions)
     second.playAudio (0.05);
     ASSERT_TRUE (waitForEvents (server, 2));
     first.destroyProcessor();
-    second.destroyProcessor();
+    second.startAgain(); // sends both ends: the folder is the same for both
+    ASSERT_TRUE (waitForEvents (server, 4));
 
     std::set<std::string> ids;
 
@@ -270,12 +285,10 @@ TEST (AnalyticsEvents, AFailingServerChangesNothingButTheLog)
             EXPECT_TRUE (failures[0].contains ("ERROR")) << failures[0];
         }
 
+        const auto sentBefore = server.requestsTo (eventsPath).size();
         setup.destroyProcessor();
-
-        if (garbageIsSuccess)
-            EXPECT_EQ (server.requestsTo (eventsPath).size(), 2u);
-        else
-            EXPECT_TRUE (logContains ("event post failure: name=v3_session_end"));
+        EXPECT_EQ (server.requestsTo (eventsPath).size(), sentBefore) << "leaving sends nothing";
+        EXPECT_TRUE (logContains ("analytics: event v3_session_end kept for the next start"));
     }
 }
 
@@ -300,10 +313,11 @@ TEST (AnalyticsEvents, AStalledServerDelaysTheProcessorsEndOnlyBriefly)
     setup.destroyProcessor();
     const auto took = std::chrono::steady_clock::now() - before;
 
-    // A generous bound: the end event may wait for its own short deadline, never for the server.
+    // A generous bound: leaving stops the hanging start event and keeps the end on disk; it
+    // never waits for the server.
     EXPECT_LT (took, std::chrono::seconds (20));
-    EXPECT_EQ (server.requestsTo (eventsPath).size(), 2u);
-    EXPECT_TRUE (logContains ("event post failure: name=v3_session_end"));
+    EXPECT_EQ (server.requestsTo (eventsPath).size(), 1u);
+    EXPECT_TRUE (logContains ("analytics: event v3_session_end kept for the next start"));
 }
 
 TEST (AnalyticsEvents, WithoutAnAddressNothingIsSent)
@@ -314,11 +328,19 @@ TEST (AnalyticsEvents, WithoutAnAddressNothingIsSent)
 
     EventsSetup setup (server, std::string());
     setup.playAudio (0.1);
-    ASSERT_TRUE (pumpMessagesUntil ([] { return logContains ("event post failure: name=v3_session_start"); }, 30000));
-    setup.destroyProcessor();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return countContaining (logLinesContaining ("offline: no service address, request not sent"),
+                                                                 "[Event Request") == 1; }, 30000));
 
+    // Offline the start event writes its one line, without its payload or a failure.
+    pumpMessagesFor (300);
+    EXPECT_EQ (logLinesContaining ("[Event Request").size(), 1);
+    EXPECT_FALSE (logContains ("event post failure"));
+
+    // Nobody to send the end to, now or later: nothing is kept for it.
+    setup.startAgain();
+    pumpMessagesFor (300);
     EXPECT_TRUE (server.requestsTo (eventsPath).empty());
-    EXPECT_GE (logLinesContaining ("offline: no service address, request not sent").size(), 2);
-    EXPECT_TRUE (logContains ("event post failure: name=v3_session_end"));
+    EXPECT_TRUE (logContains ("analytics: offline: no events address, event v3_session_end dropped"));
+    EXPECT_EQ (ZRTPendingEvents::getFolder().getNumberOfChildFiles (juce::File::findFiles, "*.json"), 0);
 }
 } // namespace

@@ -61,12 +61,12 @@ TEST (ProcessorNetwork, WithoutAnAddressTheHealthCheckStaysOfflineQuietly)
     auto* requests = processor->getRequestManagerInterface();
 
     // The update check also reports the connection and may finish first, so the wait is for the
-    // health check's own end.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return countContaining (logLinesContaining ("] finished"), "[Ping Test") == 1; }, 20000));
+    // health check's own end, which offline is its one line.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countContaining (logLinesContaining ("offline: no service address, request not sent"), "[Ping Test") == 1; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return requests->connectionStatusInitialized(); }, 20000));
 
-    EXPECT_TRUE (requests->connectionStatusInitialized());
     EXPECT_FALSE (requests->hasNetworkConnection());
-    EXPECT_EQ (countContaining (logLinesContaining ("offline: no service address, request not sent"), "[Ping Test"), 1);
+    EXPECT_EQ (countContaining (logLinesContaining ("[Ping Test"), ""), 1) << "one log line per request offline";
 
     // The health check suppresses connection issues: the offline start bothers nobody.
     for (const auto& issue : processor->getActionableIssueManager()->getAllIssues())

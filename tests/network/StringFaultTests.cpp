@@ -183,6 +183,15 @@ TEST (StringRequestFaults, EveryFaultEndsWithItsOutcome)
         EXPECT_EQ (issues, c.issue.isEmpty() ? juce::StringArray() : juce::StringArray (c.issue));
 
         const auto lines = logLinesOf (*request);
+
+        if (label == "offline")
+        {
+            // Nothing to send: one line says so, and nothing else is written.
+            EXPECT_EQ (lines, juce::StringArray (lines[0])) << lines.joinIntoString ("\n");
+            EXPECT_TRUE (lines[0].contains (c.logFragment)) << lines[0];
+            continue;
+        }
+
         EXPECT_EQ (countContaining (lines, "starting"), 1);
         EXPECT_EQ (countContaining (lines, "finished"), 1);
 
@@ -251,5 +260,50 @@ TEST (StringRequestFaults, DebugLogsFramedFailureWithSecretsFiltered)
     EXPECT_EQ (countContaining (logLinesOf (*request), "request failed. status="), 0) << "the framed block replaces the one line";
     EXPECT_GE (countContaining (logLinesOf (*request), "processed in "), 1) << "DEBUG shows the duration";
     processor.logger().setLogLevel (ZRTLogLevel::Info);
+}
+
+TEST (StringRequestFaults, ServerTextReachesTheLogBoundedAndOnOneLine)
+{
+    // A failure answer of a few hundred KB of line breaks with a forged log line in it, and at
+    // its end a text the log must never show.
+    const std::string forged = "[2026-01-01T00:00:00.000Z][ERROR] forged entry";
+    const std::string body = "bad\n" + forged + "\r\n\x1b[31m" + std::string (300000, '\n') + "TAIL-MARKER";
+
+    LocalHttpServer server;
+    server.setRoute ("/broken", ScriptedResponse::withStatus (500, body));
+
+    for (const auto level : { ZRTLogLevel::Debug, ZRTLogLevel::Info })
+    {
+        SCOPED_TRACE (static_cast<int> (level));
+        ServicesTestProcessor processor;
+        processor.logger().setLogLevel (level);
+        MessageRecorder recorder (&processor, networkMessageNames);
+        const auto sizeBefore = ZRTLogger::getLogFile().getSize();
+
+        auto request = std::make_shared<TestStringRequest> (&processor, juce::String (server.urlFor ("/broken")));
+        request->mMaxResponseBytes = 1024 * 1024;
+        EXPECT_EQ (runThroughManager (processor, recorder, request).responseCode, 500);
+        processor.logger().setLogLevel (ZRTLogLevel::Info);
+
+        const auto added = ZRTLogger::getLogFile().getSize() - sizeBefore;
+        EXPECT_LT (added, 16 * 1024) << "an excerpt of the answer, not all of it";
+
+        juce::StringArray lines;
+        lines.addLines (ZRTLogger::getLogFile().loadFileAsString());
+
+        for (const auto& line : lines)
+        {
+            EXPECT_FALSE (line.startsWith (juce::String (forged))) << "no answer starts a log line of its own";
+            EXPECT_FALSE (line.contains ("\x1b")) << "nor does its terminal escape reach the log";
+            EXPECT_FALSE (line.contains ("TAIL-MARKER"));
+        }
+
+        if (level == ZRTLogLevel::Debug)
+        {
+            const auto responseLines = countContaining (lines, "Response Text: bad\\n" + juce::String (forged) + "\\r\\n\\u001b[31m\\n\\n");
+            EXPECT_EQ (responseLines, 1) << "the answer's start, escaped, on the response line";
+            EXPECT_EQ (countContaining (lines, " more bytes]"), 1);
+        }
+    }
 }
 } // namespace

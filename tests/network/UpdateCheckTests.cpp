@@ -15,6 +15,8 @@
 
 #include <atomic>
 
+#include <unistd.h>
+
 namespace
 {
 using namespace pellix::test;
@@ -97,6 +99,43 @@ TEST_F (UpdateCheckTest, ANewerVersionIsRememberedDescribedAndOffered)
     EXPECT_FALSE (offers[0]->isForced());
     EXPECT_EQ (mHarness->issues().getNumIssues(), 1);
     EXPECT_EQ (mMessages->count ("SHOW_ACTIONABLE_ISSUE_POPUP"), 1) << "a version not known before pops up";
+}
+
+TEST_F (UpdateCheckTest, AMegabyteChangelogIsWrittenShortenedAndTheOfferStillComes)
+{
+    std::string changelog;
+
+    for (int i = 0; i < 10000; ++i)
+        changelog += "Fixed thing number " + std::to_string (i) + " " + std::string (80, 'x') + "\n";
+
+    answer (answerWith ("1.4.0", "", changelog));
+    runCheck();
+
+    const auto file = versionFolder ("1.4.0").getChildFile ("Changelog.txt");
+    EXPECT_LE (file.getSize(), 256 * 1024);
+    EXPECT_TRUE (file.loadFileAsString().startsWith ("Fixed thing number 0 x"));
+    EXPECT_TRUE (file.loadFileAsString().endsWith ("\r\n[The release notes are longer; the rest is left out.]"));
+    EXPECT_EQ (queuedIssuesOf<DownloadNewVersion> (mHarness->issues()).size(), 1u);
+    EXPECT_EQ (logLinesContaining ("is longer than 262144 bytes and was shortened").size(), 1);
+}
+
+TEST_F (UpdateCheckTest, AVersionFolderThatIsALinkIsReplacedNotFollowed)
+{
+    const auto outside = mSupport.getRoot().getChildFile ("outside");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    const auto victim = outside.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("keep me"));
+    ASSERT_TRUE (versionFolder ("1.4.0").getParentDirectory().createDirectory().wasOk());
+    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), versionFolder ("1.4.0").getFullPathName().toRawUTF8()), 0);
+
+    answer (answerWith ("1.4.0", "", "Notes"));
+    runCheck();
+
+    EXPECT_EQ (victim.loadFileAsString(), "keep me") << "the sweep stays below Updates";
+    EXPECT_FALSE (outside.getChildFile ("Changelog.txt").exists()) << "so does the changelog";
+    EXPECT_FALSE (versionFolder ("1.4.0").isSymbolicLink());
+    EXPECT_EQ (filesBelow (versionFolder ("1.4.0")), (juce::StringArray { "Changelog.txt" }));
+    EXPECT_EQ (queuedIssuesOf<DownloadNewVersion> (mHarness->issues()).size(), 1u);
 }
 
 TEST_F (UpdateCheckTest, TheSameOrAnOlderVersionOnlyWritesTheTwoSettings)

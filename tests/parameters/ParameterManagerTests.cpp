@@ -163,10 +163,11 @@ TEST (ParametersTree, StoredValuesAreReadThroughTheActiveMapping)
 
     const Case cases[] = {
         { "input gain above the range is the top", InputGain, 20.0, 12.0f },
-        { "a missing value takes the decibel default", InputGain, juce::var(), 0.0f },
-        { "a missing value takes the percent default", DryWet, juce::var(), 0.5f },
-        { "a missing value takes the width default", Width, juce::var(), 1.0f },
-        { "a missing value takes the lowpass default", LPFreq, juce::var(), 5000.0f },
+        // A child without "mapped_value" reads as 0, clamped into the range like any value.
+        { "a missing value reads as 0 dB", InputGain, juce::var(), 0.0f },
+        { "a missing value reads as 0 percent", DryWet, juce::var(), 0.0f },
+        { "a missing width reads as 0", Width, juce::var(), 0.0f },
+        { "a missing lowpass reads as 0, the bottom of its range", LPFreq, juce::var(), 160.0f },
         { "NaN takes the default", LPFreq, nan, 5000.0f },
         { "text NaN takes the default", HPFreq, "nan", 160.0f },
         { "+inf is the top", LPFreq, inf, 20000.0f },

@@ -341,6 +341,10 @@ TEST (PresetActions, ValuesFromTheFileAreClampedOrReplaced)
     {
         return [expected] (PresetRig& rig) { EXPECT_EQ (rig.processor->getProcessorSettings()->getInternalBlockSizeIndex(), expected); };
     };
+    auto nodeText = [] (const char* property, const char* expected)
+    {
+        return [property, expected] (PresetRig& rig) { EXPECT_EQ (rig.effectNode().mNodeState[property].toString().toStdString(), expected); };
+    };
     auto feedback = [] (float expected)
     {
         return [expected] (PresetRig& rig) { EXPECT_NEAR (rig.parameter (Feedback).getMappedValue(), expected, 1.0e-5f); };
@@ -372,6 +376,13 @@ TEST (PresetActions, ValuesFromTheFileAreClampedOrReplaced)
         { "a parameter below its range is clamped", "Parameters", "ZRTPellixNode_Main_Feedback", "mapped_value", -1.0e9,
           [] (PresetRig& rig) { EXPECT_EQ (rig.parameter (Feedback).getValue(), 0.0f); } },
         { "a parameter as text takes its default", "Parameters", "ZRTPellixNode_Main_Feedback", "mapped_value", "loud", feedback (0.0f) },
+        // Names are text, however much they look like numbers.
+        { "a sub-preset named Inf keeps its name", "Node_Properties", "ZRTPellixNode_Main", "SubPresetName", "Inf",
+          nodeText ("SubPresetName", "Inf") },
+        { "a sub-preset named -inf keeps its name", "Node_Properties", "ZRTPellixNode_Main", "SubPresetName", "-inf",
+          nodeText ("SubPresetName", "-inf") },
+        { "a sub-preset named NaN keeps its name", "Node_Properties", "ZRTPellixNode_Main", "SubPresetName", "NaN",
+          nodeText ("SubPresetName", "NaN") },
     };
 
     for (const auto& c : cases)

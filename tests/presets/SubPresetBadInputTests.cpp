@@ -193,6 +193,18 @@ const BadInputCase cases[] {
           EXPECT_TRUE (static_cast<bool> (t.nodeState()["FilterBypass"]));
       } },
 
+    { "NameThatReadsAsNotANumber",
+      "<ZRTPellixNode><Node_Properties SubPresetName=\"NaN\" VoiceCountOption=\"2\"/></ZRTPellixNode>", false,
+      [] (BadSubPreset& t)
+      {
+          EXPECT_EQ (t.nodeState()["SubPresetName"].toString().toStdString(), "NaN");
+          EXPECT_EQ (t.intProperty ("VoiceCountOption"), 2);
+      } },
+
+    { "NameThatReadsAsInfinity",
+      "<ZRTPellixNode><Node_Properties SubPresetName=\"-Inf\"/></ZRTPellixNode>", false,
+      [] (BadSubPreset& t) { EXPECT_EQ (t.nodeState()["SubPresetName"].toString().toStdString(), "-Inf"); } },
+
     { "ForeignRootAndExtraChildren",
       "<Something><Unknown a=\"1\"/><Node_Properties VoiceCountOption=\"1\"><Child x=\"2\"/></Node_Properties></Something>",
       false,

@@ -63,6 +63,8 @@ public:
     void performGlobalSessionStartActions() override {}
     void setIsLimiterOn (bool) override {}
     void setShouldOutputMidiFromGraph (bool) override {}
+    bool hasProcessedAudio() const override { return mProcessor.hasProcessedAudio(); }
+    bool isBackgroundWorkRunning() const override { return mProcessor.isBackgroundWorkRunning(); }
 
 private:
     PellixAudioProcessor& mProcessor;

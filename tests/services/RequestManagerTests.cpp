@@ -22,8 +22,8 @@ using Status = ZRTRequestCompletionStatus;
 class HeldRequest : public ZRTRequestBase
 {
 public:
-    HeldRequest (ZRTProcessorInterface* processor, ZRTRequestResponse answer, bool silent = false)
-        : ZRTRequestBase ("Held", processor), mAnswer (answer), mSilent (silent)
+    HeldRequest (ZRTProcessorInterface* processor, ZRTRequestResponse answer, bool silent = false, bool honoursStops = true)
+        : ZRTRequestBase ("Held", processor), mAnswer (answer), mSilent (silent), mHonoursStops (honoursStops)
     {
         mKind = ZRTRequestKind::Custom;
     }
@@ -33,10 +33,17 @@ public:
         ++mRuns;
         mStarted.signal();
 
-        while (! mRelease.wait (10))
-            if (currentJobShouldExit())
+        // One that ignores stop requests still gives up after a minute, so a test never hangs.
+        for (int waited = 0; ! mRelease.wait (10) && waited < 60000; waited += 10)
+        {
+            if (mHonoursStops && currentJobShouldExit())
+            {
+                mReturned = true;
                 return ZRTRequestResponse (Status::EarlyTermination);
+            }
+        }
 
+        mReturned = true;
         return mAnswer;
     }
 
@@ -44,7 +51,9 @@ public:
 
     ZRTRequestResponse mAnswer;
     bool mSilent;
+    bool mHonoursStops;
     std::atomic<int> mRuns { 0 };
+    std::atomic<bool> mReturned { false };
     juce::WaitableEvent mStarted { true };
     juce::WaitableEvent mRelease { true };
 };
@@ -276,5 +285,19 @@ TEST_F (RequestManagerTest, DestroyingTheManagerStopsItsRunningRequests)
 
     EXPECT_EQ (held->mLastResponse.value_or (ZRTRequestResponse()).status, Status::EarlyTermination);
     EXPECT_FALSE (processor.threadPool().containsJob (held));
+}
+TEST_F (RequestManagerTest, DestroyingTheManagerWaitsOnlyBoundedForARequestThatIgnoresStops)
+{
+    auto stubborn = std::make_shared<HeldRequest> (&processor, ZRTRequestResponse (Status::Success, 200), false, false);
+    processor.requests().processRequest (stubborn);
+    ASSERT_TRUE (stubborn->mStarted.wait (10000));
+
+    processor.destroyRequestManager();
+    EXPECT_FALSE (stubborn->mReturned.load()) << "the manager went without waiting for the request to give up";
+
+    // The request outlives the manager safely and ends once released.
+    stubborn->mRelease.signal();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! processor.threadPool().containsJob (stubborn); }, 20000));
+    EXPECT_TRUE (stubborn->mReturned.load());
 }
 } // namespace

@@ -102,6 +102,38 @@ TEST (RequestLogging, PreamblePadsNamesAndCutsIds)
                "[" + juce::String::repeatedString ("x", 30) + "0123abcd] ");
 }
 
+TEST (RequestLogging, ServerTextIsEscapedAndCutAtWholeCharacters)
+{
+    using ZRTRequestLoggingHelpers::escapeServerText;
+    const auto utf8 = [] (const char* text) { return juce::String::fromUTF8 (text); };
+
+    const struct
+    {
+        juce::String text;
+        int maxBytes;
+        juce::String expected;
+    } cases[] = {
+        { "plain text", 100, "plain text" },
+        { "two\nlines\r\n", 100, "two\\nlines\\r\\n" },
+        { "tab\there, bell\a, escape\x1b[0m, delete\x7f", 100, "tab\\there, bell\\u0007, escape\\u001b[0m, delete\\u007f" },
+        { "back\\slash", 100, "back\\\\slash" },
+        { utf8 ("line\xe2\x80\xa8separator, next\xc2\x85line"), 100, "line\\u2028separator, next\\u0085line" },
+        { utf8 ("caf\xc3\xa9 stays"), 100, utf8 ("caf\xc3\xa9 stays") },
+        { "0123456789", 4, "0123 [... 6 more bytes]" },
+        // Never half a character: the two bytes of the accent do not fit after "caf".
+        { utf8 ("caf\xc3\xa9"), 4, "caf [... 2 more bytes]" },
+        { "\n\n\n", 3, "\\n [... 2 more bytes]" },
+        { "", 10, "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (escapeServerText (c.text, c.maxBytes), c.expected) << c.text;
+
+    // The default excerpt is bounded, however long the text.
+    EXPECT_LT (escapeServerText (juce::String::repeatedString ("\n", 1000000)).length(),
+               ZRTRequestLoggingHelpers::kMaxLoggedServerTextBytes + 40);
+}
+
 TEST (RequestFields, DefaultsHeadersAndIdentifier)
 {
     ZRTRequestBase request ("Some Request", nullptr);

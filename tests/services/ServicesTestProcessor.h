@@ -79,6 +79,8 @@ public:
     void performGlobalSessionStartActions() override {}
     void setIsLimiterOn (bool) override {}
     void setShouldOutputMidiFromGraph (bool) override {}
+    bool hasProcessedAudio() const override { return true; }
+    bool isBackgroundWorkRunning() const override { return true; }
 
 private:
     std::unique_ptr<ZRTLogger> mLogger;

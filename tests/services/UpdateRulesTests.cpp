@@ -9,6 +9,7 @@
 #include "services/ZRTUpdateRules.h"
 #include "support/TestSupportFolder.h"
 
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -186,6 +187,102 @@ TEST (UpdateFiles, ChangelogIsReplacedWholeWithCrLf)
     ASSERT_TRUE (file.loadFileAsData (bytes));
     EXPECT_EQ (bytes.toString(), "new\r\nnotes");
     EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary left";
+}
+
+TEST (UpdateFiles, AHugeChangelogIsShortenedToWholeLinesWithANote)
+{
+    TemporarySupportFolder support;
+
+    // About 1 MB in 10,000 lines, with both kinds of line end.
+    juce::StringArray lines;
+    std::string bytes;
+
+    for (int i = 0; i < 10000; ++i)
+    {
+        lines.add ("Line " + juce::String (i).paddedLeft ('0', 5) + " " + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 45));
+        bytes += lines[i].toStdString() + (i % 2 == 0 ? "\n" : "\r\n");
+    }
+
+    const auto changelog = juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
+
+    ASSERT_GT (changelog.getNumBytesAsUTF8(), 1000000);
+    ASSERT_TRUE (ZRTUpdateFiles::writeChangelog ("1.4.0", changelog));
+
+    const auto file = ZRTUpdateFiles::getChangelogFile ("1.4.0");
+    const juce::String note { "[The release notes are longer; the rest is left out.]" };
+    EXPECT_LE (file.getSize(), 256 * 1024) << "a page of release notes, not a megabyte";
+
+    const auto written = file.loadFileAsString();
+    ASSERT_TRUE (written.endsWith ("\r\n" + note));
+
+    juce::StringArray writtenLines;
+    writtenLines.addTokens (written.dropLastCharacters (note.length()), "\n", "");
+    writtenLines.removeEmptyStrings();
+    ASSERT_GT (writtenLines.size(), 1000);
+
+    for (int i = 0; i < writtenLines.size(); ++i)
+        ASSERT_EQ (writtenLines[i], lines[i] + "\r") << "line " << i << " is whole and ends in CR LF";
+
+    // A changelog within the limit is written whole, without the note.
+    ASSERT_TRUE (ZRTUpdateFiles::writeChangelog ("1.4.0", "short\nnotes"));
+    EXPECT_EQ (file.loadFileAsString(), "short\r\nnotes");
+}
+
+TEST (UpdateFiles, AChangelogWriteStopsWhenAskedAndLeavesTheOldFile)
+{
+    TemporarySupportFolder support;
+    ASSERT_TRUE (ZRTUpdateFiles::writeChangelog ("1.4.0", "old"));
+
+    bool shortened = true;
+    EXPECT_FALSE (ZRTUpdateFiles::writeChangelog ("1.4.0", juce::String::repeatedString ("line\n", 100000), [] { return true; }, &shortened));
+    EXPECT_EQ (ZRTUpdateFiles::getChangelogFile ("1.4.0").loadFileAsString(), "old");
+    EXPECT_EQ (ZRTUpdateFiles::getChangelogFile ("1.4.0").getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
+
+TEST (UpdateFiles, LinksBelowUpdatesAreNeverFollowed)
+{
+    TemporarySupportFolder support;
+    const auto outside = support.getRoot().getChildFile ("outside");
+    ASSERT_TRUE (outside.createDirectory().wasOk());
+    const auto victim = outside.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("keep me"));
+    const auto link = [] (const juce::File& target, const juce::File& at)
+    {
+        return ::symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()) == 0;
+    };
+
+    // A version folder that is a link: nothing is written or swept through it.
+    const auto installer = ZRTUpdateFiles::getInstallerFile ("1.4.0");
+    const auto folder = installer.getParentDirectory();
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (link (outside, folder));
+
+    EXPECT_FALSE (ZRTUpdateFiles::writeChangelog ("1.4.0", "notes"));
+    EXPECT_TRUE (ZRTUpdateFiles::removeStrayFiles (installer).has_value()) << "a linked folder is not swept";
+
+    juce::String problem;
+    EXPECT_TRUE (ZRTUpdateFiles::makeVersionFolder (installer, problem));
+    EXPECT_TRUE (problem.contains ("link")) << problem;
+    EXPECT_TRUE (folder.isDirectory() && ! folder.isSymbolicLink());
+    EXPECT_TRUE (victim.existsAsFile());
+
+    // Links inside the version folder go themselves; what they point to stays.
+    const auto outsideFile = outside.getChildFile ("other.txt");
+    ASSERT_TRUE (outsideFile.replaceWithText ("keep me too"));
+    ASSERT_TRUE (link (outsideFile, folder.getChildFile ("to-a-file")));
+    ASSERT_TRUE (link (outside, folder.getChildFile ("to-a-folder")));
+    ASSERT_TRUE (link (outside.getChildFile ("gone"), folder.getChildFile ("dangling")));
+    ASSERT_TRUE (link (outsideFile, installer));
+    ASSERT_TRUE (link (outsideFile, folder.getChildFile ("Changelog.txt")));
+
+    EXPECT_FALSE (ZRTUpdateFiles::removeStrayFiles (installer).has_value());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    EXPECT_EQ (outsideFile.loadFileAsString(), "keep me too");
+    EXPECT_EQ (victim.loadFileAsString(), "keep me");
+
+    ASSERT_TRUE (ZRTUpdateFiles::writeChangelog ("1.4.0", "notes"));
+    EXPECT_EQ (ZRTUpdateFiles::getChangelogFile ("1.4.0").loadFileAsString(), "notes");
 }
 
 TEST (UpdateFiles, InstallerIsReadyOnlyWhenCompleteAndInItsFolder)

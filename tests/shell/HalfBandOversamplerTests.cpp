@@ -3,6 +3,7 @@
 #include "shell/ZRTHalfBandOversampler.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalHelpers.h"
+#include "support/VectorArchitectures.h"
 
 #include <gtest/gtest.h>
 
@@ -75,13 +76,17 @@ struct IdentityCase
     std::vector<int> mBlockSizes; // used in turn until the signal ends
     int mOutputChannels;
     bool mIntegerLatency;
-    bool mBaselineVectorCode = false;
+    /** The widest vector code the oversampler may run: the machine's widest by default; the
+        narrower ones (and the scalar reference) as the machines that lack the wider run them. */
+    ZRTVectorArch mArch = ZRTVectorArch::avx512;
+    bool mOnlyThisArch = false;
 };
 
 std::string caseName (const IdentityCase& c)
 {
+    static const char* const archNames[] = { "_scalar", "_SSE2", "_AVX2", "_AVX512" };
     return std::string (c.mName) + "_stages" + std::to_string (c.mStages) + "_out" + std::to_string (c.mOutputChannels)
-         + (c.mIntegerLatency ? "" : "_fractional") + (c.mBaselineVectorCode ? "_baseline" : "");
+         + (c.mIntegerLatency ? "" : "_fractional") + (c.mOnlyThisArch ? archNames[(int) c.mArch] : "");
 }
 
 std::vector<IdentityCase> identityCases()
@@ -109,10 +114,11 @@ std::vector<IdentityCase> identityCases()
         cases.push_back ({ "mixed", stages, { 1, 7, 64, 512, 3, 511 }, CHANNELS, false });
     }
 
-    // The SSE2 sums, which machines without AVX2 run.
-    for (int stages = 1; stages <= 2; ++stages)
-        for (const auto& [name, sizes] : sequences)
-            cases.push_back ({ name, stages, sizes, CHANNELS, true, true });
+    // Each architecture's sums on their own, as machines without the wider ones run them.
+    for (const auto arch : { ZRTVectorArch::scalar, ZRTVectorArch::sse2, ZRTVectorArch::avx2, ZRTVectorArch::avx512 })
+        for (int stages = 1; stages <= 2; ++stages)
+            for (const auto& [name, sizes] : sequences)
+                cases.push_back ({ name, stages, sizes, CHANNELS, true, arch, true });
 
     return cases;
 }
@@ -120,6 +126,13 @@ std::vector<IdentityCase> identityCases()
 class HalfBandOversamplerIdentity : public ::testing::TestWithParam<IdentityCase>
 {
 protected:
+    void SetUp() override
+    {
+        const auto arch = GetParam().mArch;
+        if (GetParam().mOnlyThisArch && ! ZRTVectorDispatch::machineOffers (arch))
+            GTEST_SKIP() << lacksMessage (arch);
+    }
+
     /** Runs both oversamplers over `signal` block by block (reset in the middle) and expects
         the same bits in every oversampled and every output sample. */
     void expectIdentical (const juce::AudioBuffer<float>& signal)
@@ -127,8 +140,7 @@ protected:
         const auto& param = GetParam();
         auto framework = makeFramework (param.mStages, param.mIntegerLatency);
         ZRTHalfBandOversampler ours (CHANNELS, param.mStages, param.mIntegerLatency);
-        if (param.mBaselineVectorCode)
-            ours.useBaselineVectorCode();
+        ours.limitVectorArchitecture (param.mArch);
         framework->initProcessing (MAXIMUM_BLOCK);
         ours.initProcessing (MAXIMUM_BLOCK);
 

@@ -2,9 +2,11 @@
 // sample named in the real global settings, converted to the processing rate.
 #include "core/ZRTGlobalInfoDefines.h"
 #include "shell/samples/ZRTGlobalFormatManager.h"
+#include "shell/PellixAudioProcessor.h"
 #include "shell/samples/ZRTProcessorTestAudio.h"
 #include "shell/SampleTestFiles.h"
 #include "support/CoreServicesHarness.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SignalHelpers.h"
 #include "support/TestSupportFolder.h"
 
@@ -288,28 +290,44 @@ TEST (TestAudio, BlockOfOneSampleAndEmptyBlocksAreSafe)
 TEST (TestAudioThreads, PreparingWhileThePathChangesTakesTheLocksInOneOrder)
 {
     // The host may prepare on a thread of its own while the settings change the sample on the
-    // message thread: both take the settings' lock and the callback lock, and must take them in
-    // the same order (ThreadSanitizer reports an inversion even when the timing spares us).
-    TestAudioRig rig (juce::AudioProcessor::wrapperType_Standalone);
+    // message thread. The processor prepares under its callback lock; a settings change holds
+    // the settings' lock while its listener swaps the sample under the callback lock. Both
+    // paths must take the two locks in the same order (ThreadSanitizer reports an inversion
+    // even when the timing spares us a deadlock). So the real processor prepares here.
+    TestAudioRig rig (juce::AudioProcessor::wrapperType_Standalone); // the sample files and a support folder
     const auto first = rig.writeSample ("first.wav", makeRamp (1000), 48000.0).getFullPathName();
     const auto second = rig.writeSample ("second.wav", makeRamp (300), 44100.0).getFullPathName();
-    rig.setPlay (true);
-    rig.setPath (first);
-    auto testAudio = rig.makeTestAudio();
-    testAudio->prepareToPlay (48000.0);
+
+    ScopedEnvironment offline ("PELLIX_API_URL", std::string());
+    ScopedEnvironment offlineEvents ("PELLIX_EVENTS_URL", std::string());
+    std::unique_ptr<PellixAudioProcessor> processor;
+
+    {
+        WrapperTypeScope scope (juce::AudioProcessor::wrapperType_Standalone);
+        processor = std::make_unique<PellixAudioProcessor>();
+    }
+
+    auto* settings = processor->getGlobalInfo();
+    settings->setSetting (ZRTGlobalInfoDefines::DEV_FEATURES_MODE, true);
+    settings->setDevFeatureValue (ZRTProcessorTestAudio::PLAY_STANDALONE_TEST_SAMPLE_ID, true);
+    settings->setSetting (ZRTProcessorTestAudio::STANDALONE_TEST_SAMPLE_PATH_ID, first);
+    processor->prepareToPlay (48000.0, 512);
 
     std::atomic<bool> preparing { true };
     std::thread host ([&]
     {
         for (int i = 0; i < 40; ++i)
-            testAudio->prepareToPlay (i % 2 == 0 ? 44100.0 : 48000.0);
+            processor->prepareToPlay (i % 2 == 0 ? 44100.0 : 48000.0, 512);
         preparing = false;
     });
 
     for (int i = 0; preparing && i < 400; ++i)
-        rig.setPath (i % 2 == 0 ? second : first);
+        settings->setSetting (ZRTProcessorTestAudio::STANDALONE_TEST_SAMPLE_PATH_ID, i % 2 == 0 ? second : first);
 
     host.join();
+    auto* testAudio = processor->getTestAudio();
     ASSERT_NE (testAudio->getSample(), nullptr);
     EXPECT_TRUE (testAudio->getSample()->holdsAudio());
+    processor->releaseResources();
+    processor.reset();
 }

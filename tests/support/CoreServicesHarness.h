@@ -47,6 +47,10 @@ public:
     void setGlobalFormatManager (ZRTGlobalFormatManager* manager) { mGlobalFormatManager = manager; }
     void setLastBPM (float bpm) { mLastBPM = bpm; }
     void setTimelineJustSkipped (bool skipped) { mTimelineSkipped = skipped; }
+    /** Both true unless a test says otherwise: a harness stands for a processor that has played
+        and whose background work runs. */
+    void setHasProcessedAudio (bool processed) { mProcessedAudio = processed; }
+    void setBackgroundWorkRunning (bool running) { mBackgroundWorkRunning = running; }
 
     // The real core managers, by their classes.
     ZRTGlobalInfo& getGlobalInfoObject() { return *mGlobalInfo; }
@@ -87,6 +91,8 @@ public:
     void performGlobalSessionStartActions() override { ++mSessionStartCount; }
     void setIsLimiterOn (bool shouldBeOn) override { mLimiterOn = shouldBeOn; }
     void setShouldOutputMidiFromGraph (bool shouldOutput) override { mMidiOutput = shouldOutput; }
+    bool hasProcessedAudio() const override { return mProcessedAudio.load(); }
+    bool isBackgroundWorkRunning() const override { return mBackgroundWorkRunning.load(); }
 
     CoreServicesHarness (const CoreServicesHarness&) = delete;
     CoreServicesHarness& operator= (const CoreServicesHarness&) = delete;
@@ -118,5 +124,7 @@ private:
     std::atomic<bool> mLimiterOn { false };
     std::atomic<bool> mMidiOutput { false };
     std::atomic<bool> mProfiling { false };
+    std::atomic<bool> mProcessedAudio { true };
+    std::atomic<bool> mBackgroundWorkRunning { true };
 };
 } // namespace pellix::test

@@ -7,6 +7,7 @@
 #include "support/TestSupportFolder.h"
 
 #include <X11/Xlib.h>
+#include <csignal>
 #include <cstdio>
 
 namespace
@@ -30,6 +31,10 @@ int reportXErrorAndContinue (Display* display, XErrorEvent* event)
 
 int main (int argc, char** argv)
 {
+    // A write to a socket whose other end has gone (the framework's message-queue pair while it
+    // shuts down, a symboliser child of a sanitizer run) must fail with EPIPE and be handled where
+    // it happens, as it is in any host, instead of killing the test with SIGPIPE.
+    std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
     XSetErrorHandler (reportXErrorAndContinue);
     juce::ScopedJuceInitialiser_GUI juce;

@@ -1,6 +1,7 @@
 // pellix-host: a small command-line host that loads a built plug-in bundle through JUCE's
 // hosting classes, lists and sets its parameters, renders audio through it and checks that its
 // state survives a round trip into a second instance.
+#include "host/DisplayCapture.h"
 #include "host/HostSignals.h"
 #include "host/PluginHostSession.h"
 #include "shell/samples/ZRTGlobalFormatManager.h"
@@ -34,6 +35,8 @@ BUNDLE is a built .vst3 or .lv2 bundle.
   --bypass               process through the host's bypass
   --output FILE          write the output as a 24-bit WAV file
   --state-check          save the state, restore it into a second instance and compare
+  --screenshot FILE.png  open the plug-in's editor in a window and save what the screen shows
+                         of it as PNG; without a DISPLAY a virtual one (Xvfb) is started
   --help                 this text
 )";
 
@@ -55,6 +58,7 @@ struct Options
     juce::File output;
     bool stateCheck = false;
     bool render = false;
+    juce::File screenshot;
 };
 
 int fail (int code, const juce::String& message)
@@ -144,6 +148,16 @@ bool parseArguments (const juce::StringArray& args, Options& options, juce::Stri
             if (arg == "--seconds") options.seconds = juce::jmin (number, 3600.0);
             else if (arg == "--rate") options.rate = number;
             else options.block = juce::jlimit (1, 1 << 16, (int) number);
+        }
+        else if (arg == "--screenshot")
+        {
+            if (! next (value)) return false;
+            options.screenshot = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            if (! options.screenshot.hasFileExtension (".png"))
+            {
+                error = "--screenshot writes a .png file, not \"" + value + "\"";
+                return false;
+            }
         }
         else if (arg == "--output")
         {
@@ -259,6 +273,45 @@ bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio,
     return true;
 }
 
+/** Opens the instance's editor in a window of its own, captures it from the screen and writes
+    the capture to `file` (a temporary file renamed into place). */
+int saveEditorScreenshot (juce::AudioPluginInstance& instance, const juce::File& file)
+{
+    juce::Image image;
+    juce::Rectangle<int> size;
+
+    // The framework's LV2 embedding on X11 now and then leaves the plug-in's window unmapped:
+    // then the editor is closed and opened again.
+    for (int attempt = 0; attempt < 5 && (! image.isValid() || looksUnpainted (image)); ++attempt)
+    {
+        EditorWindow window;
+        window.setEditor (std::unique_ptr<juce::AudioProcessorEditor> (instance.createEditorIfNeeded()));
+
+        if (window.getEditor() == nullptr)
+            return fail (kRenderError, "the plug-in has no editor");
+
+        image = showAndCapture (window, 5000);
+        size = window.getEditor()->getBounds();
+        window.closeEditor();
+    }
+
+    if (! image.isValid())
+        return fail (kRenderError, "the editor could not be captured from the display");
+
+    juce::MemoryOutputStream png;
+    file.getParentDirectory().createDirectory();
+    juce::TemporaryFile temporary (file);
+
+    if (! juce::PNGImageFormat().writeImageToStream (image, png)
+        || ! temporary.getFile().replaceWithData (png.getData(), png.getDataSize())
+        || ! temporary.overwriteTargetFileWithTemporary())
+        return fail (kRenderError, "cannot write " + file.getFullPathName());
+
+    std::cout << "screenshot of the editor (" << size.getWidth() << " x " << size.getHeight() << "): "
+              << file.getFullPathName() << std::endl;
+    return kOk;
+}
+
 int runStateCheck (PluginHostSession& session, juce::AudioPluginInstance& first, const juce::PluginDescription& description,
                    double rate, int block)
 {
@@ -321,7 +374,7 @@ int run (const Options& options)
     if (! applyParameters (*instance, options, error))
         return fail (kUsageError, error);
 
-    if (options.list || (! options.render && ! options.stateCheck))
+    if (options.list || (! options.render && ! options.stateCheck && options.screenshot == juce::File()))
         printParameters (*instance);
 
     if (options.render)
@@ -358,6 +411,10 @@ int run (const Options& options)
         }
     }
 
+    if (options.screenshot != juce::File())
+        if (const auto result = saveEditorScreenshot (*instance, options.screenshot); result != kOk)
+            return result;
+
     if (options.stateCheck)
         return runStateCheck (session, *instance, description, rate, options.block);
 
@@ -383,6 +440,26 @@ int main (int argc, char** argv)
     if (! parseArguments (args, options, error))
         return fail (kUsageError, error + " (see --help)");
 
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return run (options);
+    // The framework opens the display when it first needs it: a virtual one must exist by then.
+    std::unique_ptr<VirtualDisplay> virtualDisplay;
+    if (options.screenshot != juce::File())
+    {
+        tolerateXErrors();
+
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        {
+            virtualDisplay = VirtualDisplay::start (error);
+            if (virtualDisplay == nullptr)
+                return fail (kLoadError, error);
+            ::setenv ("DISPLAY", virtualDisplay->getName().toRawUTF8(), 1);
+            std::cout << "started a virtual display " << virtualDisplay->getName() << std::endl;
+        }
+    }
+
+    int result = kOk;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        result = run (options);
+    }
+    return result;
 }

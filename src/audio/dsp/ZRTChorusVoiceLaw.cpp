@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
+#include <xsimd/xsimd.hpp>
 
 namespace
 {
@@ -116,28 +114,32 @@ struct VoicePositionLaw
         right = r * delayTime + minimumDelaySeconds;
     }
 
-#if defined(__SSE2__)
+#if XSIMD_WITH_SSE2
+    /** Four voices side by side: the baseline's vectors, which every machine the plug-in runs
+        on has (the law runs once per chunk; wider ones would not pay for their dispatch). */
+    using Lanes4 = xsimd::batch<float, xsimd::sse2>;
+
     /** delays for voices first .. first + 3, the same steps in the same order on four lanes. */
     void delaysOf4 (const ZRTPellix& engine, std::size_t first, const float* xL, const float* xR, float* left, float* right) const noexcept
     {
         const auto& v = engine.mVoices;
-        const auto staticL = _mm_setr_ps (v[first].mStaticPosition[0], v[first + 1].mStaticPosition[0],
-                                          v[first + 2].mStaticPosition[0], v[first + 3].mStaticPosition[0]);
-        const auto staticR = _mm_setr_ps (v[first].mStaticPosition[1], v[first + 1].mStaticPosition[1],
-                                          v[first + 2].mStaticPosition[1], v[first + 3].mStaticPosition[1]);
+        const Lanes4 staticL { v[first].mStaticPosition[0], v[first + 1].mStaticPosition[0], v[first + 2].mStaticPosition[0],
+                               v[first + 3].mStaticPosition[0] };
+        const Lanes4 staticR { v[first].mStaticPosition[1], v[first + 1].mStaticPosition[1], v[first + 2].mStaticPosition[1],
+                               v[first + 3].mStaticPosition[1] };
         auto a = staticL, b = staticR;
 
         if (! modBypass)
         {
-            const auto w = _mm_set1_ps (staticWeight), d = _mm_set1_ps (depth);
-            a = _mm_add_ps (_mm_mul_ps (w, staticL), _mm_mul_ps (d, _mm_loadu_ps (xL)));
-            b = _mm_add_ps (_mm_mul_ps (w, staticR), _mm_mul_ps (d, _mm_loadu_ps (xR)));
+            const Lanes4 w (staticWeight), d (depth);
+            a = w * staticL + d * Lanes4::load_unaligned (xL);
+            b = w * staticR + d * Lanes4::load_unaligned (xR);
         }
 
-        const auto w2 = _mm_set1_ps (widthSquared);
-        const auto m = _mm_mul_ps (_mm_mul_ps (_mm_add_ps (a, b), _mm_set1_ps (0.5f)), _mm_set1_ps (1.0f - widthSquared));
-        auto l = _mm_add_ps (m, _mm_mul_ps (a, w2));
-        auto r = _mm_add_ps (m, _mm_mul_ps (b, w2));
+        const Lanes4 w2 (widthSquared);
+        const auto m = (a + b) * Lanes4 (0.5f) * Lanes4 (1.0f - widthSquared);
+        auto l = m + a * w2;
+        auto r = m + b * w2;
 
         if (smooth)
         {
@@ -145,19 +147,18 @@ struct VoicePositionLaw
             r = positionCurveOf4 (r);
         }
 
-        const auto time = _mm_set1_ps (delayTime), shortest = _mm_set1_ps (minimumDelaySeconds);
-        _mm_store_ps (left, _mm_add_ps (_mm_mul_ps (l, time), shortest));
-        _mm_store_ps (right, _mm_add_ps (_mm_mul_ps (r, time), shortest));
+        const Lanes4 time (delayTime), shortest (minimumDelaySeconds);
+        (l * time + shortest).store_aligned (left);
+        (r * time + shortest).store_aligned (right);
     }
 
     /** positionCurve on four lanes; max and min keep a NaN and a -0 as std::clamp does. */
-    static __m128 positionCurveOf4 (__m128 p) noexcept
+    static Lanes4 positionCurveOf4 (const Lanes4& p) noexcept
     {
-        const auto one = _mm_set1_ps (1.0f);
-        const auto limited = _mm_min_ps (one, _mm_max_ps (_mm_setzero_ps(), p));
-        const auto e = _mm_sub_ps (_mm_mul_ps (_mm_set1_ps (2.0f), limited), one);
-        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), e);
-        return _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (one, _mm_mul_ps (e, magnitude)));
+        const Lanes4 one (1.0f);
+        const auto limited = xsimd::min (one, xsimd::max (Lanes4 (0.0f), p));
+        const auto e = Lanes4 (2.0f) * limited - one;
+        return Lanes4 (0.5f) * (one + e * xsimd::abs (e));
     }
 #endif
 };
@@ -361,7 +362,7 @@ void ZRTChorusVoiceLaw::apply (ZRTPellix& engine, const ZRTChorusLawInputs& rawI
     const VoicePositionLaw law { depth, staticWeight, W2, D, in.modBypass, smooth };
     std::size_t firstScalarVoice = 0;
 
-#if defined(__SSE2__)
+#if XSIMD_WITH_SSE2
     // Four voices at a time where the count allows (all counts but two), each side's positions
     // read as the LFO batch stored them and the delays stored as the ramps read them.
     if (activeVoices % 4 == 0)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "audio/dsp/ZRTChorusDelayArena.h"
+#include "audio/dsp/ZRTChorusDisplay.h"
+#include "audio/dsp/ZRTChorusRamps.h"
 #include "audio/dsp/ZRTDSPBase.h"
 #include "audio/dsp/ZRTMorphingLFO.h"
 #include "audio/dsp/ZRTMultiFilter.h"
@@ -19,9 +22,10 @@
     weighted by mVoiceWeights. Main-line mode (0): the voices see the input unchanged; their sum
     runs through the main line with its feedback.
 
-    All delay lines live in one arena, one contiguous line per voice and side, so that the voices
-    can be processed frame-vectorised, a line at a time or all lines in step. Everything is sized in prepareToPlay (for all 24 voices and
-    the line length of the rate); nothing is allocated or freed while processing.
+    The delay lines live in one arena (ZRTChorusDelayArena); the ramps are planned per chunk
+    (ZRTChorusRamps) and the lines run by the vector kernels (ZRTChorusLines). Everything is
+    sized in prepareToPlay (for all 24 voices and the line length of the rate); nothing is
+    allocated or freed while processing.
 
     Threads: prepareToPlay and reserveForSampleRate allocate and belong to the thread preparing
     the owner; everything else runs on the audio thread and never blocks. The editor reads only
@@ -29,7 +33,7 @@
 class ZRTPellix : public ZRTDSPBase<2>
 {
 public:
-    static constexpr std::size_t maxVoices = 24;
+    static constexpr std::size_t maxVoices = ZRTChorusRamps::maxVoices;
     static constexpr std::size_t mainDelaySmootherIndex = 0;
     static constexpr std::size_t feedbackSmootherIndex = 1;
 
@@ -43,17 +47,7 @@ public:
         float mPhaseOffset[2] { 0.0f, 0.0f };
     };
 
-    /** Values the editor's chorus display reads without a lock, published once per block. */
-    struct DisplayState
-    {
-        std::atomic<std::size_t> numVoices { 0 };
-        std::atomic<int> smoothMode { 1 };
-        std::atomic<float> feedbackAmount { 0.0f };
-        std::atomic<float> modDepth { 0.0f };
-        std::atomic<float> maxDelay { 0.5f };
-        std::array<std::atomic<float>, maxVoices> voiceDelayLeft {};
-        std::array<std::atomic<float>, maxVoices> voiceDelayRight {};
-    };
+    using DisplayState = ZRTChorusDisplayState;
 
     ZRTPellix();
     ~ZRTPellix() override;
@@ -108,9 +102,9 @@ public:
     ZRTSmoothedValue& getMainDelaySmoother() noexcept { return mSmoothers[mainDelaySmootherIndex]; }
     ZRTSmoothedValue& getFeedbackSmoother() noexcept { return mSmoothers[feedbackSmootherIndex]; }
 
-    std::int32_t getDelayLength() const noexcept { return mDelayLength; }
+    std::int32_t getDelayLength() const noexcept { return mLines.getLength(); }
     std::int32_t getWriteIndex() const noexcept { return mWriteIndex; }
-    std::size_t getArenaCapacity() const noexcept { return mArenaCapacity; }
+    std::size_t getArenaCapacity() const noexcept { return mLines.getCapacity(); }
     const DisplayState& getDisplayState() const noexcept { return mDisplay; }
 
     /** Reads a line at a delay in samples with linear interpolation, wrapping at the line end
@@ -146,24 +140,6 @@ private:
     static constexpr int chunkFrames = 512;
     /** The most line frames (lines x chunk frames) a chunk runs with its lines in step. */
     static constexpr std::size_t maxLineFramesInStep = 4096;
-    static constexpr std::size_t numLines = 2 * maxVoices + 2;
-
-    /** Delay ramps of all voices, one side per block. */
-    struct RampLanes
-    {
-        float value[maxVoices] {};
-        float target[maxVoices] {};
-        float step[maxVoices] {};
-        std::int32_t countdown[maxVoices] {};
-    };
-
-    static std::int32_t delayLengthFor (float sampleRate) noexcept;
-    static std::size_t strideFor (std::int32_t length) noexcept;
-
-    float* lineFor (std::size_t line) noexcept { return mArena + line * mLineStride; }
-    float* voiceLine (std::size_t voice, int side) noexcept { return lineFor (voice * 2 + (std::size_t) side); }
-    float* mainLine (int side) noexcept { return lineFor (2 * maxVoices + (std::size_t) side); }
-    void clearLine (std::size_t line) noexcept;
 
     /** Every voice's two lines over a chunk: plans each line's ramp (and moves the ramps on
         past the chunk), then per frame writes (with the voice's own feedback in smooth mode),
@@ -175,22 +151,36 @@ private:
     void processLines (std::size_t voices, int numFrames, float* left, float* right, const float* feedbackPerFrame,
                        float* accLeft, float* accRight) noexcept;
 
+    /** Plans every line's runs over a chunk and moves the ramps on past it. */
+    void planRamps (std::size_t voices, const ZRTChorusRamps::ChunkShape& chunk, ZRTChorusRamps::SidePlan (&plans)[2]) noexcept;
+
+    /** Whether every line of a chunk groups the same frames, and the lines are few enough, for
+        the kernels to run them in step. */
+    bool linesRunInStep (std::size_t voices, int numFrames, const ZRTChorusRamps::SidePlan (&plans)[2], bool feedback) const noexcept;
+
+    /** The lines' passes over a chunk as planned, each line's last tap left in mLastOutput. */
+    template <bool feedback>
+    void runLinesInStep (std::size_t voices, int numFrames, const ZRTChorusRamps::SidePlan (&plans)[2], float* left, float* right,
+                         const float* feedbackPerFrame, float* accLeft, float* accRight) noexcept;
+    template <bool feedback>
+    void runLinesOneByOne (std::size_t voices, int numFrames, const ZRTChorusRamps::SidePlan (&plans)[2], float* left, float* right,
+                           const float* feedbackPerFrame, float* accLeft, float* accRight) noexcept;
+
     void processChunk (float* left, float* right, int numFrames) noexcept;
+    void processMainLine (float* left, float* right, int numFrames, const float* feedbackPerFrame, const float* accLeft,
+                          const float* accRight) noexcept;
     void publishDisplay() noexcept;
 
+    ZRTChorusDelayArena mLines;
     std::int32_t mWriteIndex = 0;
-    std::int32_t mDelayLength = 1;
     std::int32_t mVoiceRampLength = 0;
-    RampLanes mRamps[2];
+    ZRTChorusRamps::RampLanes mRamps[2];
     float mLastOutput[2][maxVoices] {};
-    bool mLineClear[numLines] {};
-
-    juce::HeapBlock<float> mArenaStorage;
-    float* mArena = nullptr;
-    std::size_t mArenaCapacity = 0;
-    std::size_t mLineStride = 0;
 
     int mGroupWidth = 1;
+    const ZRTDelayLineKernels* mLineKernels = nullptr;
+    const ZRTChorusRampKernels* mRampKernels = nullptr;
+    const ZRTChorusRampKernels* mNarrowRampKernels = nullptr; // four voices at a time, for the rest of the widest's
 
     bool mLfoRatesSet = false;
     bool mHasPendingTime = false;

@@ -9,9 +9,7 @@
 #include "parameters/ZRTSessionInfo.h"
 #include "core/ZRTProcessorInterface.h"
 
-#if defined(__SSE2__)
- #include <xmmintrin.h>
-#endif
+#include <xsimd/xsimd.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -29,16 +27,25 @@ bool takeFlag (std::atomic<bool>& flag) noexcept
     return flag.load (std::memory_order_acquire) && flag.exchange (false);
 }
 
-#if defined(__SSE2__)
-/** std::max (std::max (l0, l1), std::max (l2, l3)) of the four lanes, without a trip through
-    memory. std::max (a, b) is (a < b ? b : a), which is what MAXPS makes of (b, a): its result
-    is the first operand when it is the greater and the second otherwise (a NaN on either side
-    included), so every NaN and zero comes out as the plain expression leaves it. */
-inline float largestLaneOf (__m128 lanes) noexcept
+#if XSIMD_WITH_SSE2
+/** Four samples side by side: the baseline's vectors (a block's peaks are memory-bound). */
+using Lanes4 = xsimd::batch<float, xsimd::sse2>;
+using LaneOrder4 = xsimd::batch<std::uint32_t, xsimd::sse2>;
+
+/** std::max (std::max (l0, l1), std::max (l2, l3)) of the four lanes. std::max (a, b) is
+    (a < b ? b : a), which is what the vector max makes of (b, a): its result is the first
+    operand when it is the greater and the second otherwise (a NaN on either side included), so
+    every NaN and zero comes out as the plain expression leaves it. */
+inline float largestLaneOf (const Lanes4& lanes) noexcept
 {
-    const auto swapped = _mm_shuffle_ps (lanes, lanes, _MM_SHUFFLE (2, 3, 0, 1)); // l1 l0 l3 l2
-    const auto pairs = _mm_max_ps (swapped, lanes);                            // max(l0,l1) . max(l2,l3) .
-    return _mm_cvtss_f32 (_mm_max_ss (_mm_movehl_ps (pairs, pairs), pairs));
+    const auto swapped = xsimd::swizzle (lanes, xsimd::batch_constant<LaneOrder4, 1, 0, 3, 2>()); // l1 l0 l3 l2
+    const auto pairs = xsimd::max (swapped, lanes);                                            // max(l0,l1) . max(l2,l3) .
+    return xsimd::max (xsimd::swizzle (pairs, xsimd::batch_constant<LaneOrder4, 2, 3, 2, 3>()), pairs).get (0);
+}
+
+inline Lanes4 largerMagnitudes (const Lanes4& peaks, const float* samples) noexcept
+{
+    return xsimd::max (peaks, xsimd::abs (Lanes4::load_unaligned (samples)));
 }
 #endif
 
@@ -53,12 +60,11 @@ float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexce
     float peak = 0.0f;
     int i = 0;
 
-#if defined(__SSE2__)
-    const auto signBits = _mm_set1_ps (-0.0f);
-    auto peaks = _mm_setzero_ps();
+#if XSIMD_WITH_SSE2
+    Lanes4 peaks (0.0f);
 
     for (; i + 4 <= n; i += 4)
-        peaks = _mm_max_ps (peaks, _mm_andnot_ps (signBits, _mm_loadu_ps (samples + i)));
+        peaks = largerMagnitudes (peaks, samples + i);
 
     peak = largestLaneOf (peaks);
 #endif
@@ -75,21 +81,19 @@ float peakOfChannel (const juce::AudioBuffer<float>& buffer, int channel) noexce
     peaks are the same bit for bit (NaNs included). */
 void peaksOfFirstTwoChannels (const juce::AudioBuffer<float>& buffer, float (&peaks)[2]) noexcept
 {
-#if defined(__SSE2__)
+#if XSIMD_WITH_SSE2
     if (! buffer.hasBeenCleared() && buffer.getNumChannels() >= 2 && buffer.getNumSamples() > 0)
     {
         const auto* left = buffer.getReadPointer (0);
         const auto* right = buffer.getReadPointer (1);
         const auto n = buffer.getNumSamples();
-        const auto signBits = _mm_set1_ps (-0.0f);
-        auto leftPeaks = _mm_setzero_ps();
-        auto rightPeaks = _mm_setzero_ps();
+        Lanes4 leftPeaks (0.0f), rightPeaks (0.0f);
         int i = 0;
 
         for (; i + 4 <= n; i += 4)
         {
-            leftPeaks = _mm_max_ps (leftPeaks, _mm_andnot_ps (signBits, _mm_loadu_ps (left + i)));
-            rightPeaks = _mm_max_ps (rightPeaks, _mm_andnot_ps (signBits, _mm_loadu_ps (right + i)));
+            leftPeaks = largerMagnitudes (leftPeaks, left + i);
+            rightPeaks = largerMagnitudes (rightPeaks, right + i);
         }
 
         for (int channel = 0; channel < 2; ++channel)
@@ -281,7 +285,6 @@ void ZRTPellixNode::prepareToPlay (double sampleRate, int maximumBlockSize)
     ZRTProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
 
     mPreparedSampleRate = sampleRate;
-    mPreparedBlockSize = maximumBlockSize;
     const auto rate = static_cast<float> (sampleRate);
     const auto block = static_cast<float> (maximumBlockSize);
 
@@ -329,54 +332,6 @@ void ZRTPellixNode::resetAudioState() noexcept
 }
 
 //==============================================================================
-void ZRTPellixNode::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const BlockLock lock (*this);
-
-    // A suspension waits for this lock, so a block that got it after the suspension is silent;
-    // so is one that could not get it in time.
-    if (! lock.letsBlockRun (buffer))
-        return;
-
-    const ZRTNoDenormalsGuard noDenormals;
-
-    if (! mIsPrepared.load())
-    {
-        // Being bypassed: released before the graph flags the bypass. The bypass passes the
-        // input through, so this block does too, and nothing needs preparing.
-        if (mBypassedProperty.load())
-            return;
-
-        // Preparing allocates, so it happens on the message thread; until then, silence.
-        buffer.clear();
-        requestPreparationOnMessageThread();
-        return;
-    }
-
-    if (buffer.getNumChannels() < 2)
-    {
-        buffer.clear();
-        return;
-    }
-
-    const auto total = buffer.getNumSamples();
-
-    if (total <= mPreparedBlockSize)
-    {
-        processChunk (buffer);
-        return;
-    }
-
-    // Longer than prepared (the graph never sends such blocks): the dry copy and the crossover
-    // buffer hold one prepared block, so the work is cut to that size.
-    for (int start = 0; start < total; start += mPreparedBlockSize)
-    {
-        float* channels[2] = { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
-        juce::AudioBuffer<float> chunk (channels, 2, juce::jmin (mPreparedBlockSize, total - start));
-        processChunk (chunk);
-    }
-}
-
 void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const BlockLock lock (*this);
@@ -392,10 +347,29 @@ void ZRTPellixNode::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce
         requestReleaseOnMessageThread();
 }
 
-void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
+void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
 {
-    const auto numSamples = buffer.getNumSamples();
+    const ZRTNoDenormalsGuard noDenormals;
 
+    if (buffer.getNumChannels() < 2)
+    {
+        buffer.clear();
+        return;
+    }
+
+    takeFlagsAndParameters (buffer);
+    processSignalChain (buffer);
+}
+
+bool ZRTPellixNode::passesThroughUnprepared() const noexcept
+{
+    // Being bypassed: released before the graph flags the bypass. The bypass passes the input
+    // through, so this block does too, and nothing needs preparing.
+    return mBypassedProperty.load();
+}
+
+void ZRTPellixNode::takeFlagsAndParameters (const juce::AudioBuffer<float>& buffer) noexcept
+{
     assertUserPropertiesNotUsingDefault();
     advanceBlockCaches();
 
@@ -433,6 +407,11 @@ void ZRTPellixNode::processChunk (juce::AudioBuffer<float>& buffer) noexcept
         mOutputGainStage.getSmoother (0).setCurrentAndTargetValue (mParameterValues[OutputGain]);
         mDryWet.getSmoother (0).setCurrentAndTargetValue (mParameterValues[DryWet]);
     }
+}
+
+void ZRTPellixNode::processSignalChain (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
 
     // The voice law touches only the engine, so it may run before the input stages, and then
     // its long chain of dependent steps overlaps their work; not when the input fade may reset

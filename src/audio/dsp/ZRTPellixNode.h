@@ -8,6 +8,8 @@
 #include "audio/dsp/ZRTSoftClipLimiter.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "parameters/ZRTNodeDefines.h"
+#include "parameters/ZRTParameters.h"
 
 #include <array>
 #include <atomic>
@@ -33,25 +35,13 @@
 class ZRTPellixNode : public ZRTProcessorNodeBase
 {
 public:
-    static constexpr int nodeID = 3;
-    static constexpr int numParameters = 11;
+    static constexpr int nodeID = ZRTNodeDefines::PellixMainNodeID;
+    static constexpr int numParameters = ZRTParameters::NumParameters;
     static constexpr int numScopeLanes = 2;
 
-    /** Parameter slots, in the order of the parameter table. */
-    enum ParameterIndex
-    {
-        InputGain = 0,
-        OutputGain,
-        DryWet,
-        TimeNorm,
-        ModDepth,
-        ModRate,
-        ModRandomize,
-        Width,
-        Feedback,
-        HPFreq,
-        LPFreq
-    };
+    /** Parameter slots: the parameter table's indices (slot = host parameter index). */
+    using ParameterIndex = ZRTParameters::Index;
+    using enum ZRTParameters::Index;
 
     /** One filter's left-channel coefficient set as published for the editor's filter graphic. */
     class FilterDisplayCoefficients
@@ -79,11 +69,6 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     /** Marks the node unprepared; the engine and its memory are kept. Never on the audio thread. */
     void releaseResources() override;
-    /** Audio thread; never allocates or sleeps. Holds the node's processing lock as a
-        BlockLock (a bounded spin in real time); silent while suspended or when the lock could
-        not be had. Blocks longer than prepared are processed in prepared-size chunks. */
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using ZRTProcessorNodeBase::processBlock;
     /** Audio thread: passes the buffer through (silence while suspended); a node still prepared
         while bypassed asks to be released on the message thread. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -131,7 +116,6 @@ public:
 
     ZRTProcessorNodePlaybackResetHelper& getPlaybackResetHelper() noexcept { return *mPlaybackResetHelper; }
     double getPreparedSampleRate() const noexcept { return mPreparedSampleRate; }
-    int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
 
 protected:
     ZRTGain mInputGainStage;
@@ -153,7 +137,15 @@ private:
     class GlobalSettingsMirror;
 
     static BusesProperties makeNodeBuses();
-    void processChunk (juce::AudioBuffer<float>& buffer) noexcept;
+    /** A chunk: the pending flags and the parameters, then the signal chain. */
+    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept override;
+    bool passesThroughUnprepared() const noexcept override;
+    /** The base's transport, reset and resync flags, the parameters' values for the chunk, and
+        the gains' start after a preparation. */
+    void takeFlagsAndParameters (const juce::AudioBuffer<float>& buffer) noexcept;
+    /** Input gain and dry copy, input fade, band filters, the chorus engine, crossover return,
+        dry/wet, output gain, limiter, output fade, meters and scope. */
+    void processSignalChain (juce::AudioBuffer<float>& buffer) noexcept;
     void processBandFilters (float* left, float* right, int numSamples, bool crossover) noexcept;
     void pushScopeValues() noexcept;
     void resetAudioState() noexcept;
@@ -184,7 +176,6 @@ private:
     bool mStartGainsAtTargets = true;     // audio thread, set by preparation
     bool mResyncAfterPreparation = false; // audio thread, set by preparation
     double mPreparedSampleRate = 0.0;
-    int mPreparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTPellixNode)
 };

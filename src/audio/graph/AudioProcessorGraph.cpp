@@ -335,6 +335,12 @@ juce::StringArray AudioProcessorGraph::describeRenderSequence() const
     return mSequence != nullptr ? mSequence->describe() : juce::StringArray();
 }
 
+bool AudioProcessorGraph::isRenderSequenceSimpleChain() const
+{
+    const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too
+    return mSequence != nullptr && mSequence->isSimpleChain();
+}
+
 std::pair<int, int> AudioProcessorGraph::getRenderSequenceBufferCounts() const
 {
     const juce::ScopedLock sl (getCallbackLock()); // reads only: writers hold it too

@@ -262,6 +262,9 @@ public:
         empty when none is installed. Not for the audio thread. */
     juce::StringArray describeRenderSequence() const;
 
+    /** Whether the installed sequence is the plain graph's, which runs as a direct chain. */
+    bool isRenderSequenceSimpleChain() const;
+
     /** The sizes of the installed sequence's audio and MIDI buffer tables ({0, 0} without one). */
     std::pair<int, int> getRenderSequenceBufferCounts() const;
 

@@ -35,9 +35,6 @@ public:
         /** A short text naming the operation and its buffers, for diagnostics and tests. */
         virtual juce::String describe() const = 0;
 
-        /** The MIDI buffer this operation empties, or -1 when it does something else. */
-        int clearedMidiBuffer = -1;
-
         JUCE_DECLARE_NON_COPYABLE (RenderingOp)
     };
 
@@ -68,7 +65,6 @@ public:
     void addClearMidiBufferOp (int index)
     {
         addLambda ([index] (const Context& c) { c.midiBuffers[index].clear(); }, "clearMidi " + juce::String (index));
-        ops.getLast()->clearedMidiBuffer = index;
     }
 
     void addCopyMidiBufferOp (int sourceIndex, int destIndex)
@@ -118,8 +114,6 @@ public:
 
         for (auto& m : midiBuffers)
             m.ensureSize (reservedMidiBytes);
-
-        findDirectChain();
     }
 
     /** Frees most memory when the graph releases its resources. */
@@ -135,6 +129,50 @@ public:
 
     /** The largest block this sequence processes without splitting it. */
     int getMaximumBlockSize() const noexcept { return renderingBuffer.getNumSamples(); }
+
+    /** How many operations the sequence holds. */
+    int getNumOperations() const noexcept { return ops.size(); }
+
+    /** The nodes of the plain graph's sequence, as its builder found them. */
+    struct SimpleChainNodes
+    {
+        const AudioProcessorGraph::Node* audioIn = nullptr;
+        const AudioProcessorGraph::Node* midiIn = nullptr;
+        const AudioProcessorGraph::Node* processor = nullptr;
+        const AudioProcessorGraph::Node* audioOut = nullptr;
+        const AudioProcessorGraph::Node* midiOut = nullptr;
+        int midiBuffer = 0;
+    };
+
+    /** Told by the builder, once the operations are complete, that they are exactly the plain
+        graph's: the audio input writes the block into two work channels, the one processor
+        works on them in place, the audio output reads them, the MIDI input (after clearing the
+        one MIDI buffer that all five share) fills it before the processor runs and the MIDI
+        output (after clearing it again) reads it after; no other operation. Such a sequence
+        may run as a direct chain (see performDirect). Off the audio thread. */
+    void markAsSimpleChain (const SimpleChainNodes& nodes)
+    {
+        const auto find = [this] (const AudioProcessorGraph::Node* node) -> ProcessOp*
+        {
+            for (auto* op : ops)
+                if (auto* process = dynamic_cast<ProcessOp*> (op); process != nullptr && process->node.get() == node)
+                    return process;
+
+            return nullptr;
+        };
+
+        DirectChain chain { find (nodes.audioIn), find (nodes.midiIn), find (nodes.processor),
+                            find (nodes.audioOut), find (nodes.midiOut), nodes.midiBuffer };
+
+        if (chain.audioIn != nullptr && chain.midiIn != nullptr && chain.processor != nullptr
+            && chain.audioOut != nullptr && chain.midiOut != nullptr)
+            direct = chain;
+        else
+            jassertfalse; // the builder named a node that has no processing step
+    }
+
+    /** Whether the builder marked this sequence as the plain graph's. */
+    bool isSimpleChain() const noexcept { return direct.has_value(); }
 
     /** One line per operation. */
     juce::StringArray describe() const
@@ -383,13 +421,6 @@ private:
             }
         }
 
-        /** Whether the processor is one of the graph's input or output processors of this kind. */
-        bool isIO (typename AudioProcessorGraph::AudioGraphIOProcessor::IODeviceType type) const
-        {
-            const auto* io = dynamic_cast<const AudioProcessorGraph::AudioGraphIOProcessor*> (&processor);
-            return io != nullptr && io->getType() == type;
-        }
-
         /** For the graph's input and output processors: runs plainly, neither suspended nor
             bypassed. They have no bypass parameter (the class is final and keeps the framework's
             none), so the node's own flag is their whole bypass state: no virtual call to ask. */
@@ -447,42 +478,6 @@ private:
             return audioIn->ioRunsPlainly() && midiIn->ioRunsPlainly() && audioOut->ioRunsPlainly() && midiOut->ioRunsPlainly();
         }
     };
-
-    /** Off the audio thread, once the operations are complete: recognises the plain graph. */
-    void findDirectChain()
-    {
-        using IO = AudioProcessorGraph::AudioGraphIOProcessor;
-        direct.reset();
-
-        if (ops.size() != 7)
-            return;
-
-        auto* audioIn = dynamic_cast<ProcessOp*> (ops[0]);
-        auto* midiIn = dynamic_cast<ProcessOp*> (ops[2]);
-        auto* processor = dynamic_cast<ProcessOp*> (ops[3]);
-        auto* audioOut = dynamic_cast<ProcessOp*> (ops[4]);
-        auto* midiOut = dynamic_cast<ProcessOp*> (ops[6]);
-
-        if (audioIn == nullptr || midiIn == nullptr || processor == nullptr || audioOut == nullptr || midiOut == nullptr)
-            return;
-
-        const auto midiBuffer = processor->midiBufferToUse;
-        const auto& channels = processor->audioChannelsToUse;
-        const juce::Array<int> silent { 0 };
-
-        const bool plain = audioIn->isIO (IO::audioInputNode) && midiIn->isIO (IO::midiInputNode)
-                           && dynamic_cast<const IO*> (&processor->processor) == nullptr
-                           && audioOut->isIO (IO::audioOutputNode) && midiOut->isIO (IO::midiOutputNode)
-                           && ops[1]->clearedMidiBuffer == midiBuffer && ops[5]->clearedMidiBuffer == midiBuffer
-                           && audioIn->midiBufferToUse == midiBuffer && midiIn->midiBufferToUse == midiBuffer
-                           && audioOut->midiBufferToUse == midiBuffer && midiOut->midiBufferToUse == midiBuffer
-                           && channels.size() == 2 && channels[0] > 0 && channels[1] > 0 && channels[0] != channels[1]
-                           && audioIn->audioChannelsToUse == channels && audioOut->audioChannelsToUse == channels
-                           && midiIn->audioChannelsToUse == silent && midiOut->audioChannelsToUse == silent;
-
-        if (plain)
-            direct = DirectChain { audioIn, midiIn, processor, audioOut, midiOut, midiBuffer };
-    }
 
     /** The plain graph's block, with the result of every operation but without moving the audio
         through the work channels: the processor works on the block itself.

@@ -31,13 +31,16 @@ public:
 
         for (int i = 0; i < orderedNodes.size(); ++i)
         {
+            const auto opsBefore = sequence.getNumOperations();
             createRenderingOpsForNode (*orderedNodes.getUnchecked (i), i);
+            steps.getReference (i).numOps = sequence.getNumOperations() - opsBefore;
             markAnyUnusedBuffersAsFree (audioBuffers, i);
             markAnyUnusedBuffersAsFree (midiBuffers, i);
         }
 
         sequence.audioBufferCount = audioBuffers.size();
         sequence.midiBufferCount = midiBuffers.size();
+        markSimpleChainIfPlain();
     }
 
     int getTotalLatency() const noexcept { return totalLatency; }
@@ -85,6 +88,79 @@ private:
         void setFree() noexcept { channel = { NodeID (freeNodeID), 0 }; }
         void setAssignedToNonExistentNode() noexcept { channel = { NodeID (zeroNodeID), 0 }; }
     };
+
+    //==============================================================================
+    /** What the builder gave one node, in the order of the sequence. */
+    struct Step
+    {
+        Node* node = nullptr;
+        juce::Array<int> audioChannels;
+        int midiBuffer = 0;
+        bool midiCleared = false; // the node's MIDI buffer was cleared for it before it runs
+        int numOps = 0;           // this node's operations, its processing included
+    };
+
+    /** Marks the sequence as the plain graph's when the steps made for it are exactly that: the
+        audio input node, the MIDI input node, one stereo processor that takes and makes no
+        MIDI, the audio output node and the MIDI output node, each with its processing step
+        alone (the MIDI nodes after a clearing of their buffer), the MIDI input before the
+        processor and the MIDI output after it, the processor working in place on the two work
+        channels that the audio input writes and the audio output reads, one MIDI buffer for all.
+        Anything else the builder emitted leaves the sequence to run step by step. */
+    void markSimpleChainIfPlain()
+    {
+        using IO = AudioProcessorGraph::AudioGraphIOProcessor;
+
+        if (steps.size() != 5)
+            return;
+
+        const auto typeOf = [] (const Step& step)
+        {
+            const auto* io = dynamic_cast<const IO*> (step.node->getProcessor());
+            return io != nullptr ? static_cast<int> (io->getType()) : -1;
+        };
+
+        const auto find = [&] (int type) -> int
+        {
+            for (int i = 0; i < steps.size(); ++i)
+                if (typeOf (steps.getReference (i)) == type)
+                    return i;
+
+            return -1;
+        };
+
+        const auto audioIn = find (IO::audioInputNode), midiIn = find (IO::midiInputNode), processor = find (-1);
+        const auto audioOut = find (IO::audioOutputNode), midiOut = find (IO::midiOutputNode);
+
+        if (audioIn < 0 || midiIn < 0 || processor < 0 || audioOut < 0 || midiOut < 0)
+            return;
+
+        const auto& p = steps.getReference (processor);
+        const auto& channels = p.audioChannels;
+        auto* processorNode = p.node->getProcessor();
+
+        for (const auto& step : steps)
+            if (step.midiBuffer != p.midiBuffer)
+                return;
+
+        // The MIDI nodes have no audio: they get the silent channel, if any.
+        const auto silentOnly = [] (const juce::Array<int>& list) { return list.isEmpty() || list == juce::Array<int> { 0 }; };
+
+        const bool plain = audioIn < processor && midiIn < processor && processor < audioOut && processor < midiOut
+                           && ! processorNode->acceptsMidi() && ! processorNode->producesMidi()
+                           && p.numOps == 1 && steps.getReference (audioIn).numOps == 1 && steps.getReference (audioOut).numOps == 1
+                           && steps.getReference (midiIn).midiCleared && steps.getReference (midiIn).numOps == 2
+                           && steps.getReference (midiOut).midiCleared && steps.getReference (midiOut).numOps == 2
+                           && channels.size() == 2 && channels[0] > 0 && channels[1] > 0 && channels[0] != channels[1]
+                           && steps.getReference (audioIn).audioChannels == channels
+                           && steps.getReference (audioOut).audioChannels == channels
+                           && silentOnly (steps.getReference (midiIn).audioChannels)
+                           && silentOnly (steps.getReference (midiOut).audioChannels);
+
+        if (plain)
+            sequence.markAsSimpleChain ({ steps.getReference (audioIn).node, steps.getReference (midiIn).node, p.node,
+                                          steps.getReference (audioOut).node, steps.getReference (midiOut).node, p.midiBuffer });
+    }
 
     //==============================================================================
     void createOrderedNodeList()
@@ -347,7 +423,10 @@ private:
             const auto midiBufferToUse = getFreeBuffer (midiBuffers);
 
             if (processor.acceptsMidi() || processor.producesMidi())
+            {
                 sequence.addClearMidiBufferOp (midiBufferToUse);
+                midiClearedForNode = true;
+            }
 
             return midiBufferToUse;
         }
@@ -410,9 +489,14 @@ private:
             const auto srcIndex = getBufferContaining (midiBuffers, firstSource);
 
             if (srcIndex >= 0)
+            {
                 sequence.addCopyMidiBufferOp (srcIndex, midiBufferToUse);
+            }
             else
+            {
                 sequence.addClearMidiBufferOp (midiBufferToUse);
+                midiClearedForNode = true;
+            }
 
             reusableInputIndex = 0;
             const auto nodeDelay = getNodeDelay (firstSource.node);
@@ -458,6 +542,7 @@ private:
         juce::Array<int> audioChannelsToUse;
         const auto maxLatency = getInputLatencyForNode (node);
         sharedCopies.clear();
+        midiClearedForNode = false;
 
         for (int inputChan = 0; inputChan < numIns; ++inputChan)
         {
@@ -488,6 +573,7 @@ private:
             totalLatency = std::max (totalLatency, nodeDelay);
 
         sequence.addProcessOp (node, audioChannelsToUse, totalChans, midiBufferToUse);
+        steps.add ({ &node, audioChannelsToUse, midiBufferToUse, midiClearedForNode, 0 });
     }
 
     //==============================================================================
@@ -498,6 +584,8 @@ private:
     std::unordered_map<juce::uint32, int> delays;
     int totalLatency = 0;
     std::vector<std::pair<NodeAndChannel, int>> sharedCopies; // per node: source -> its shared copy
+    juce::Array<Step> steps;                                   // one per node, in sequence order
+    bool midiClearedForNode = false;                           // per node, while its steps are made
 
     JUCE_DECLARE_NON_COPYABLE (RenderSequenceBuilder)
 };

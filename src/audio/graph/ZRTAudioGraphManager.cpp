@@ -19,7 +19,7 @@ const juce::Identifier ZRTAudioGraphManager::DESTINATION_CHANNEL_IDENTIFIER { "D
 
 namespace
 {
-constexpr int effectNodeID = 3;
+constexpr int effectNodeID = ZRTNodeDefines::PellixMainNodeID;
 
 QuorvelAudio::AudioProcessorGraph::Connection makeConnection (int sourceNode, int sourceChannel, int destinationNode, int destinationChannel)
 {

@@ -97,8 +97,9 @@ ZRTProcessorNodeBase::~ZRTProcessorNodeBase()
 }
 
 //==============================================================================
-void ZRTProcessorNodeBase::prepareToPlay (double sampleRate, int)
+void ZRTProcessorNodeBase::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    mPreparedBlockSize = maximumBlockSize;
     updateParameterRampLengths (sampleRate);
 
     for (auto& lane : mScopeLanes)
@@ -168,6 +169,44 @@ bool ZRTProcessorNodeBase::BlockLock::letsBlockRun (juce::AudioBuffer<float>& bu
 
     buffer.clear();
     return false;
+}
+
+void ZRTProcessorNodeBase::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const BlockLock lock (*this);
+
+    // A suspension waits for this lock, so a block that got it after the suspension is silent;
+    // so is one that could not get it in time.
+    if (! lock.letsBlockRun (buffer))
+        return;
+
+    if (! mIsPrepared.load())
+    {
+        if (passesThroughUnprepared())
+            return;
+
+        // Preparing allocates, so it happens on the message thread; until then, silence.
+        buffer.clear();
+        requestPreparationOnMessageThread();
+        return;
+    }
+
+    const auto total = buffer.getNumSamples();
+
+    if (total <= mPreparedBlockSize)
+    {
+        processChunk (buffer, midi);
+        return;
+    }
+
+    // Longer than prepared (the graph never sends such blocks): what a node sized for one
+    // prepared block holds would not take it, so the work is cut to that size.
+    for (int start = 0; start < total; start += mPreparedBlockSize)
+    {
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        juce::jmin (mPreparedBlockSize, total - start));
+        processChunk (chunk, midi);
+    }
 }
 
 void ZRTProcessorNodeBase::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

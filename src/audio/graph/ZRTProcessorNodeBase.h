@@ -69,9 +69,13 @@ public:
         to be released on the message thread. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using ZRTProcessorNodeDeepBase::processBlockBypassed;
-    /** Audio thread. Nodes hold the processing lock while they run and are silent while
-        suspended: the graph leaves the check to them. */
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override = 0;
+    /** Audio thread; never allocates or sleeps. Holds the processing lock as a BlockLock for
+        the block (the graph leaves the check to the nodes): silent while suspended or when the
+        lock could not be had. An unprepared node is silent and asks to be prepared on the
+        message thread, but for one on its way to being bypassed, which passes the block
+        through. A prepared node processes the block in chunks of at most the prepared block
+        size (processChunk). */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
     using ZRTProcessorNodeDeepBase::processBlock;
     /** Any thread: the next block flushes and resynchronises. */
     void reset() override;
@@ -143,6 +147,7 @@ public:
     };
 
     bool isNodePrepared() const noexcept { return mIsPrepared.load(); }
+    int getPreparedBlockSize() const noexcept { return mPreparedBlockSize; }
 
     /** Sets every bound parameter's ramp to one host block counted in samples at
         `nodeSampleRate`; each ramp then jumps to its parameter's value. Any thread but audio. */
@@ -189,10 +194,20 @@ public:
     std::optional<float> mPreviousTempo, mBlockTempo;                           // audio thread
     std::optional<juce::int64> mPreviousTimeInSamples, mBlockTimeInSamples;    // audio thread
 
+protected:
+    /** A block or a part of one, at most the prepared block size, of a prepared node under the
+        processing lock. Audio thread; never allocates or sleeps. */
+    virtual void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept = 0;
+
+    /** Whether an unprepared node passes a block through instead of making it silent and
+        asking to be prepared: a node released before the graph flags its bypass. */
+    virtual bool passesThroughUnprepared() const noexcept { return false; }
+
 private:
     class Maintenance;
     std::unique_ptr<Maintenance> mMaintenance;
     mutable QuorvelAudio::ZRTNodeLock mProcessingLock;
+    int mPreparedBlockSize = 0;
     bool mBlockTempoLooked = false;
     bool mBlockTimeLooked = false;
 

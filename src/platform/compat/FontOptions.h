@@ -1,5 +1,7 @@
 #pragma once
 
+// The JUCE 8 interfaces that JUCE 7.0.5 lacks, one small stand-in each.
+//
 // JUCE 7.0.5 has no juce::FontOptions (added in JUCE 8). This is a small stand-in with the same
 // builder interface; a juce::Font is made from it through its conversion operator, so that
 // `juce::Font font (juce::FontOptions (typeface).withPointHeight (10.0f));` compiles on both.
@@ -122,3 +124,22 @@ private:
 } // namespace juce
 
 #endif
+
+// JUCE 8's GlyphArrangement::getStringBounds. A static member cannot be added to a JUCE 7 class,
+// so callers use this one name on both versions.
+namespace ZRTCompat
+{
+/** The bounds of `text` set on one line in `font`, with the origin at the left end of the
+    baseline (so the top is negative). Empty text gives an empty rectangle. Any thread;
+    allocates. */
+inline juce::Rectangle<float> getStringBounds (const juce::Font& font, juce::StringRef text)
+{
+   #if JUCE_MAJOR_VERSION >= 8
+    return juce::GlyphArrangement::getStringBounds (font, text);
+   #else
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs.getBoundingBox (0, -1, true);
+   #endif
+}
+} // namespace ZRTCompat

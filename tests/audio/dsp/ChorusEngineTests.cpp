@@ -3,13 +3,16 @@
 
 #include "support/AllocationCounter.h"
 #include "support/SignalHelpers.h"
+#include "support/VectorArchitectures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
+#include <string>
 
 #include <sys/resource.h>
 #include <memory>
@@ -343,7 +346,26 @@ TEST (ChorusEngine, GroupWidthsRoundDownToOnesThereIsCodeFor)
     }
 }
 
-TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamples)
+/** Each group width the engine has code for against frame by frame (width 1); the widths of
+    architectures the machine lacks are skipped, saying so. */
+class ChorusGroupWidths : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        const auto arch = ZRTVectorDispatch::archForLanes (GetParam());
+        if (! ZRTVectorDispatch::machineOffers (arch))
+            GTEST_SKIP() << pellix::test::lacksMessage (arch);
+
+        std::cout << "[ widths   ] frame by frame against " << GetParam() << " frames a group ("
+                  << ZRTVectorDispatch::nameOf (arch) << "); this machine runs " << pellix::test::vectorArchitecturesOfMachine() << "\n";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P (Widths, ChorusGroupWidths, ::testing::Values (4, 8, 16),
+                          [] (const auto& info) { return "Frames" + std::to_string (info.param); });
+
+TEST_P (ChorusGroupWidths, GiveTheSamplesOfFrameByFrame)
 {
     struct Case { float rate; int option; bool smooth; int block; float depth; float lfoHz; };
     const Case cases[] = {
@@ -355,7 +377,7 @@ TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamples)
     {
         std::vector<std::vector<float>> outputs;
 
-        for (int width : { 1, 4, 8, 16 })
+        for (int width : { 1, GetParam() })
         {
             auto engine = makeEngine (c.rate, c.block);
             engine->limitGroupWidth (width);
@@ -406,7 +428,7 @@ TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamples)
     them, sit below a group's length or beyond the longest delay, and some lines rest while
     others ramp: every width (width 1 plans and runs each line on its own) gives the same
     samples and the same ramp state. */
-TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamplesWithDelaysSetDirectly)
+TEST_P (ChorusGroupWidths, GiveTheSamplesOfFrameByFrameWithDelaysSetDirectly)
 {
     struct Case { int option; bool smooth; };
     const Case cases[] = { { 5, true }, { 3, true }, { 0, true }, { 1, false } };
@@ -416,7 +438,7 @@ TEST (ChorusEngine, EveryGroupWidthGivesTheSameSamplesWithDelaysSetDirectly)
     {
         std::vector<std::vector<std::uint32_t>> results;
 
-        for (int width : { 1, 4, 8, 16 })
+        for (int width : { 1, GetParam() })
         {
             auto engine = makeEngine (48000.0f, 512);
             engine->limitGroupWidth (width);

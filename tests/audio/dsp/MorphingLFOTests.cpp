@@ -1,4 +1,5 @@
 #include "audio/dsp/ZRTMorphingLFO.h"
+#include "support/VectorArchitectures.h"
 #include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
@@ -325,10 +326,20 @@ void expectBatchFollowsEachLfo (std::vector<ZRTMorphingLFO>& batched, int steps,
     }
 }
 
+/** Eight lanes (AVX2) and one by one, each against the LFOs run one at a time; eight is
+    skipped, saying so, where the machine lacks AVX2. */
 class BatchedLfos : public ::testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override { ZRTMorphingLFO::limitBatchLaneWidth (GetParam()); }
+    void SetUp() override
+    {
+        const auto arch = ZRTVectorDispatch::archForLanes (GetParam());
+        if (arch != ZRTVectorArch::scalar && ! ZRTVectorDispatch::machineOffers (arch))
+            GTEST_SKIP() << pellix::test::lacksMessage (arch);
+
+        ZRTMorphingLFO::limitBatchLaneWidth (GetParam());
+    }
+
     void TearDown() override { ZRTMorphingLFO::limitBatchLaneWidth (8); }
 };
 

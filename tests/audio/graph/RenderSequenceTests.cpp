@@ -46,6 +46,7 @@ TEST (RenderSequence, DefaultGraphCompilesToTheKnownOperationsAndBufferTables)
 
     EXPECT_EQ (toVector (fixture.graph->describeRenderSequence()), expected);
     EXPECT_EQ (fixture.graph->getRenderSequenceBufferCounts(), std::make_pair (3, 2));
+    EXPECT_TRUE (fixture.graph->isRenderSequenceSimpleChain());
     EXPECT_EQ (fixture.graph->getLatencySamples(), fixture.effectNode->getLatencySamples());
     EXPECT_TRUE (fixture.graph->isLatencyReportPending());
 }
@@ -341,6 +342,7 @@ TEST (RenderSequence, PlainGraphHandsOnTheProcessorsOutputAsTheCollectorDoes)
 
     graph.prepareToPlay (48000.0, blockSize);
     ASSERT_EQ (graph.describeRenderSequence().size(), 7) << graph.describeRenderSequence().joinIntoString (" | ");
+    ASSERT_TRUE (graph.isRenderSequenceSimpleChain());
 
     writer->values = { -0.0f, 0.0f, std::numeric_limits<float>::denorm_min(), -1.0e-40f, 0.5f,
                        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -3.25f };
@@ -394,3 +396,85 @@ TEST (RenderSequence, PlainGraphHandsOnTheProcessorsOutputAsTheCollectorDoes)
 
     writer->suspendProcessing (false);
 }
+
+//==============================================================================
+// The builder marks the plain graph's sequence for the direct chain from what it built, and leaves
+// every other shape to run step by step: a
+// processor that takes MIDI (its MIDI buffer is cleared for it), one with latency feeding a second
+// path, a MIDI link, a processor working on three channels, a mono link.
+struct ChainShape
+{
+    const char* name;
+    bool expectSimpleChain;
+    std::vector<int> nodeOrder; // node IDs in the order they are added (3 is the processor)
+    GraphTestProcessor::Options options;
+    std::vector<std::array<int, 4>> links;
+};
+
+class RenderSequenceChainShapes : public ::testing::TestWithParam<ChainShape>
+{
+};
+
+TEST_P (RenderSequenceChainShapes, OnlyThePlainGraphIsMarkedAsASimpleChain)
+{
+    const auto& shape = GetParam();
+    ZRTAudioGraphManager graph (nullptr);
+    graph.setPlayConfigDetails (2, 2, 48000.0, 64);
+
+    for (const auto id : shape.nodeOrder)
+    {
+        const auto nodeID = Graph::NodeID (static_cast<juce::uint32> (id));
+
+        switch (id)
+        {
+            case 1: graph.addNode (makeIO (IO::audioInputNode), nodeID); break;
+            case 2: graph.addNode (makeIO (IO::midiInputNode), nodeID); break;
+            case 4: graph.addNode (makeIO (IO::audioOutputNode), nodeID); break;
+            case 5: graph.addNode (makeIO (IO::midiOutputNode), nodeID); break;
+            default: addTestNode (graph, id, shape.options); break;
+        }
+    }
+
+    for (const auto& link : shape.links)
+        ASSERT_TRUE (graph.insertConnection (connection (link[0], link[1], link[2], link[3])));
+
+    graph.prepareToPlay (48000.0, 64);
+    EXPECT_EQ (graph.isRenderSequenceSimpleChain(), shape.expectSimpleChain)
+        << graph.describeRenderSequence().joinIntoString (" | ");
+
+    // The direct chain hands on what the processor made.
+    auto buffer = makeNoise (2, 64, 11);
+    const auto input = buffer;
+    juce::MidiBuffer midi;
+    graph.processBlock (buffer, midi);
+
+    if (shape.expectSimpleChain)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (buffer.getSample (c, i), input.getSample (c, i) * 0.5f) << "channel " << c << " sample " << i;
+    }
+}
+
+namespace
+{
+const std::vector<std::array<int, 4>> stereoChain { { 1, 0, 3, 0 }, { 1, 1, 3, 1 }, { 3, 0, 4, 0 }, { 3, 1, 4, 1 } };
+GraphTestProcessor::Options halfGain (GraphTestProcessor::Options options = {})
+{
+    options.gain = 0.5f;
+    return options;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (
+    Shapes, RenderSequenceChainShapes,
+    ::testing::Values (
+        ChainShape { "plain", true, { 1, 2, 3, 4, 5 }, halfGain(), stereoChain },
+        ChainShape { "processorTakesMidi", false, { 1, 2, 3, 4, 5 }, halfGain ({ .midi = true }), stereoChain },
+        ChainShape { "midiLinked", false, { 1, 2, 3, 4, 5 }, halfGain ({ .midi = true }),
+                     { { 1, 0, 3, 0 }, { 1, 1, 3, 1 }, { 3, 0, 4, 0 }, { 3, 1, 4, 1 }, { 2, 4096, 3, 4096 } } },
+        ChainShape { "monoLink", false, { 1, 2, 3, 4, 5 }, halfGain(), { { 1, 0, 3, 0 }, { 3, 0, 4, 0 }, { 3, 1, 4, 1 } } },
+        ChainShape { "dryPathBeside", false, { 1, 2, 3, 4, 5 }, halfGain(),
+                     { { 1, 0, 3, 0 }, { 1, 1, 3, 1 }, { 3, 0, 4, 0 }, { 3, 1, 4, 1 }, { 1, 0, 4, 0 } } },
+        ChainShape { "threeChannelProcessor", false, { 1, 2, 3, 4, 5 }, halfGain ({ .inputs = 3, .outputs = 3 }), stereoChain }),
+    [] (const ::testing::TestParamInfo<ChainShape>& info) { return std::string (info.param.name); });

@@ -34,7 +34,7 @@ public:
     {
     }
 
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processChunk (juce::AudioBuffer<float>&, juce::MidiBuffer&) noexcept override {}
     void prepareStateInformation() override {}
     void stateInformationUpdated (bool) override {}
     void playbackStartSync() override {}

@@ -1,0 +1,48 @@
+#include "editor/ZRTMainViewBase.h"
+
+#include "core/ZRTMessageManagerInterface.h"
+#include "core/ZRTProcessorInterface.h"
+
+ZRTMainViewBase::ZRTMainViewBase (ZRTProcessorInterface* processorInterface)
+    : ZRTComponent (processorInterface)
+{
+    restackOverlays();
+}
+
+ZRTMainViewBase::~ZRTMainViewBase()
+{
+    mOverlays.clear();
+}
+
+void ZRTMainViewBase::hideAllFloatingPanels()
+{
+    if (mProcessorInterface != nullptr)
+        if (auto* bus = mProcessorInterface->getMessageManagerInterface())
+            bus->postMessage (ZRTFloatingPanelBase::HIDE_ALL_FLOATING_PANELS, {}, {}, {}, {});
+}
+
+void ZRTMainViewBase::addOverlay (juce::Component& overlay)
+{
+    if (std::find (mOverlays.begin(), mOverlays.end(), &overlay) == mOverlays.end())
+        mOverlays.push_back (&overlay);
+
+    overlay.setBounds (getLocalBounds());
+    restackOverlays();
+}
+
+void ZRTMainViewBase::restackOverlays()
+{
+    for (auto* overlay : mOverlays)
+    {
+        const auto wasVisible = overlay->isVisible();
+        removeChildComponent (overlay);
+        addChildComponent (overlay);
+        overlay->setVisible (wasVisible);
+    }
+}
+
+void ZRTMainViewBase::resized()
+{
+    for (auto* overlay : mOverlays)
+        overlay->setBounds (getLocalBounds());
+}

@@ -1,0 +1,25 @@
+#include "ui/controls/ZRTKnobLayerGroupBase.h"
+
+#include "definitions/ZRTInterfaceDefines.h"
+
+ZRTKnobLayerGroupBase::ZRTKnobLayerGroupBase()
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+ZRTKnobLayerGroupBase::~ZRTKnobLayerGroupBase() = default;
+
+juce::Colour ZRTKnobLayerGroupBase::getLabelColorDark() const
+{
+    return ZRTInterfaceDefines::Colors::MONO_600;
+}
+
+juce::Colour ZRTKnobLayerGroupBase::getLabelColorLight() const
+{
+    return ZRTInterfaceDefines::Colors::MONO_100;
+}
+
+juce::Font ZRTKnobLayerGroupBase::getLabelFont()
+{
+    return ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
+}

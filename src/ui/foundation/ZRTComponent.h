@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/ZRTMessageListener.h"
+#include "core/ZRTProcessorAccess.h"
+#include "ui/foundation/ZRTComponentShadow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The base of the toolkit's widgets: access to the instance's services, named messages of the
+    bus, a drop-shadow sibling (inactive until the subclass switches it on) and an optional
+    per-frame callback limited to the frame rate of the global settings. A widget that is
+    disabled, or has a disabled ancestor, draws at alpha 0.75.
+
+    Message thread only. */
+class ZRTComponent : public juce::Component,
+                     public ZRTProcessorAccess,
+                     public ZRTMessageListener
+{
+public:
+    explicit ZRTComponent (ZRTProcessorInterface* processorInterface);
+    ~ZRTComponent() override;
+
+    /** Switches the per-frame callback on or off. The time of the last call is kept, so switching
+        off and on again does not make an extra call. */
+    void setCallVBlankCallback (bool shouldCall);
+    bool isCallingVBlankCallback() const noexcept { return callVBlankCallback; }
+
+    /** Per-frame work (reading live values, advancing animations, repainting); called at most once
+        per frame interval while the callback is on. Empty here. */
+    virtual void onVBlankCallback() {}
+
+    /** The refresh step that the display refresh runs with the present time (milliseconds of
+        `juce::Time::getMillisecondCounterHiRes`): calls `onVBlankCallback` when more than the
+        frame interval minus a 2 ms allowance has passed since the last call. Tests drive it with
+        their own clock. */
+    void runVBlankStep (double nowMilliseconds);
+
+    /** Whether a frame is due: `now - last > interval - 2 ms`. */
+    static bool isFrameDue (double nowMilliseconds, double lastMilliseconds, double intervalMilliseconds) noexcept;
+
+    /** The frame interval of the global settings (1000 / 60 ms without them). */
+    double getFrameIntervalMilliseconds() const;
+
+    /** This component's rectangle in the unscaled design coordinates of the editor that contains
+        it: its position relative to the editor and its size times the editor's scale factor.
+        Empty when it is not inside an editor. */
+    juce::Rectangle<float> getBoundsRelativeToEditor() const;
+
+    ZRTComponentShadow& getComponentShadow() noexcept { return *componentShadow; }
+
+    /** The dimming rule of the toolkit's widgets, for those that are not ZRTComponents (buttons):
+        alpha 0.75 while `component` or an ancestor is disabled, 1 otherwise. Without `force` the
+        alpha is touched only when the effective enablement differs from `isDimmed`, so an alpha
+        other code set stays. */
+    static void updateDimmingOf (juce::Component& component, bool& isDimmed, bool force);
+
+    void enablementChanged() override;
+    /** Joining a disabled parent (or leaving one) dims (or restores) the widget as an enablement
+        change would. Subclasses that override it call this one. */
+    void parentHierarchyChanged() override;
+
+protected:
+    /** The drop-shadow sibling; subclasses activate it and choose its mode. */
+    std::unique_ptr<ZRTComponentShadow> componentShadow;
+
+private:
+    std::unique_ptr<juce::VBlankAttachment> vBlankAttachment;
+    bool callVBlankCallback = false;
+    double lastVBlankCallbackTime = 0.0;
+    bool isDimmed = false;
+
+    void updateDimming (bool force);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTComponent)
+};

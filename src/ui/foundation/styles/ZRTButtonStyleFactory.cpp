@@ -1,0 +1,99 @@
+#include "ui/foundation/styles/ZRTButtonStyleFactory.h"
+
+#include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVG.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGAlt.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicText.h"
+#include "ui/foundation/styles/ZRTBS_TextOne.h"
+
+#include <array>
+
+namespace ZRTButtonStyleFactory
+{
+namespace
+{
+using Maker = std::unique_ptr<ZRTButtonStyleBase> (*) (ZRTButton&);
+
+template <class Style>
+std::unique_ptr<ZRTButtonStyleBase> make (ZRTButton& owner)
+{
+    return std::make_unique<Style> (&owner);
+}
+
+struct Entry
+{
+    Maker maker;
+    /** False: a stand-in of the look's family draws it until its own class takes this slot. */
+    bool ownLook;
+};
+
+constexpr bool own = true;
+constexpr bool standIn = false;
+
+// Indexed by the style's value. A look that gets its own class replaces its stand-in here.
+// Stand-ins keep the class relation callers rely on: the labelled and two-line text looks
+// derive from ZRTBS_TextOne, so a caller reaching their TextOne members stays valid.
+constexpr std::array<Entry, numButtonStyles> styleTable {{
+    { &make<ZRTBS_NeumorphicText>, own },                 //  0 NeumorphicText
+    { &make<ZRTBS_NeumorphicText>, standIn },             //  1 NeumorphicTextRed
+    { &make<ZRTBS_NeumorphicText>, standIn },             //  2 NeumorphicTextAlt1
+    { &make<ZRTBS_NeumorphicText>, standIn },             //  3 NeumorphicTextAlt2
+    { &make<ZRTBS_NeumorphicText>, standIn },             //  4 NeumorphicV2
+    { &make<ZRTBS_FlatSVG>, own },                        //  5 FlatSVG
+    { &make<ZRTBS_FlatSVGAlt>, own },                     //  6 FlatSVGAlt
+    { &make<ZRTBS_FlatSVG>, standIn },                    //  7 FlatSVGFill
+    { &make<ZRTBS_FlatSVG>, standIn },                    //  8 FlatSVGBackplate
+    { &make<ZRTBS_FlatSVG>, standIn },                    //  9 FlatSVGPrimaryColor
+    { &make<ZRTBS_FlatSVG>, standIn },                    // 10 FlatDualSVG
+    { &make<ZRTBS_FlatSVG>, standIn },                    // 11 FlatSVGText
+    { &make<ZRTBS_FlatSVG>, standIn },                    // 12 FlatStroke
+    { &make<ZRTBS_NeumorphicSVG>, own },                  // 13 NeumorphicSVG
+    { &make<ZRTBS_NeumorphicSVG>, standIn },              // 14 NeumorphicSVGAlt1
+    { &make<ZRTBS_TextOne>, own },                        // 15 TextOne
+    { &make<ZRTBS_TextOne>, standIn },                    // 16 TextOneLabelled
+    { &make<ZRTBS_TextOne>, standIn },                    // 17 TextTwo
+    { &make<ZRTBS_TextOne>, standIn },                    // 18 MiniRadioWithText
+    { &make<ZRTBS_ActionableIssuePanelButton>, own },     // 19 ActionableIssuePanelButton
+    { &make<ZRTBS_TextOne>, standIn },                    // 20 CheckBox
+    { &make<ZRTBS_TextOne>, standIn },                    // 21 PresetBrowserTag
+    { &make<ZRTBS_TextOne>, standIn },                    // 22 PresetBrowserRow
+    { &make<ZRTBS_TextOne>, standIn },                    // 23 PackBrowserRow
+    { &make<ZRTBS_TextOne>, standIn },                    // 24 EngineTabs
+    { &make<ZRTBS_TextOne>, standIn },                    // 25 VerticalPill
+    { &make<ZRTBS_TextOne>, standIn },                    // 26 Brakka_MBWidgetTab
+    { &make<ZRTBS_TextOne>, standIn },                    // 27 Orvane_InstrumentTabButton
+    { &make<ZRTBS_TextOne>, standIn },                    // 28 Orvane_LeftBarNavButton
+    { &make<ZRTBS_FlatSVG>, standIn },                    // 29 Orvane_InstrumentPowerButton
+    { &make<ZRTBS_FlatSVG>, standIn },                    // 30 Orvane_CurveCursorModeButton
+    { &make<ZRTBS_TextOne>, standIn },                    // 31 Orvane_MBWidgetTab
+    { &make<ZRTBS_TextOne>, standIn },                    // 32 Orvane_DistortionTabLeft
+    { &make<ZRTBS_TextOne>, standIn },                    // 33 Orvane_DistortionTabRight
+    { &make<ZRTBS_TextOne>, standIn },                    // 34 Orvane_TextAndSVGCentered
+    { &make<ZRTBS_TextOne>, standIn },                    // 35 Orvane_OnlineOfflineButton
+    { &make<ZRTBS_TextOne>, standIn },                    // 36 Orvane_ContentPopupRow
+    { &make<ZRTBS_TextOne>, standIn },                    // 37 Orvane_TagChoicePresetPopup
+    { &make<ZRTBS_TextOne>, standIn },                    // 38 KeshCollabTab
+    { &make<ZRTBS_TextOne>, standIn },                    // 39 KeshCollabText
+    { &make<ZRTBS_TextOne>, standIn },                    // 40 KeshCollabPrimary
+}};
+
+const Entry* findEntry (ZRTButtonStyle style)
+{
+    const auto index = static_cast<int> (style);
+    return index >= 0 && index < numButtonStyles ? &styleTable[(size_t) index] : nullptr;
+}
+} // namespace
+
+std::unique_ptr<ZRTButtonStyleBase> create (ZRTButtonStyle style, ZRTButton& owner)
+{
+    const auto* entry = findEntry (style);
+    return entry != nullptr ? entry->maker (owner) : nullptr;
+}
+
+bool hasOwnLook (ZRTButtonStyle style)
+{
+    const auto* entry = findEntry (style);
+    return entry != nullptr && entry->ownLook;
+}
+} // namespace ZRTButtonStyleFactory

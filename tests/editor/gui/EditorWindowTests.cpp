@@ -1,0 +1,373 @@
+// The real editor in real windows on the (virtual) display: in this process, in the built VST3
+// and LV2 loaded through the framework's hosting while audio runs on another thread, and in the
+// built Standalone application.
+#include "editor/EditorTestRig.h"
+#include "host/DisplayCapture.h"
+#include "host/HostFixture.h"
+
+#include "core/ZRTMessageManagerInterface.h"
+#include "definitions/ZRTInterfaceColors.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
+#include "services/ZRTIssueNoDiskAccess.h"
+#include "support/GuiTestSupport.h"
+#include "support/MessagePump.h"
+#include "support/ScopedEnvironment.h"
+#include "support/SignalHelpers.h"
+#include "support/TemporaryFolder.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <iostream>
+#include <thread>
+
+namespace pellix::test
+{
+namespace
+{
+const auto kBackground = ZRTInterfaceDefines::Colors::MONO_900;
+
+/** Blocks of noise through the instance on a thread of its own, as a host's audio thread. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioProcessor& processor) : mProcessor (processor)
+    {
+        mProcessor.setPlayConfigDetails (2, 2, 48000.0, 256);
+        mProcessor.prepareToPlay (48000.0, 256);
+        mThread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        mRunning = false;
+        mThread.join();
+        mProcessor.releaseResources();
+    }
+
+    int getBlocks() const noexcept { return mBlocks.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        while (mRunning)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
+            {
+                const juce::ScopedLock lock (mProcessor.getCallbackLock());
+                mProcessor.processBlock (buffer, midi);
+            }
+            ++mBlocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    juce::AudioProcessor& mProcessor;
+    std::atomic<bool> mRunning { true };
+    std::atomic<int> mBlocks { 0 };
+    std::thread mThread;
+};
+
+/** Opens the editor of `processor` in a window, checks what the screen shows and closes it.
+    The framework's LV2 embedding on X11 now and then leaves the plug-in's window unmapped (an
+    empty black frame; the generic editor fares the same): such an attempt is closed and the
+    editor opened again, a few times at most. Returns the number of such attempts. */
+int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& where)
+{
+    constexpr int maxAttempts = 8;
+    for (int attempt = 0; attempt < maxAttempts; ++attempt)
+    {
+        host::EditorWindow window;
+        window.setEditor (std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditorIfNeeded()));
+        auto* editor = window.getEditor();
+        EXPECT_NE (editor, nullptr) << where;
+        if (editor == nullptr)
+            return attempt;
+
+        const auto image = host::showAndCapture (window, 2500, [] (const juce::Image& shown) {
+            return shown.getPixelAt (300, 200) == kBackground && shown.getPixelAt (40, 40) == kBackground;
+        });
+        const auto lostByTheEmbedding = host::looksUnpainted (image);
+
+        if (! lostByTheEmbedding)
+        {
+            EXPECT_TRUE (image.isValid()) << where;
+            EXPECT_EQ (editor->getWidth(), 746) << where;
+            EXPECT_EQ (editor->getHeight(), 431) << where;
+            // The product's dark background, where a generic parameter editor would show its controls.
+            EXPECT_TRUE (pixelNear (image, 300, 200, kBackground, 3)) << where;
+            EXPECT_TRUE (pixelNear (image, 40, 40, kBackground, 3)) << where;
+            saveSnapshotIfRequested (image, juce::String (where).replaceCharacter (' ', '-'));
+        }
+
+        window.closeEditor();
+        EXPECT_EQ (processor.getActiveEditor(), nullptr) << where;
+        if (! lostByTheEmbedding)
+            return attempt;
+    }
+
+    ADD_FAILURE() << where << ": the editor never showed in " << maxAttempts << " attempts";
+    return maxAttempts;
+}
+
+struct TopLevelWindow
+{
+    juce::String name;
+    juce::Rectangle<int> bounds;
+};
+
+/** The mapped top-level windows of the display whose title is `name`. */
+std::vector<TopLevelWindow> findWindowsNamed (const juce::String& name)
+{
+    std::vector<TopLevelWindow> found;
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return found;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+            // The framework names its windows in UTF-8, which XFetchName does not hand out.
+            XTextProperty title {};
+            if (XGetWMName (display, children[i], &title) != 0 && title.value != nullptr)
+            {
+                if (juce::String::fromUTF8 ((const char*) title.value, (int) title.nitems) == name)
+                    found.push_back ({ name, { attributes.x, attributes.y, attributes.width, attributes.height } });
+                XFree (title.value);
+            }
+        }
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    XCloseDisplay (display);
+    return found;
+}
+
+class EditorInHostedPlugin : public HostedPluginTest
+{
+};
+} // namespace
+
+TEST (EditorWindow, OpensPaintsAndClosesTwentyTimesWhileAudioRunsWithAnUnskippableIssueQueued)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << "no display: run this test under xvfb-run";
+
+    EditorRig rig;
+    rig.processor().getActionableIssueManager()->addActionableIssue (
+        std::make_shared<ZRTIssues::NoDiskAccess> (&rig.processor()), true, true);
+    AudioThread audio (rig.processor());
+
+    for (int cycle = 0; cycle < 20; ++cycle)
+        EXPECT_EQ (openCaptureAndClose (rig.processor(), "cycle " + std::to_string (cycle)), 0);
+
+    EXPECT_GT (audio.getBlocks(), 0);
+}
+
+TEST (EditorWindow, ThePeersOwnRenderingEngineIsKept)
+{
+    EditorRig rig;
+    auto& editor = rig.openEditor();
+    editor.addToDesktop (0);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto engines = peer->getAvailableRenderingEngines();
+    ASSERT_FALSE (engines.isEmpty());
+    EXPECT_EQ (peer->getCurrentRenderingEngine(), ZRTEditorBase::pickRenderingEngine (engines));
+
+    // Asking for OpenGL changes nothing: there is no such engine here.
+    rig.settings().setSetting (ZRTGlobalInfoDefines::ENABLE_OPEN_GL, true);
+    rig.processor().getMessageManagerInterface()->postMessage ("ENABLE_OPEN_GL_CHANGED");
+    EXPECT_EQ (peer->getCurrentRenderingEngine(), ZRTEditorBase::pickRenderingEngine (engines));
+    EXPECT_LT (peer->getCurrentRenderingEngine(), engines.size());
+    editor.removeFromDesktop();
+}
+
+TEST_P (EditorInHostedPlugin, OpensTheProductsEditorTwentyTimesWhileAudioRuns)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << "no display: run this test under xvfb-run";
+
+    auto instance = mPlugin.load (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    {
+        AudioThread audio (*instance);
+        int lostWindows = 0;
+        for (int cycle = 0; cycle < 20; ++cycle)
+            lostWindows += openCaptureAndClose (*instance, formatName (GetParam()) + " cycle " + std::to_string (cycle));
+        EXPECT_GT (audio.getBlocks(), 0);
+        // Only the LV2 embedding loses windows; the VST3 one and our own windows never do.
+        if (GetParam() == BundleFormat::vst3)
+        {
+            EXPECT_EQ (lostWindows, 0);
+        }
+        std::cout << formatName (GetParam()) << ": " << lostWindows << " embedded windows lost by the framework" << std::endl;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, EditorInHostedPlugin, ::testing::Values (BundleFormat::vst3, BundleFormat::lv2),
+                          printFormat);
+
+TEST (EditorWindow, TheStandaloneApplicationShowsTheProductsEditor)
+{
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+        << "no display: run this test under xvfb-run";
+    const juce::File application (PELLIX_STANDALONE_APP);
+    ASSERT_TRUE (application.existsAsFile());
+
+    juce::ChildProcess standalone;
+    ASSERT_TRUE (standalone.start (juce::StringArray { application.getFullPathName() }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+
+    // Another process: poll the display now and then (each look is a connection of its own).
+    const auto pollUntil = [] (const std::function<bool()>& condition, int timeoutMs) {
+        for (int waited = 0; waited < timeoutMs; waited += 200)
+        {
+            if (condition())
+                return true;
+            juce::Thread::sleep (200);
+        }
+        return condition();
+    };
+
+    std::vector<TopLevelWindow> windows;
+    const auto appeared = pollUntil ([&] {
+        windows = findWindowsNamed ("Pellix");
+        return ! windows.empty() && windows.front().bounds.getWidth() >= 746;
+    }, 30000);
+
+    // Inside the editor, clear of the pointer that the virtual screen parks in its middle (the
+    // window is centred there).
+    const auto probe = [] (const juce::Image& shown) { return juce::Point<int> (shown.getWidth() / 2 - 80, shown.getHeight() / 2 + 40); };
+    juce::Image image;
+    if (appeared)
+    {
+        // Let it paint, then look at the middle of its window.
+        pollUntil ([&] {
+            image = host::captureScreenArea (windows.front().bounds);
+            return image.isValid() && image.getPixelAt (probe (image).x, probe (image).y) == kBackground;
+        }, 15000);
+    }
+
+    const auto stillRunning = standalone.isRunning();
+    standalone.kill();
+    const auto output = standalone.readAllProcessOutput();
+
+    ASSERT_TRUE (appeared) << "the Standalone showed no window named Pellix; it wrote:\n" << output;
+    EXPECT_TRUE (stillRunning);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_TRUE (pixelNear (image, probe (image).x, probe (image).y, kBackground, 3));
+    saveSnapshotIfRequested (image, "standalone");
+}
+} // namespace pellix::test
+
+namespace pellix::test
+{
+namespace
+{
+/** Moves the display's pointer, as the user's mouse would (the peer under it hears of it). */
+void movePointerTo (juce::Point<int> screenPosition)
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, screenPosition.x, screenPosition.y);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+} // namespace
+
+TEST (EditorWindow, TooltipsShowOnHoverOnlyWhileTheSettingIsOn)
+{
+    EditorRig rig;
+    auto& editor = rig.openEditor();
+    juce::TextButton control ("control");
+    control.setTooltip ("A tip");
+    control.setBounds (100, 100, 120, 40);
+    editor.getMainView()->getContent()->addAndMakeVisible (control);
+
+    editor.setTopLeftPosition (0, 0);
+    editor.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor.setVisible (true);
+    ASSERT_NE (editor.getPeer(), nullptr);
+    // The framework shows tips only while this application has the focus.
+    editor.getPeer()->grabFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 10000));
+
+    auto& tooltips = editor.getTooltipWindow();
+    // Other window tests may share the display: keep the focus and the pointer where they belong.
+    const auto hoverAndWait = [&] (juce::Point<int> at, int milliseconds) {
+        for (int waited = 0; waited < milliseconds; waited += 500)
+        {
+            if (! juce::Process::isForegroundProcess())
+                editor.getPeer()->grabFocus();
+            movePointerTo (at);
+            if (pumpMessagesUntil ([&] { return tooltips.isVisible(); }, 500))
+                return true;
+        }
+        return false;
+    };
+
+    rig.settings().setSetting (ZRTGlobalInfoDefines::TOOLTIP_STATE, false);
+    rig.processor().getMessageManagerInterface()->postMessage ("TOOLTIP_STATE_CHANGED");
+    movePointerTo ({ 600, 400 });
+    pumpMessagesFor (300);
+    EXPECT_FALSE (hoverAndWait ({ 150, 120 }, 2500)) << "a tip showed with tooltips off";
+
+    rig.settings().setSetting (ZRTGlobalInfoDefines::TOOLTIP_STATE, true);
+    rig.processor().getMessageManagerInterface()->postMessage ("TOOLTIP_STATE_CHANGED");
+    movePointerTo ({ 600, 400 });
+    pumpMessagesFor (300);
+    EXPECT_TRUE (hoverAndWait ({ 160, 125 }, 10000)) << "no tip with tooltips on";
+    EXPECT_EQ (tooltips.getTipFor (control), "A tip");
+
+    movePointerTo ({ 600, 400 });
+    editor.removeFromDesktop();
+}
+} // namespace pellix::test
+
+namespace pellix::test
+{
+TEST (EditorWindow, TheHostToolSavesAScreenshotOfTheEditorOnAVirtualDisplayOfItsOwn)
+{
+    TemporaryFolder folder;
+    const auto shot = folder.file ("editor.png");
+    juce::ChildProcess tool;
+    {
+        // Without a display the tool starts a virtual one itself.
+        ScopedEnvironment noDisplay ("DISPLAY", std::nullopt);
+        ASSERT_TRUE (tool.start (juce::StringArray { PELLIX_HOST_TOOL, PELLIX_VST3_BUNDLE, "--screenshot", shot.getFullPathName() },
+                                 juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    }
+    const auto output = tool.readAllProcessOutput();
+    ASSERT_TRUE (tool.waitForProcessToFinish (120000));
+    EXPECT_EQ (tool.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("started a virtual display")) << output;
+    EXPECT_TRUE (output.contains (shot.getFullPathName())) << output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (shot);
+    ASSERT_TRUE (image.isValid()) << output;
+    EXPECT_EQ (image.getWidth(), 746);
+    EXPECT_EQ (image.getHeight(), 431);
+    EXPECT_TRUE (pixelNear (image, 300, 200, kBackground, 3));
+    EXPECT_TRUE (folder.getRoot().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) == 1);
+}
+} // namespace pellix::test

@@ -1,0 +1,415 @@
+// The editor's look-and-feel: menu item layout and colours, ideal item sizes, section headers,
+// tooltip placement and drawing, scrollbars, typeface mapping, combo-box menu options and the
+// process-wide typeface cache.
+#include "support/GuiTestSupport.h"
+
+#include "definitions/ZRTInterfaceDefines.h"
+#include "ui/foundation/ZRTGraphicHelpers.h"
+#include "ui/foundation/ZRTLookAndFeel.h"
+
+#include <cmath>
+
+namespace pellix::test
+{
+namespace
+{
+namespace Colors = ZRTInterfaceDefines::Colors;
+
+const juce::Colour menuBackground { Colors::MONO_700 };
+
+/** One popup-menu item drawn over the menu's dark background. */
+juce::Image drawMenuItem (ZRTLookAndFeel& lookAndFeel, bool isActive, bool isHighlighted, bool isTicked,
+                          const juce::Colour* textColour = nullptr, const juce::String& text = "Item")
+{
+    return renderDrawing (
+        200, 25,
+        [&] (juce::Graphics& g) {
+            lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 25 }, false, isActive, isHighlighted, isTicked, false, text, {},
+                                           nullptr, textColour);
+        },
+        menuBackground);
+}
+
+/** True when some pixel of the image is near `colour` in every channel. */
+bool containsColourNear (const juce::Image& image, juce::Colour colour, int tolerance)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) <= tolerance && std::abs (p.getGreen() - colour.getGreen()) <= tolerance
+                && std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST (LookAndFeel, ConstructorSetsTheMenuAndScrollbarColours)
+{
+    ZRTLookAndFeel lookAndFeel;
+    EXPECT_EQ (lookAndFeel.processorInterface, nullptr);
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId), juce::Colours::transparentWhite);
+    EXPECT_EQ (lookAndFeel.findColour (juce::ScrollBar::thumbColourId), Colors::PURPS_200);
+    EXPECT_EQ (lookAndFeel.findColour (juce::ScrollBar::backgroundColourId), Colors::MONO_000);
+    EXPECT_EQ (lookAndFeel.getDefaultScrollbarWidth(), 6);
+}
+
+TEST (LookAndFeel, MenuItemLayoutOfATwoHundredByTwentyFiveItem)
+{
+    ZRTLookAndFeel lookAndFeel;
+    const auto font = lookAndFeel.getPopupMenuFont();
+    ASSERT_FLOAT_EQ (font.getHeight(), 17.0f);
+
+    const auto plain = ZRTLookAndFeel::layoutPopupMenuItem ({ 0, 0, 200, 25 }, font, false, false);
+    EXPECT_EQ (plain.content, juce::Rectangle<int> (10, 1, 180, 23));
+    EXPECT_NEAR (plain.maxFontHeight, 23.0f / 1.3f, 1.0e-4f);
+    EXPECT_EQ (plain.icon, juce::Rectangle<int> (15, 1, 18, 23));
+    EXPECT_EQ (plain.tick, juce::Rectangle<int> (21, 5, 6, 15));
+    EXPECT_EQ (plain.text, juce::Rectangle<int> (33, 1, 149, 23));
+    EXPECT_TRUE (plain.arrow.isEmpty());
+
+    // An icon takes half a font height of spacing after its column.
+    const auto withIcon = ZRTLookAndFeel::layoutPopupMenuItem ({ 0, 0, 200, 25 }, font, true, false);
+    EXPECT_EQ (withIcon.text, juce::Rectangle<int> (42, 1, 140, 23));
+
+    // A sub-menu chevron takes 0.6 of the font's ascent at the right, then 3 pixels of gap.
+    const auto withSubMenu = ZRTLookAndFeel::layoutPopupMenuItem ({ 0, 0, 200, 25 }, font, false, true);
+    const auto arrowWidth = (int) (0.6f * font.getAscent());
+    EXPECT_EQ (withSubMenu.arrow, juce::Rectangle<int> (185 - arrowWidth, 1, arrowWidth, 23));
+    EXPECT_EQ (withSubMenu.text, juce::Rectangle<int> (33, 1, 149 - arrowWidth, 23));
+
+    // A tiny item never gets negative sizes.
+    const auto tiny = ZRTLookAndFeel::layoutPopupMenuItem ({ 0, 0, 6, 4 }, font, true, true);
+    EXPECT_GE (tiny.text.getWidth(), 0);
+    EXPECT_GE (tiny.tick.getWidth(), 0);
+}
+
+TEST (LookAndFeel, MenuItemColoursByState)
+{
+    ZRTLookAndFeel lookAndFeel;
+    const juce::Point<int> pillPoint { 170, 12 }; // inside the content, right of the short text
+    const juce::Point<int> dotCentre { 24, 13 };  // centre of the tick area (21, 5, 6, 15)
+
+    struct Case
+    {
+        const char* name;
+        bool active, highlighted, ticked;
+        juce::Colour itemColour;
+        bool showsPill;
+    };
+    const Case cases[] = {
+        { "plain", true, false, false, Colors::MONO_100, false },
+        { "inactive", false, false, false, Colors::MONO_300, false },
+        { "highlighted", true, true, false, Colors::MONO_400, true },
+        { "highlighted inactive", false, true, false, Colors::MONO_300, false },
+        { "ticked", true, false, true, Colors::MONO_000, false },
+        { "ticked inactive", false, false, true, Colors::MONO_000, false },
+        { "ticked highlighted", true, true, true, Colors::MONO_400, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (ZRTLookAndFeel::getPopupMenuItemColour (c.active, c.highlighted, c.ticked, false), c.itemColour);
+
+        const auto image = drawMenuItem (lookAndFeel, c.active, c.highlighted, c.ticked);
+        EXPECT_TRUE (pixelNear (image, pillPoint.x, pillPoint.y, c.showsPill ? Colors::MONO_000 : menuBackground));
+
+        if (c.ticked)
+            EXPECT_TRUE (pixelNear (image, dotCentre.x, dotCentre.y, c.itemColour));
+        else
+            EXPECT_TRUE (pixelNear (image, dotCentre.x, dotCentre.y, c.showsPill ? Colors::MONO_000 : menuBackground));
+
+        // The text is drawn in the item colour.
+        EXPECT_TRUE (containsColourNear (drawMenuItem (lookAndFeel, c.active, c.highlighted, c.ticked, nullptr, "MMMMMMMM"),
+                                         c.itemColour, 24));
+    }
+
+    // A ticked item with an icon shows the icon, no dot, and keeps its normal colour.
+    EXPECT_EQ (ZRTLookAndFeel::getPopupMenuItemColour (true, false, true, true), Colors::MONO_100);
+
+    // A colour the menu gives an item is ignored.
+    const auto red = juce::Colours::red;
+    const auto withOwnColour = drawMenuItem (lookAndFeel, true, false, false, &red, "MMMMMMMM");
+    EXPECT_FALSE (containsColourNear (withOwnColour, red, 60));
+}
+
+TEST (LookAndFeel, SeparatorFadesInFromBothEnds)
+{
+    ZRTLookAndFeel lookAndFeel;
+    const auto image = renderDrawing (200, 25, [&] (juce::Graphics& g) {
+        lookAndFeel.drawPopupMenuItem (g, { 0, 0, 200, 25 }, true, true, true, true, true, "ignored", {}, nullptr, nullptr);
+    });
+
+    // Content (10, 1, 180, 23): the line sits at y = 1 + 23 / 2 = 12.
+    const auto middle = image.getPixelAt (100, 12);
+    EXPECT_GT (middle.getAlpha(), 100);
+    EXPECT_TRUE (pixelNear (image, 100, 12, Colors::MONO_400.withAlpha (middle.getAlpha()), 6));
+    EXPECT_LT (image.getPixelAt (11, 12).getAlpha(), 40);
+    EXPECT_TRUE (pixelNear (image, 100, 4, juce::Colours::transparentBlack, 0)) << "no highlight for a separator";
+}
+
+TEST (LookAndFeel, IdealItemSizesOfItemsHeadersAndSeparators)
+{
+    ZRTLookAndFeel lookAndFeel;
+    const auto font = lookAndFeel.getPopupMenuFont();
+    const auto widthOf = [] (const juce::Font& f, const juce::String& s) { return (int) std::ceil (f.getStringWidthFloat (s)); };
+
+    struct Case
+    {
+        juce::String text;
+        bool separator;
+        int standardHeight;
+        int width, height;
+    };
+    const auto smaller = font.withHeight (21.0f / 1.3f);
+    const Case cases[] = {
+        { "Load preset", false, 0, widthOf (font, "Load preset") + 50, 25 },
+        { "HEADER_Presets", false, 0, widthOf (font, "Presets") + 42, 21 },
+        { "header_Presets", false, 0, widthOf (font, "header_Presets") + 50, 25 },
+        { "Presets", false, 0, widthOf (font, "Presets") + 50, 25 },
+        { "Load preset", false, 21, widthOf (smaller, "Load preset") + 48, 24 },
+        { "", true, 25, 50, 2 },
+        { "", true, 0, 50, 10 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text + (c.separator ? " (separator)" : "") + " standard " + juce::String (c.standardHeight));
+        int width = -1, height = -1;
+        lookAndFeel.getIdealPopupMenuItemSize (c.text, c.separator, c.standardHeight, width, height);
+        EXPECT_EQ (width, c.width);
+        EXPECT_EQ (height, c.height);
+    }
+}
+
+TEST (LookAndFeel, SectionHeaderShowsOnlyTheTextAfterItsMarker)
+{
+    ZRTLookAndFeel lookAndFeel;
+    EXPECT_EQ (ZRTLookAndFeel::getSectionHeaderText ("HEADER_Presets"), "Presets");
+    EXPECT_EQ (ZRTLookAndFeel::getSectionHeaderText ("header_Presets"), "Presets");
+    EXPECT_EQ (ZRTLookAndFeel::getSectionHeaderText ("Presets"), "");
+
+    const auto draw = [&] (const juce::String& title) {
+        return renderDrawing (200, 21, [&] (juce::Graphics& g) { lookAndFeel.drawPopupMenuSectionHeader (g, { 0, 0, 200, 21 }, title); });
+    };
+
+    const auto header = draw ("HEADER_Presets");
+    EXPECT_FALSE (isFullyTransparent (header));
+    EXPECT_TRUE (isFullyTransparent (header.getClippedImage ({ 0, 0, 28, 21 }))) << "indented 28 pixels";
+    EXPECT_TRUE (containsColourNear (header, Colors::MONO_000, 30));
+
+    EXPECT_TRUE (isFullyTransparent (draw ("Presets"))) << "a title without the marker shows nothing";
+}
+
+TEST (LookAndFeel, MenuBackgroundIsARoundedGradientBackplate)
+{
+    ZRTLookAndFeel lookAndFeel;
+    const auto image = renderDrawing (160, 100, [&] (juce::Graphics& g) { lookAndFeel.drawPopupMenuBackground (g, 160, 100); });
+    saveSnapshotIfRequested (image, "menu-background");
+
+    EXPECT_TRUE (pixelNear (image, 0, 0, juce::Colours::transparentBlack, 0)) << "rounded corner";
+    EXPECT_TRUE (pixelNear (image, 80, 3, Colors::MONO_500, 6));
+    EXPECT_TRUE (pixelNear (image, 80, 96, Colors::MONO_700, 6));
+    EXPECT_TRUE (pixelNear (image, 0, 50, Colors::MONO_400.interpolatedWith (Colors::MONO_600, 0.5f), 8)) << "outline";
+}
+
+TEST (LookAndFeel, AMenuLooksFinished)
+{
+    // A whole menu as it would appear: backplate, header, items in every state, a separator.
+    ZRTLookAndFeel lookAndFeel;
+    const auto image = renderDrawing (200, 190, [&] (juce::Graphics& g) {
+        lookAndFeel.drawPopupMenuBackground (g, 200, 190);
+        lookAndFeel.drawPopupMenuSectionHeader (g, { 0, 6, 200, 21 }, "HEADER_Presets");
+        lookAndFeel.drawPopupMenuItem (g, { 0, 27, 200, 25 }, false, true, false, true, false, "Warm Chorus C" + juce::String (juce::CharPointer_UTF8 ("\xe2\x99\xaf")), "Ctrl+1", nullptr, nullptr);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 52, 200, 25 }, false, true, true, false, false, "Wide Ensemble", {}, nullptr, nullptr);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 77, 200, 25 }, false, true, false, false, true, "More presets", {}, nullptr, nullptr);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 102, 200, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 112, 200, 25 }, false, false, false, false, false, "Save (read-only)", {}, nullptr, nullptr);
+        lookAndFeel.drawPopupMenuItem (g, { 0, 137, 200, 25 }, false, true, false, false, false, "Rename", {}, nullptr, nullptr);
+    });
+    saveSnapshotIfRequested (image, "menu");
+    EXPECT_FALSE (isFullyTransparent (image));
+}
+
+TEST (LookAndFeel, TooltipBoundsTable)
+{
+    struct Case
+    {
+        const char* name;
+        float textWidth, textHeight;
+        juce::Point<int> mouse;
+        juce::Rectangle<int> parent;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] = {
+        { "mouse right of and below the centre", 100, 30, { 700, 500 }, { 0, 0, 800, 600 }, { 565, 449, 123, 45 } },
+        { "mouse left of and above the centre", 100, 30, { 100, 100 }, { 0, 0, 800, 600 }, { 124, 106, 123, 45 } },
+        { "text wider than the screen", 900, 30, { 100, 100 }, { 0, 0, 800, 600 }, { 0, 106, 800, 45 } },
+        { "second wide screen right of the first", 340, 60, { 4300, 100 }, { 1920, 0, 2560, 1080 }, { 3925, 106, 363, 75 } },
+        { "taller than the space above the mouse", 100, 400, { 10, 320 }, { 0, 0, 800, 600 }, { 34, 0, 123, 415 } },
+        { "empty text", 0, 0, { 100, 100 }, { 0, 0, 800, 600 }, { 124, 106, 23, 15 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (ZRTLookAndFeel::placeTooltip (c.textWidth, c.textHeight, c.mouse, c.parent), c.expected);
+    }
+
+    ZRTLookAndFeel lookAndFeel;
+    EXPECT_EQ (lookAndFeel.getTooltipBounds ({}, { 100, 100 }, { 0, 0, 800, 600 }).getWidth(), 23);
+    EXPECT_EQ (lookAndFeel.getTooltipBounds ({}, { 100, 100 }, { 0, 0, 800, 600 }).getHeight(), 15);
+
+    // Real texts wrap at 350 pixels, so a tooltip is never wider than 373.
+    const juce::String longText = "Sets how far the voices drift apart in time. Higher values give a wider, "
+                                  "more detuned chorus; lower values keep the voices close together.";
+    const auto bounds = lookAndFeel.getTooltipBounds (longText, { 100, 100 }, { 0, 0, 1920, 1080 });
+    EXPECT_LE (bounds.getWidth(), 373);
+    EXPECT_GT (bounds.getHeight(), 15 + 24) << "wrapped onto several lines";
+}
+
+TEST (LookAndFeel, TooltipIsAGradientCardWithTheTextAtItsMargin)
+{
+    ZRTLookAndFeel lookAndFeel;
+    const juce::String text = "Width\n\n" + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2")) + " Spreads the voices across the stereo field.";
+    const auto bounds = lookAndFeel.getTooltipBounds (text, { 100, 100 }, { 0, 0, 800, 600 });
+    const auto image = renderDrawing (bounds.getWidth(), bounds.getHeight(), [&] (juce::Graphics& g) {
+        lookAndFeel.drawTooltip (g, text, bounds.getWidth(), bounds.getHeight());
+    });
+    saveSnapshotIfRequested (image, "tooltip");
+
+    const auto w = image.getWidth();
+    const auto h = image.getHeight();
+    EXPECT_TRUE (pixelNear (image, w - 4, 2, Colors::MONO_600, 6));
+    EXPECT_TRUE (pixelNear (image, w - 4, h - 2, Colors::MONO_700, 6));
+    EXPECT_TRUE (pixelNear (image, 0, 1, Colors::MONO_400, 6)) << "outline";
+
+    // Margins: nothing but the card left of x = 12 and above y = 7; text right after.
+    for (int x = 2; x < 11; ++x)
+        EXPECT_FALSE (containsColourNear (image.getClippedImage ({ x, 2, 1, h - 4 }), Colors::MONO_100, 40)) << x;
+    EXPECT_TRUE (containsColourNear (image.getClippedImage ({ 12, 7, 12, 14 }), Colors::MONO_100, 60));
+}
+
+TEST (LookAndFeel, ScrollbarThumbBrightensOnlyWhileHovered)
+{
+    ZRTLookAndFeel lookAndFeel;
+    juce::ScrollBar scrollbar (true);
+    scrollbar.setLookAndFeel (&lookAndFeel);
+
+    const auto draw = [&] (bool over, bool down) {
+        return renderDrawing (6, 100, [&] (juce::Graphics& g) {
+            lookAndFeel.drawScrollbar (g, scrollbar, 0, 0, 6, 100, true, 10, 40, over, down);
+        });
+    };
+
+    const juce::Colour hovered { (juce::uint8) 163, (juce::uint8) 148, (juce::uint8) 255 };
+    EXPECT_EQ (Colors::PURPS_200.brighter (0.25f), hovered);
+
+    EXPECT_TRUE (pixelNear (draw (false, false), 3, 30, Colors::PURPS_200, 1));
+    EXPECT_TRUE (pixelNear (draw (true, false), 3, 30, hovered, 1));
+    EXPECT_TRUE (pixelNear (draw (true, true), 3, 30, hovered, 1));
+    EXPECT_TRUE (pixelNear (draw (false, true), 3, 30, Colors::PURPS_200, 1)) << "pressing changes nothing";
+    EXPECT_TRUE (pixelNear (draw (false, false), 3, 80, Colors::MONO_000, 1)) << "track";
+    EXPECT_LT (draw (false, false).getPixelAt (0, 0).getAlpha(), 40) << "pill ends";
+
+    // A viewport in the preset scrollbar style draws with its own colours through the same steps.
+    juce::Viewport viewport;
+    viewport.setLookAndFeel (&lookAndFeel);
+    ZRTGraphicHelpers::setPresetScrollBarStyle (viewport);
+    auto& presetBar = viewport.getVerticalScrollBar();
+    const auto preset = renderDrawing (4, 100, [&] (juce::Graphics& g) {
+        lookAndFeel.drawScrollbar (g, presetBar, 0, 0, 4, 100, true, 10, 40, false, false);
+    });
+    EXPECT_TRUE (pixelNear (preset, 2, 30, Colors::MONO_400, 1));
+    EXPECT_TRUE (pixelNear (preset, 2, 80, Colors::MONO_100, 1));
+
+    viewport.setLookAndFeel (nullptr);
+    scrollbar.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeel, TypefaceMappingTable)
+{
+    ZRTLookAndFeel lookAndFeel;
+    const juce::Typeface::Ptr inter = ZRTInterfaceDefines::Fonts::INTER_SEMIBOLD.get();
+
+    struct Case
+    {
+        const char* family;
+        const char* style;
+        bool mapsToInter;
+    };
+    const Case cases[] = {
+        { "Inter", "SemiBold", true }, { "Inter", "Medium", true },   { "Inter", "Regular", true },
+        { "Inter", "Bold", false },    { "inter", "SemiBold", false }, { "Sans", "Regular", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.family) + " " + c.style);
+        const juce::Font font (c.family, c.style, 12.0f);
+        const auto resolved = lookAndFeel.getTypefaceForFont (font);
+        EXPECT_EQ (resolved.get() == inter.get(), c.mapsToInter);
+    }
+}
+
+TEST (LookAndFeel, ComboBoxMenusAreAtLeastOneAndAFifthTheBoxWidth)
+{
+    ZRTLookAndFeel lookAndFeel;
+    juce::Label label;
+
+    for (const auto& [boxWidth, minimum] : { std::pair { 100, 120 }, std::pair { 233, 279 } })
+    {
+        juce::ComboBox box;
+        box.addItem ("One", 1);
+        box.addItem ("Two", 7);
+        box.setSelectedId (7, juce::dontSendNotification);
+        box.setSize (boxWidth, 20);
+
+        const auto options = lookAndFeel.getOptionsForComboBoxPopupMenu (box, label);
+        EXPECT_EQ (options.getMinimumWidth(), minimum);
+        EXPECT_EQ (options.getTargetComponent(), &box);
+        EXPECT_EQ (options.getItemThatMustBeVisible(), 7);
+        EXPECT_EQ (options.getMaximumNumColumns(), 1);
+        EXPECT_EQ (options.getStandardItemHeight(), 21);
+        EXPECT_FLOAT_EQ (lookAndFeel.getComboBoxFont (box).getHeight(), ZRTInterfaceDefines::Fonts::INTERTEXT_SM->getHeight());
+    }
+}
+
+TEST (LookAndFeel, TickShapeIsACircleOfTheGivenHeight)
+{
+    ZRTLookAndFeel lookAndFeel;
+    EXPECT_EQ (lookAndFeel.getTickShape (6.0f).getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 6.0f, 6.0f));
+    EXPECT_EQ (lookAndFeel.getTickShape (0.0f).getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 10.0f, 10.0f));
+}
+
+TEST (LookAndFeel, TypefaceCachesAreClearedOncePerProcessNotPerInstance)
+{
+    ZRTLookAndFeel first; // whatever cleared the caches, it has happened by now
+    EXPECT_FALSE (ZRTLookAndFeel::clearTypefaceCachesOnce());
+
+    // Another instance must not throw away the faces every other editor resolved meanwhile.
+    const juce::Font font ("Sans", "Regular", 13.0f);
+    const juce::Typeface::Ptr before = juce::Font (font).getTypefacePtr();
+    ZRTLookAndFeel second;
+    const juce::Typeface::Ptr after = juce::Font (font).getTypefacePtr();
+    EXPECT_EQ (before.get(), after.get());
+}
+
+TEST (LookAndFeel, TextEditorsArePillsWithoutOutline)
+{
+    ZRTLookAndFeel lookAndFeel;
+    juce::TextEditor editor;
+    const auto image = renderDrawing (80, 20, [&] (juce::Graphics& g) {
+        lookAndFeel.fillTextEditorBackground (g, 80, 20, editor);
+        lookAndFeel.drawTextEditorOutline (g, 80, 20, editor);
+        lookAndFeel.drawCornerResizer (g, 80, 20, true, true);
+    });
+    EXPECT_TRUE (pixelNear (image, 40, 10, Colors::MONO_000, 1));
+    EXPECT_TRUE (pixelNear (image, 0, 0, juce::Colours::transparentBlack, 0));
+
+    std::unique_ptr<juce::CaretComponent> caret (lookAndFeel.createCaretComponent (&editor));
+    EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId), Colors::MONO_300);
+}
+} // namespace pellix::test
