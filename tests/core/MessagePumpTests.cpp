@@ -18,7 +18,7 @@ TEST (MessagePump, DeliversCallAsyncPostedFromAnotherThread)
 
 TEST (AllocationCounter, SeesAnAllocationOnThisThread)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLIX_SANITIZED_BUILD)
     GTEST_SKIP() << "the sanitizers own operator new";
 #else
     pellix::test::AllocationCounter counter;

@@ -30,7 +30,7 @@ struct CountingListener final : ZRTParameter::Listener
 
 TEST (ParameterAllocationThreads, AutomationAndBlockReadsAllocateNothing)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLIX_SANITIZED_BUILD)
     GTEST_SKIP() << "allocation counting is off under sanitizers";
 #endif
 

@@ -460,7 +460,7 @@ TEST (AnalyticsFunnel, AudioThreadPushesAllocateNothingAndAreHandedOver)
     // The message thread keeps handing over (its timer) while the audio thread pushes.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return finished.load(); }, 60000));
     audio.join();
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+#if ! defined(PELLIX_SANITIZED_BUILD)
     EXPECT_EQ (allocations, 0u);
 #endif
 

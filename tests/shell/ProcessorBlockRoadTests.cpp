@@ -261,7 +261,7 @@ TEST (ProcessorUsage, OnlyAudibleBlocksAreReportedWithTheirLength)
 // Steady processing, bypass toggles and transport changes allocate nothing on the audio thread.
 TEST (ProcessorAllocations, SteadyProcessingAndBypassTogglesAllocateNothing)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLIX_SANITIZED_BUILD)
     GTEST_SKIP() << "allocation counting is off under sanitizers";
 #endif
     for (int stages : { 0, 1, 2 })

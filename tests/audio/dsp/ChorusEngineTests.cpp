@@ -619,7 +619,7 @@ TEST (ChorusEngine, ResyncBeforeRatesAreSetWaitsForTheLaw)
 
 TEST (ChorusEngine, SteadyProcessingAllocatesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLIX_SANITIZED_BUILD)
     GTEST_SKIP() << "allocation counting is off under sanitizers";
 #endif
     for (bool smooth : { true, false })
@@ -649,7 +649,7 @@ TEST (ChorusEngine, SteadyProcessingAllocatesNothing)
     the audio thread during the first pass through them. Preparing touches it all. */
 TEST (ChorusEngine, FirstPassThroughTheLinesFaultsInNoPages)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLIX_SANITIZED_BUILD)
     GTEST_SKIP() << "the sanitizers' shadow memory faults in pages of its own";
 #endif
     constexpr float rate = 192000.0f;

@@ -35,7 +35,7 @@ struct CountedBlock
 
 bool countingIsAvailable()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLIX_SANITIZED_BUILD)
     return false;
 #else
     return MallocCounter::isAvailable();

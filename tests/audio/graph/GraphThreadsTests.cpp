@@ -367,7 +367,7 @@ TEST (CircularBufferThreads, ReaderKeepsReadingWhileTheFifoIsPreparedAgain)
 //==============================================================================
 TEST (GraphAllocation, SteadyProcessingAutomationAndBypassAllocateNothing)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(PELLIX_SANITIZED_BUILD)
     GTEST_SKIP() << "the allocation counter is not available under sanitizers";
 #else
     constexpr int blockSize = 512;

@@ -8,7 +8,7 @@ thread_local bool tlCounting = false;
 thread_local std::size_t tlCount = 0;
 } // namespace
 
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__) && defined(__GLIBC__)
+#if ! defined(PELLIX_SANITIZED_BUILD) && defined(__GLIBC__)
 extern "C"
 {
 void* __libc_malloc (std::size_t);
