@@ -98,6 +98,8 @@ TEST_F (DropdownLooks, DarkPrimaryAt120By24PlacesEverythingWhereTheLookSays)
     EXPECT_TRUE (pixelNear (image, 91, 12, midFill, 6)) << "right of the chevron";
 
     // The whole widget: the arrow buttons draw their chevrons in the arrow colour.
+    dropdown.comboBox->addItem ("Stereo", 1);
+    dropdown.comboBox->setSelectedId (1, juce::dontSendNotification);
     const auto whole = renderComponent (dropdown);
     saveSnapshotIfRequested (whole, "dropdown-dark-primary");
     int arrowPixels = 0;
@@ -145,6 +147,9 @@ TEST_F (DropdownLooks, FlatTextCenteredPutsTheArrowsAtTheEdges)
     EXPECT_EQ (centred.comboBox->getBounds(), juce::Rectangle<int> (15, 0, 70, 24));
     EXPECT_TRUE (centred.leftArrowButton->isVisible());
     EXPECT_FALSE (centred.getComponentShadow().isShadowActive());
+    centred.comboBox->addItem ("Crossover", 2);
+    centred.comboBox->setSelectedId (2, juce::dontSendNotification);
+    saveSnapshotIfRequested (renderComponent (centred), "dropdown-flat-text-centred");
     EXPECT_TRUE (isFullyTransparent (renderDrawing (100, 24, [&] (juce::Graphics& g) {
         centred.dropdownStyle->paintContainer (g, centred.getLocalBounds(), centred.containerPath, false, {}, nullptr);
     }))) << "no background, separators or down arrow";
