@@ -1,14 +1,13 @@
 // Real windows: presses reach the dropdown's handler once each, the right-click menus open as
 // popups at the mouse and act when they close, a dropdown destroyed while its menu is open is
 // safe, and the item popup opens with its sub-menu entries ticked.
-#include "ui/BindingTestRig.h"
+#include "ui/gui/MenuWindowTestBase.h"
 
 #include "parameters/ZRTParameters.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
 #include "ui/foundation/ZRTDropdown.h"
-#include "ui/foundation/ZRTLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +18,10 @@ namespace
 constexpr int effectNodeID = 3;
 const juce::Identifier voiceProperty ("DropdownWindowTestVoices");
 
-struct DropdownWindow : ::testing::Test
+struct DropdownWindow : MenuWindowTestBase
 {
-    DropdownWindow()
+    DropdownWindow() : MenuWindowTestBase ({ 100, 100, 300, 120 })
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        window.setBounds (100, 100, 300, 120);
-        window.addToDesktop (0);
-        window.setVisible (true);
-
         dropdown = std::make_unique<ZRTDropdown> (&rig.services);
         dropdown->setBounds (40, 30, 160, 24);
         window.addAndMakeVisible (*dropdown);
@@ -35,24 +29,7 @@ struct DropdownWindow : ::testing::Test
         for (const auto id : { 2, 4, 8 })
             dropdown->comboBox->addItem (juce::String (id) + " voices", id);
 
-        // Presses reach a window only once the display shows it.
-        pumpMessagesUntil ([this] { return window.isShowing() && window.getPeer() != nullptr; });
         pumpMessagesFor (100);
-    }
-
-    ~DropdownWindow() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesFor (50);
-        dropdown.reset();
-        window.removeFromDesktop();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
-    static juce::Component* openMenu()
-    {
-        auto* modal = juce::ModalComponentManager::getInstance();
-        return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
     }
 
     /** A press and release at `position` (window coordinates), delivered through the window's
@@ -76,17 +53,34 @@ struct DropdownWindow : ::testing::Test
         box.mouseDown (MouseEvents::rightDown (box, position));
     }
 
-    static juce::ModifierKeys left() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
-
-    void closeMenus()
+    /** Right-clicks the box at `position` and returns the menu, which must open there. */
+    juce::Component* rightClickForMenu (juce::Point<int> position, const juce::String& snapshotName)
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesUntil ([] { return openMenu() == nullptr; });
+        rightClickBox (position.toFloat());
+        auto* menu = openMenu();
+
+        if (menu == nullptr)
+        {
+            ADD_FAILURE() << "a right-click opens a menu";
+            return nullptr;
+        }
+
+        const auto mouse = dropdown->comboBox->localPointToGlobal (position);
+        EXPECT_LE (std::abs (menu->getScreenX() - mouse.x), 8) << "the menu opens at the mouse";
+        EXPECT_LE (std::abs (menu->getScreenY() - mouse.y), 8);
+        saveSnapshotIfRequested (menu->createComponentSnapshot (menu->getLocalBounds()), snapshotName);
+        return menu;
     }
 
-    BindingTestRig rig;
-    ZRTLookAndFeel lookAndFeel;
-    juce::Component window;
+    /** Chooses the first item with the keys, as nothing is hovered. */
+    static void chooseFirstItem (juce::Component& menu)
+    {
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    static juce::ModifierKeys left() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
+
     std::unique_ptr<ZRTDropdown> dropdown;
 };
 } // namespace
@@ -120,16 +114,9 @@ TEST_F (DropdownWindow, TheLockMenuOpensAtTheMouseAndLocksWhenChosen)
     auto& box = *dropdown->comboBox;
     box.setNodePropertyID (effectNodeID, voiceProperty);
 
-    rightClickBox ({ 35.0f, 10.0f });
-    auto* menu = openMenu();
-    ASSERT_NE (menu, nullptr) << "a right-click opens the lock menu";
-    const auto mouse = box.localPointToGlobal (juce::Point<int> (35, 10));
-    EXPECT_LE (std::abs (menu->getScreenX() - mouse.x), 8) << "the menu opens at the mouse";
-    EXPECT_LE (std::abs (menu->getScreenY() - mouse.y), 8);
-    saveSnapshotIfRequested (menu->createComponentSnapshot (menu->getLocalBounds()), "dropdown-lock-menu");
-
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    auto* menu = rightClickForMenu ({ 35, 10 }, "dropdown-lock-menu");
+    ASSERT_NE (menu, nullptr);
+    chooseFirstItem (*menu);
     auto* session = rig.processor->getSessionInfo();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return session->isPropertyLocked (effectNodeID, voiceProperty); }));
 
@@ -187,18 +174,9 @@ TEST_F (DropdownWindow, AParameterDropdownOpensTheOptionsMenuWhoseResetActs)
     box.connectToParameter (ZRTParameters::Width);
     width.setValue (width.getDefaultValue() > 0.5f ? 0.0f : 1.0f);
 
-    // Delivered straight to the box (the pointer stays where it is, so no item is hovered).
-    juce::Component& asComponent = box;
-    asComponent.mouseDown (MouseEvents::rightDown (box, { 30.0f, 10.0f }));
-    auto* menu = openMenu();
+    auto* menu = rightClickForMenu ({ 30, 10 }, "dropdown-options-menu");
     ASSERT_NE (menu, nullptr);
-    const auto mouse = box.localPointToGlobal (juce::Point<int> (30, 10));
-    EXPECT_LE (std::abs (menu->getScreenX() - mouse.x), 8) << "the menu opens at the mouse";
-    EXPECT_LE (std::abs (menu->getScreenY() - mouse.y), 8);
-    saveSnapshotIfRequested (menu->createComponentSnapshot (menu->getLocalBounds()), "dropdown-options-menu");
-
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-    menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    chooseFirstItem (*menu);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return width.getValue() == width.getDefaultValue(); }));
     EXPECT_FALSE (rig.processor->getSessionInfo()->isParameterLocked (ZRTParameters::StringID[ZRTParameters::Width]));
 }
