@@ -108,6 +108,13 @@ TEST_F (DropdownLooks, DarkPrimaryAt120By24PlacesEverythingWhereTheLookSays)
             if (whole.getPixelAt (x, y).getPerceivedBrightness() > 0.6f)
                 ++arrowPixels;
     EXPECT_GT (arrowPixels, 4) << "the previous arrow is drawn light on the dark pill";
+
+    // At the editor's double scale everything lands at twice the coordinates.
+    const auto doubled = renderComponent (dropdown, 2.0f);
+    for (const auto x : { 50, 190 })
+        EXPECT_GT (doubled.getPixelAt (x, 24).getPerceivedBrightness(), doubled.getPixelAt (x + 4, 24).getPerceivedBrightness() + 0.05f)
+            << "separator at " << x / 2;
+    EXPECT_TRUE (pixelNear (doubled, 168, 26, Colors::MONO_100, 40)) << "the down arrow centred on (84, 12) doubled";
 }
 
 TEST_F (DropdownLooks, TheFlatLooksDrawOnlyTheirOverlay)
