@@ -188,9 +188,10 @@ void ZRTDropdownBase::writeProperty (int value)
         return;
     }
 
-    // With a hook, the write lands between two blocks of the bound node. The node's lock makes
-    // the audio thread skip a block rather than wait, so it is held only for the write itself:
-    // the fade waits happen outside it, and the hook runs after it.
+    // With a hook, the write lands between two blocks of the bound node. A block that finds the
+    // node's lock taken is skipped rather than delayed, so it is held only for the write itself
+    // (the tree tells the node's cached values inside setProperty): the fade waits happen
+    // outside it, and the hook runs after it. Without a node there is nothing to lock.
     auto* processor = getProcessorInterface();
     const auto fade = fadeOnChange && processor != nullptr;
 
