@@ -8,6 +8,7 @@
 
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "core/ZRTMessageListener.h"
+#include "core/ZRTMessageManagerInterface.h"
 #include "core/ZRTVersion.h"
 #include "platform/ZRTPlatformLauncher.h"
 #include "presets/ZRTPresetManagerInterface.h"
