@@ -140,7 +140,7 @@ bool ZRTGlobalSettingsPopupMenuBase::triggerItem (int itemID)
     if (item == nullptr || ! item->action)
         return false;
 
-    // A copy: the action may rebuild nothing today, but must not run from storage it could free.
+    // Run from a copy, as the open menu does: the item's own storage belongs to the menu.
     const auto action = item->action;
     action();
     return true;
