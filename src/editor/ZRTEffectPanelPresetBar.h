@@ -28,8 +28,6 @@ public:
     {
         std::function<int()> getNodeID;
         std::function<juce::String()> getSubPresetGroupName;
-        /** The panel type (`ZRTEffectPanelType`): 0, the full panel, in this product. */
-        std::function<int()> getPanelType;
     };
 
     static constexpr int BUTTON_SIZE = 24;

@@ -30,7 +30,7 @@ struct BarRig : PresetBarRig
         bar.reset();
         bar = std::make_unique<ZRTEffectPanelPresetBar> (
             &counting,
-            ZRTEffectPanelPresetBar::PanelInfo { [this] { return panelNodeID; }, [] { return group; }, [] { return 0; } },
+            ZRTEffectPanelPresetBar::PanelInfo { [this] { return panelNodeID; }, [] { return group; } },
             ZRTFXGlobalOptionsConfig {});
         bar->setBounds (0, 1, 746, 26);
     }

@@ -18,8 +18,7 @@ class BarWindow : public juce::Component
 public:
     explicit BarWindow (PresetBarRig& rig)
         : bar (&rig.counting,
-               ZRTEffectPanelPresetBar::PanelInfo { [] { return PresetBarRig::nodeID; }, [] { return PresetBarRig::group; },
-                                                    [] { return 0; } },
+               ZRTEffectPanelPresetBar::PanelInfo { [] { return PresetBarRig::nodeID; }, [] { return PresetBarRig::group; } },
                ZRTFXGlobalOptionsConfig {})
     {
         auto settings = std::make_unique<ZRTButton> (&rig.counting);
