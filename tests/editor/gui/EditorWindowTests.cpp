@@ -92,7 +92,7 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
             return attempt;
 
         const auto image = host::showAndCapture (window, 2500, [] (const juce::Image& shown) {
-            return shown.getPixelAt (300, 200) == kBackground && shown.getPixelAt (40, 40) == kBackground;
+            return shown.getPixelAt (100, 200) == kBackground && shown.getPixelAt (40, 40) == kBackground;
         });
         const auto lostByTheEmbedding = host::looksUnpainted (image);
 
@@ -101,8 +101,10 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
             EXPECT_TRUE (image.isValid()) << where;
             EXPECT_EQ (editor->getWidth(), 746) << where;
             EXPECT_EQ (editor->getHeight(), 431) << where;
-            // The product's dark background, where a generic parameter editor would show its controls.
-            EXPECT_TRUE (pixelNear (image, 300, 200, kBackground, 3)) << where;
+            // The product's dark background, where a generic parameter editor would show its controls
+            // (left of the notification popup's card: a queued issue may open it, and its dimming
+            // leaves this background as it is).
+            EXPECT_TRUE (pixelNear (image, 100, 200, kBackground, 3)) << where;
             EXPECT_TRUE (pixelNear (image, 40, 40, kBackground, 3)) << where;
             saveSnapshotIfRequested (image, juce::String (where).replaceCharacter (' ', '-'));
         }
@@ -367,7 +369,7 @@ TEST (EditorWindow, TheHostToolSavesAScreenshotOfTheEditorOnAVirtualDisplayOfIts
     ASSERT_TRUE (image.isValid()) << output;
     EXPECT_EQ (image.getWidth(), 746);
     EXPECT_EQ (image.getHeight(), 431);
-    EXPECT_TRUE (pixelNear (image, 300, 200, kBackground, 3));
+    EXPECT_TRUE (pixelNear (image, 100, 200, kBackground, 3));
     EXPECT_TRUE (folder.getRoot().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) == 1);
 }
 } // namespace pellix::test
