@@ -128,7 +128,7 @@ if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
     timed "asan+fuzz: configure and build" configure_and_build build/asan pellix_tests \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_CLANG_FLAGS" \
-        -DPELLIX_ASAN=ON -DPELLIX_FUZZ=ON -DPELLIX_PCH=ON -DPELLIX_BUILD_BENCH=OFF \
+        -DPELLIX_ASAN=ON -DPELLIX_FUZZ=ON -DPELLIX_PCH=ON -DPELLIX_TEST_PER_SUITE=ON -DPELLIX_BUILD_BENCH=OFF \
         -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}"
     timed "asan: tests" asan_tests
     timed "fuzz: replay tests and fuzzer" fuzz_tests
