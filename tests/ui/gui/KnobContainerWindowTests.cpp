@@ -198,4 +198,32 @@ TEST_F (KnobContainerWindow, AContainerDestroyedWhileItsMenuIsOpenLeavesNothingB
     pumpMessagesFor (50);
     EXPECT_FLOAT_EQ (parameter.getValue(), 0.9f);
 }
+TEST_F (KnobContainerWindow, TheModulationSliderShowsItsOwnMenuAndForgetsItWhenItCloses)
+{
+    rig.connect (ZRTParameters::ModDepth, 1, 0.3f);
+    rig.highlight().setSelectedModulator (1);
+    auto& slider = container->getModulationSlider();
+    ASSERT_TRUE (slider.isVisible());
+
+    const auto onSlider = inWindow (slider, { 7, 7 });
+    send (onSlider, {});
+    send (onSlider, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (openMenus(), 1); // its own menu only, not the container's as well
+    EXPECT_TRUE (slider.isMenuOpen());
+    send (onSlider, {});
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! slider.isMenuOpen(); }));
+    EXPECT_EQ (openMenus(), 0);
+    EXPECT_FLOAT_EQ (rig.modulation().getModulationAmount (ZRTParameters::ModDepth, 1), 0.3f);
+
+    // Open again, then the whole control goes while the menu shows.
+    send (onSlider, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    send (onSlider, {});
+    ASSERT_EQ (openMenus(), 1);
+    container.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (pumpMessagesUntil ([] { return openMenus() == 0; }));
+    pumpMessagesFor (50);
+}
 } // namespace pellix::test
