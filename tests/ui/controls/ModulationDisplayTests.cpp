@@ -116,6 +116,7 @@ TEST_F (RotaryRings, DrawTheShownConnectionsArcsInTheirColours)
         container.getModulationSlider().setModulatorIndex (modulator);
 
         const auto image = renderRings();
+        saveSnapshotIfRequested (renderComponent (container, 4.0f), juce::String ("rings-") + c.name);
         auto& rings = ringsOf (container);
         for (const auto& [q, colour] : c.probes)
             EXPECT_TRUE (ringPixelIs (image, rings, rings.mRingRadius, q, colour)) << "at " << q;
@@ -315,6 +316,7 @@ TEST_F (SliderLines, DrawTheAmountBandAndTheDepthRangeOfTheShownConnection)
         ASSERT_EQ (container.getModulationSlider().getModulatorIndex(), modulator);
 
         const auto image = render();
+        saveSnapshotIfRequested (image, juce::String ("lines-") + c.name);
         for (const auto& [offset, colour] : c.probes)
             EXPECT_TRUE (bandAt (image, offset, colour)) << "at " << offset;
 
