@@ -67,11 +67,15 @@ struct KnobContainerWindow : ::testing::Test
                                             ++time);
     }
 
-    void rightClick (juce::Point<float> position)
+    /** Returns the menus open right after the press (a menu may close soon after on its own
+        when another window of the shared display takes the focus). */
+    int rightClick (juce::Point<float> position)
     {
         send (position, {});
         send (position, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        const auto menus = openMenus();
         send (position, {});
+        return menus;
     }
 
     juce::String labelText() { return container->getParameterLabel().getText(); }
@@ -136,8 +140,7 @@ TEST_F (KnobContainerWindow, ARightClickStartsNoDragAndLeavesTheKnobFollowingThe
 {
     auto& parameter = rig.parameter (ZRTParameters::ModDepth);
     HostEventRecorder recorder (parameter);
-    rightClick (inWindow (container->getParameterKnob(), { 50, 30 }));
-    ASSERT_EQ (openMenus(), 1);
+    ASSERT_EQ (rightClick (inWindow (container->getParameterKnob(), { 50, 30 })), 1);
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (pumpMessagesUntil ([] { return openMenus() == 0; }));
 
@@ -189,8 +192,7 @@ TEST_F (KnobContainerWindow, AContainerDestroyedWhileItsMenuIsOpenLeavesNothingB
 {
     auto& parameter = rig.parameter (ZRTParameters::ModDepth);
     parameter.setValueNotifyingHost (0.9f);
-    rightClick (inWindow (container->getParameterKnob(), { 50, 30 }));
-    ASSERT_TRUE (pumpMessagesUntil ([] { return openMenus() > 0; }));
+    ASSERT_EQ (rightClick (inWindow (container->getParameterKnob(), { 50, 30 })), 1);
 
     container.reset();
     juce::PopupMenu::dismissAllActiveMenus();
@@ -217,10 +219,15 @@ TEST_F (KnobContainerWindow, TheModulationSliderShowsItsOwnMenuAndForgetsItWhenI
     EXPECT_EQ (openMenus(), 0);
     EXPECT_FLOAT_EQ (rig.modulation().getModulationAmount (ZRTParameters::ModDepth, 1), 0.3f);
 
-    // Open again, then the whole control goes while the menu shows.
-    send (onSlider, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    send (onSlider, {});
-    ASSERT_EQ (openMenus(), 1);
+}
+
+TEST_F (KnobContainerWindow, TheModulationSlidersMenuOutlivingTheControlActsOnNothing)
+{
+    rig.connect (ZRTParameters::ModDepth, 1, 0.3f);
+    rig.highlight().setSelectedModulator (1);
+    ASSERT_TRUE (container->getModulationSlider().isVisible());
+
+    ASSERT_EQ (rightClick (inWindow (container->getModulationSlider(), { 7, 7 })), 1);
     container.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (pumpMessagesUntil ([] { return openMenus() == 0; }));
