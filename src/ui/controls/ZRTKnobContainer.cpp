@@ -7,6 +7,7 @@
 #include "parameters/ZRTModulationMatrixState.h"
 #include "parameters/ZRTParameterManagerInterface.h"
 #include "ui/controls/ZRTModulationConnectionInfo.h"
+#include "ui/foundation/ZRTParameterOptionsPopupMenu.h"
 
 namespace
 {
@@ -292,7 +293,12 @@ void ZRTKnobContainer::mouseExit (const juce::MouseEvent& e)
         return;
     }
 
-    if (! isMouseOverControl() && ! isLabelBeingEdited() && ! mParameterKnob.isMouseOverOrDragging (true))
+    // A real exit comes after the mouse moved on to another component. An exit that finds the
+    // mouse still on the component it leaves is the one a menu or dialog sends as it opens over
+    // the control: the mouse has left for it, and no further exit will come.
+    const auto leftForModal = e.source.getComponentUnderMouse() == e.eventComponent;
+
+    if (leftForModal || (! isMouseOverControl() && ! isLabelBeingEdited() && ! mParameterKnob.isMouseOverOrDragging (true)))
         showLabel (ZRTParameterLabel::name);
 }
 
@@ -315,8 +321,16 @@ void ZRTKnobContainer::mouseDown (const juce::MouseEvent& e)
     showParameterOptionsMenu (e.getEventRelativeTo (this));
 }
 
-void ZRTKnobContainer::showParameterOptionsMenu (const juce::MouseEvent&)
+void ZRTKnobContainer::showParameterOptionsMenu (const juce::MouseEvent& e)
 {
+    // Shown without blocking: the choice and the repaint come when the menu closes, and only
+    // while the container still exists.
+    juce::Component::SafePointer<ZRTKnobContainer> safeThis (this);
+    ZRTParameterOptionsPopupMenu (this, true).showAt (this, e, [safeThis]
+                                                      {
+                                                          if (safeThis != nullptr)
+                                                              safeThis->repaint();
+                                                      });
 }
 
 void ZRTKnobContainer::mouseDoubleClick (const juce::MouseEvent& e)

@@ -89,8 +89,8 @@ public:
     void resized() override;
 
 protected:
-    /** Opens the parameter options menu for this control at the event's position (the event
-        may come from any part of the control). */
+    /** Opens the parameter options menu (Reset, Lock/Unlock) for this control at the event's
+        position (the event may come from any part of the control); returns at once. */
     virtual void showParameterOptionsMenu (const juce::MouseEvent& e);
 
 private:

@@ -8,6 +8,7 @@
 #include "parameters/ZRTModulationManager.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManagerInterface.h"
+#include "ui/foundation/ZRTParameterOptionsPopupMenu.h"
 
 namespace Colors = ZRTInterfaceDefines::Colors;
 
@@ -301,12 +302,11 @@ void ZRTModulationSlider::showMenu (juce::Point<int> position)
         return;
 
     mMenuOpen = true;
-    mMenuAnchor = std::make_unique<juce::Component>();
-    mMenuAnchor->setBounds (position.x, position.y, 0, 0);
-    addChildComponent (*mMenuAnchor);
 
+    // Opened at the mouse on the slider itself, as the options menu is: the menu closes (with no
+    // choice) when the slider goes, and the callback then finds nothing to act on.
     juce::Component::SafePointer<ZRTModulationSlider> safeThis (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (mMenuAnchor.get()),
+    buildMenu().showMenuAsync (ZRTParameterOptionsPopupMenu::getOptionsFor (*this, position),
                                [safeThis] (int itemID)
                                {
                                    if (safeThis != nullptr)
@@ -316,11 +316,7 @@ void ZRTModulationSlider::showMenu (juce::Point<int> position)
 
 void ZRTModulationSlider::menuClosed (int itemID)
 {
-    if (mMenuAnchor != nullptr)
-        removeChildComponent (mMenuAnchor.get());
-    mMenuAnchor.reset();
     mMenuOpen = false;
-
     performMenuChoice (itemID);
 
     if (auto* highlight = getHighlightState())

@@ -7,8 +7,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <memory>
-
 class ZRTKnobContainer;
 
 /** The small ring inside a knob container that shows and edits one modulation connection: the
@@ -107,7 +105,6 @@ private:
     /** Shift as the latest mouse event or key change reported it. */
     bool mShiftHeldNow = false;
     ZRTKnobContainer* mOwner = nullptr;
-    std::unique_ptr<juce::Component> mMenuAnchor;
 
     void showMenu (juce::Point<int> position);
     void menuClosed (int itemID);

@@ -173,6 +173,12 @@ bool ZRTParameterKnob::isHeldByUser() const
 
 void ZRTParameterKnob::mouseDown (const juce::MouseEvent& event)
 {
+    // A popup click belongs to the options menu that the container opens: it must start no drag,
+    // since the menu takes the mouse and the release never comes back to end it (and with it
+    // the host gesture).
+    if (event.mods.isPopupMenu())
+        return;
+
     mButtonHeld = true;
     juce::Slider::mouseDown (event);
 }

@@ -4,8 +4,8 @@
 #include "parameters/ZRTModulationManager.h"
 #include "parameters/ZRTParameters.h"
 #include "parameters/ZRTSessionInfo.h"
+#include "ui/controls/ZRTLabelEditing.h"
 #include "ui/controls/ZRTModulationConnectionInfo.h"
-#include "ui/foundation/ZRTGraphicHelpers.h"
 
 namespace
 {
@@ -78,13 +78,7 @@ void ZRTParameterLabel::update (DisplayValueType type, int modulator, float)
 void ZRTParameterLabel::editorShown (juce::TextEditor* textEditor)
 {
     if (textEditor != nullptr)
-    {
-        textEditor->setJustification (juce::Justification::centred);
-        textEditor->setFont (getFont());
-        textEditor->applyFontToAllText (getFont());
-        textEditor->setText (ZRTGraphicHelpers::getEscapedMusicNoteString (textEditor->getText()), false);
-        textEditor->scrollEditorToPositionCaret (0, 0);
-    }
+        ZRTLabelEditing::prepareEditor (*textEditor, juce::Justification::centred, getFont());
 
     juce::Label::editorShown (textEditor);
 }

@@ -1,7 +1,7 @@
 #include "ui/controls/ZRTPropertyLabel.h"
 
 #include "definitions/ZRTInterfaceDefines.h"
-#include "ui/foundation/ZRTGraphicHelpers.h"
+#include "ui/controls/ZRTLabelEditing.h"
 
 ZRTPropertyLabel::ZRTPropertyLabel (ZRTProcessorInterface* processorInterfaceToUse)
     : ZRTLabel (processorInterfaceToUse),
@@ -22,13 +22,7 @@ void ZRTPropertyLabel::updateFromValueTree (const juce::Identifier&)
 void ZRTPropertyLabel::editorShown (juce::TextEditor* textEditor)
 {
     if (textEditor != nullptr)
-    {
-        textEditor->setJustification (getJustificationType());
-        textEditor->setFont (ZRTInterfaceDefines::Fonts::INTERTEXT_SM);
-        textEditor->applyFontToAllText (ZRTInterfaceDefines::Fonts::INTERTEXT_SM);
-        textEditor->setText (ZRTGraphicHelpers::getEscapedMusicNoteString (textEditor->getText()), false);
-        textEditor->scrollEditorToPositionCaret (0, 0);
-    }
+        ZRTLabelEditing::prepareEditor (*textEditor, getJustificationType(), ZRTInterfaceDefines::Fonts::INTERTEXT_SM);
 
     juce::Label::editorShown (textEditor);
 }
