@@ -1,0 +1,231 @@
+#include "editor/ZRTPellixView.h"
+
+#include "audio/dsp/ZRTPellixNode.h"
+#include "audio/graph/ZRTAudioGraphManagerInterface.h"
+#include "audio/graph/ZRTPellixNodeInfo.h"
+#include "core/ZRTMessage.h"
+#include "core/ZRTProcessorInterface.h"
+#include "definitions/ZRTInterfaceColors.h"
+#include "definitions/ZRTInterfaceFonts.h"
+#include "definitions/ZRTPellixTooltips.h"
+#include "definitions/ZRTSharedTooltips.h"
+#include "ui/foundation/ZRTGraphicHelpers.h"
+
+namespace
+{
+namespace Colors = ZRTInterfaceDefines::Colors;
+namespace Ids = ZRTPellixNodeInfo;
+
+constexpr ZRTNewShadowsMode syncButtonShadowMode = 19;
+const juce::String presetLoadFinished { "PRESET_LOAD_FINISHED" };
+const juce::String subPresetLoadFinished { "SUB_PRESET_LOAD_FINISHED" };
+
+void fillShade (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    juce::Path shade;
+    const auto r = area.toFloat();
+    shade.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 7.0f, 7.0f, false, false, true, true);
+    g.setColour (Colors::MONO_900.withAlpha (juce::uint8 (0x40)));
+    g.fillPath (shade);
+}
+} // namespace
+
+ZRTPellixView::ZRTPellixView (ZRTProcessorInterface* processorInterface, ZRTEffectPanelType)
+    : ZRTEffectPanelBase (processorInterface),
+      mModBypassButton (processorInterface),
+      mSyncButton (processorInterface),
+      mChorusModeButton (processorInterface),
+      mFilterBypassButton (processorInterface)
+{
+    _configureControls();
+
+    listenToMessage (presetLoadFinished);
+    listenToMessage (subPresetLoadFinished);
+}
+
+ZRTPellixView::~ZRTPellixView()
+{
+    // The displays read the node; they go before the buttons whose callbacks reach them.
+    mTapDisplay.reset();
+    mFilterGraphic.reset();
+    mLfoScope.reset();
+}
+
+juce::String ZRTPellixView::makeDepthTooltip()
+{
+    return juce::String ("Modulation Depth\n\nAdjust the depth of the internal modulation applied to ") + "the effect"
+           + ". Setting this to 0% will enable manual control with no modulation.";
+}
+
+void ZRTPellixView::_configureControls()
+{
+    mSyncButton.setButtonStyle (ZRTButtonStyle::NeumorphicText);
+    mSyncButton.setButtonText ("Sync");
+    mSyncButton.styleObject->ownerShadow->setShadowMode (syncButtonShadowMode);
+    mSyncButton.setClickingTogglesState (true);
+    mSyncButton.setTooltip (ZRTMorphingLFOTooltips::RateSync);
+    addAndMakeVisible (mSyncButton);
+
+    // Both states look alike: only the text tells the mode.
+    mChorusModeButton.setButtonStyle (ZRTButtonStyle::TextOne);
+    auto& modeStyle = *mChorusModeButton.styleObject;
+    modeStyle.font = ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
+    modeStyle.colours.on = modeStyle.colours.off;
+    modeStyle.colours.onHover = modeStyle.colours.offHover;
+    mChorusModeButton.setClickingTogglesState (true);
+    mChorusModeButton.setTooltip (ZRTPellixTooltips::ChorusMode);
+    mChorusModeButton.onClick = [this] { verifyEnablementStates(); };
+    addAndMakeVisible (mChorusModeButton);
+
+    ZRTGraphicHelpers::setBypassButtonStyle (&mModBypassButton, true, Colors::MONO_400);
+    mModBypassButton.setClickingTogglesState (true);
+    mModBypassButton.setTooltip (ZRTSharedEffectTooltips::ModBypass);
+    mModBypassButton.onClick = [this] { verifyEnablementStates(); };
+    addAndMakeVisible (mModBypassButton);
+
+    ZRTGraphicHelpers::setBypassButtonStyle (&mFilterBypassButton, true, Colors::MONO_400);
+    mFilterBypassButton.setClickingTogglesState (true);
+    mFilterBypassButton.setTooltip (ZRTPellixTooltips::FilterBypass);
+    mFilterBypassButton.onClick = [this] { verifyEnablementStates(); };
+    addAndMakeVisible (mFilterBypassButton);
+
+    // A change that arrives through a binding (automation, another view, undo) re-shades too.
+    for (auto* button : { &mModBypassButton, &mFilterBypassButton, &mChorusModeButton })
+        button->onUpdatedFromBinding = [this] { verifyEnablementStates(); };
+}
+
+juce::String ZRTPellixView::getSubPresetGroupName()
+{
+    return "Pellix";
+}
+
+void ZRTPellixView::connectToNode()
+{
+    auto* processorInterface = getProcessorInterface();
+    auto* graph = processorInterface != nullptr ? processorInterface->getAudioGraphManagerInterface() : nullptr;
+    // A missing node, or one of another kind, leaves the displays without a node: they stay empty.
+    mNode = dynamic_cast<ZRTPellixNode*> (graph != nullptr ? graph->getNodeProcessor (mNodeID) : nullptr);
+
+    mTapDisplay = std::make_unique<ZRTPellixDisplay> (processorInterface, mNode);
+    mTapDisplay->setCallVBlankCallback (true);
+    addAndMakeVisible (*mTapDisplay);
+
+    mLfoScope = std::make_unique<ZRTEffectMorphingLFODisplay> (processorInterface);
+    mLfoScope->getComponentShadow().setShadowActive (false);
+    mLfoScope->setCallVBlankCallback (true);
+    addAndMakeVisible (*mLfoScope);
+    mLfoScope->setNodeID (mNodeID);
+
+    mFilterGraphic = std::make_unique<ZRTPellixFilterGraphic> (processorInterface);
+    mFilterGraphic->getComponentShadow().setShadowActive (false);
+    addAndMakeVisible (*mFilterGraphic);
+    mFilterGraphic->setNode (mNode);
+    mFilterGraphic->setCallVBlankCallback (true);
+
+    // The displays sit above the backplate but below the controls drawn over them.
+    for (auto* display : std::initializer_list<juce::Component*> { mTapDisplay.get(), mLfoScope.get(), mFilterGraphic.get() })
+        display->toBack();
+    mBackplate.toBack();
+
+    // VOICE COUNT DROPDOWN: bind to VoiceCountOptionPropertyIdentifier here, first.
+    mSyncButton.setNodePropertyID (mNodeID, Ids::ModRateCurrentMappingPropertyIdentifier);
+    // KNOB CONTAINERS: rate (slot 5, then the parameter's convert-on-mapping-switch flag),
+    // depth (4), randomize (6), time (3), width (7), high-pass (9), low-pass (10), feedback (8),
+    // input gain (0), dry/wet (2), output gain (1); the frame's three are then added visible.
+    mModBypassButton.setNodePropertyID (mNodeID, Ids::ModBypassPropertyIdentifier);
+    mChorusModeButton.setNodePropertyID (mNodeID, Ids::SmoothModeActivePropertyIdentifier);
+    mFilterBypassButton.setNodePropertyID (mNodeID, Ids::FilterBypassPropertyIdentifier);
+    // FILTER MODE DROPDOWN: bind to CrossoverModeActivePropertyIdentifier here.
+    mInputSendButton.setNodePropertyID (mNodeID, Ids::InputSendModePropertyIdentifier);
+    mLimiterButton.setNodePropertyID (mNodeID, Ids::OutputLimiterModePropertyIdentifier);
+
+    _layOutDisplays();
+
+    if (mChorusModeButton.onClick)
+        mChorusModeButton.onClick();
+
+    verifyEnablementStates();
+}
+
+void ZRTPellixView::_applyFilterModeToGraphic()
+{
+    if (mFilterGraphic == nullptr || mNode == nullptr)
+        return;
+
+    // Until the filter mode dropdown is in place, the graphic follows the property it binds to.
+    const auto crossover = mNode->mNodeState.getProperty (Ids::CrossoverModeActivePropertyIdentifier);
+
+    if (crossover.isVoid())
+        return;
+
+    mFilterGraphic->setMultiBand (static_cast<bool> (crossover));
+    mFilterGraphic->repaint();
+}
+
+void ZRTPellixView::verifyEnablementStates()
+{
+    ZRTEffectPanelBase::verifyEnablementStates();
+
+    const auto modulationOn = ! mModBypassButton.getToggleState();
+    mSyncButton.setEnabled (modulationOn);
+
+    if (mLfoScope != nullptr)
+        mLfoScope->setEnabled (modulationOn);
+
+    // KNOB CONTAINERS: depth, rate and randomize follow modulationOn; the filter mode dropdown
+    // and the high-pass and low-pass knobs follow ! filter bypass.
+
+    _applyFilterModeToGraphic();
+
+    const juce::String modeText = mChorusModeButton.getToggleState() ? "Smooth" : "Glass";
+
+    if (mChorusModeButton.getButtonText() != modeText)
+    {
+        mChorusModeButton.setButtonText (modeText);
+        mChorusModeButton.repaint();
+    }
+
+    repaint();
+}
+
+void ZRTPellixView::messageReceived (const ZRTMessage* message)
+{
+    if (message == nullptr)
+        return;
+
+    if (message->name == presetLoadFinished || message->name == subPresetLoadFinished)
+        verifyEnablementStates();
+}
+
+void ZRTPellixView::_layOutDisplays()
+{
+    if (mTapDisplay != nullptr)
+        mTapDisplay->setBounds (Layout::tapDisplay);
+
+    if (mLfoScope != nullptr)
+        mLfoScope->setBounds (Layout::lfoScope);
+
+    if (mFilterGraphic != nullptr)
+        mFilterGraphic->setBounds (Layout::filterGraphic);
+}
+
+void ZRTPellixView::resized()
+{
+    ZRTEffectPanelBase::resized();
+
+    _layOutDisplays();
+    mModBypassButton.setBounds (Layout::modBypassButton);
+    mSyncButton.setBounds (Layout::syncButton);
+    mChorusModeButton.setBounds (Layout::chorusModeButton);
+    mFilterBypassButton.setBounds (Layout::filterBypassButton);
+    // KNOB CONTAINERS and DROPDOWNS: placed from Layout here.
+}
+
+void ZRTPellixView::paintOverChildren (juce::Graphics& g)
+{
+    if (mModBypassButton.getToggleState())
+        fillShade (g, Layout::modulationShade);
+
+    if (mFilterBypassButton.getToggleState())
+        fillShade (g, Layout::filterShade);
+}
