@@ -66,9 +66,9 @@ juce::Colour ZRTEffectPanelMiniMeter::fillColourFor (float clipAlpha) noexcept
     return Colors::PURPS_200.interpolatedWith (Colors::RED_100, juce::jmin (1.0f, 2.0f * k * k));
 }
 
-bool ZRTEffectPanelMiniMeter::advanceFrame()
+bool ZRTEffectPanelMiniMeter::stepFrame (bool showing)
 {
-    if (! isShowing())
+    if (! showing)
     {
         mBallistics.resetLevels();
         return false;

@@ -27,7 +27,9 @@ public:
 
     /** The frame step the display refresh runs: one step of the ballistics while showing (a reset
         while not); whether the meter wants repainting. */
-    bool advanceFrame();
+    bool advanceFrame() { return stepFrame (isShowing()); }
+    /** The frame step for a meter that is (or is not) showing. */
+    bool stepFrame (bool showing);
 
     /** The bar's top edge for a level: the whole height at -60 dB, 0 at 0 dB and above. */
     static int levelToY (float decibels, int height) noexcept;

@@ -50,9 +50,9 @@ void ZRTPellixFilterGraphic::resized()
     }
 }
 
-bool ZRTPellixFilterGraphic::advanceFrame()
+bool ZRTPellixFilterGraphic::stepFrame (bool showing)
 {
-    if (! isShowing() || mNode == nullptr || ! mNode->isNodePrepared())
+    if (! showing || mNode == nullptr || ! mNode->isNodePrepared())
         return false;
 
     if (mNode->isFilterDisplayDirty() || mResponseCurve.isEmpty())

@@ -36,7 +36,9 @@ public:
 
     /** The frame step the display refresh runs: recomputes the curves when the filters changed
         and says whether the graphic wants repainting (while showing with a prepared node). */
-    bool advanceFrame();
+    bool advanceFrame() { return stepFrame (isShowing()); }
+    /** The frame step for a graphic that is (or is not) showing. */
+    bool stepFrame (bool showing);
 
     const juce::Path& getResponseCurve() const noexcept { return mResponseCurve; }
     const juce::Path& getComplementCurve() const noexcept { return mComplementCurve; }

@@ -2,6 +2,7 @@
 
 #include "audio/dsp/ZRTPellixNode.h"
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
+#include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "core/ZRTMessage.h"
 #include "core/ZRTProcessorInterface.h"
@@ -9,6 +10,7 @@
 #include "definitions/ZRTInterfaceFonts.h"
 #include "definitions/ZRTPellixTooltips.h"
 #include "definitions/ZRTSharedTooltips.h"
+#include "parameters/ZRTParameter.h"
 #include "ui/foundation/ZRTGraphicHelpers.h"
 
 namespace
@@ -129,6 +131,9 @@ void ZRTPellixView::connectToNode()
 
     // VOICE COUNT DROPDOWN: bind to VoiceCountOptionPropertyIdentifier here, first.
     mSyncButton.setNodePropertyID (mNodeID, Ids::ModRateCurrentMappingPropertyIdentifier);
+    // Switching between Hz and tempo sync keeps the nearest equivalent rate, not the knob position.
+    if (auto* rate = _getNodeParameter (ZRTPellixNode::ModRate))
+        rate->setConvertOnMappingSwitch (true);
     // KNOB CONTAINERS: rate (slot 5, then the parameter's convert-on-mapping-switch flag),
     // depth (4), randomize (6), time (3), width (7), high-pass (9), low-pass (10), feedback (8),
     // input gain (0), dry/wet (2), output gain (1); the frame's three are then added visible.
@@ -145,6 +150,15 @@ void ZRTPellixView::connectToNode()
         mChorusModeButton.onClick();
 
     verifyEnablementStates();
+}
+
+ZRTParameter* ZRTPellixView::_getNodeParameter (int slot) const
+{
+    if (mNode == nullptr || mNode->mParameterHandler == nullptr)
+        return nullptr;
+
+    const auto& parameters = mNode->mParameterHandler->mParameters;
+    return juce::isPositiveAndBelow (slot, (int) parameters.size()) ? parameters[(size_t) slot] : nullptr;
 }
 
 void ZRTPellixView::_applyFilterModeToGraphic()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ZRTPellixNode;
+class ZRTParameter;
 
 /** The product's editor page: the chorus controls over the backplate in three sections (the
     modulation column on the left, the chorus controls and the tap display in the middle, the
@@ -79,6 +80,8 @@ private:
     void _configureControls();
     void _layOutDisplays();
     void _applyFilterModeToGraphic();
+    /** The parameter bound to a node slot, null without a node or binding. */
+    ZRTParameter* _getNodeParameter (int slot) const;
 
     ZRTPellixNode* mNode = nullptr;
     std::unique_ptr<ZRTPellixDisplay> mTapDisplay;
