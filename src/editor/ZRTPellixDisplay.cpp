@@ -106,6 +106,11 @@ void ZRTPellixDisplay::paint (juce::Graphics& g)
     const auto engine = Snapshot::readFrom (mNode->getEngineDisplay());
     mTailOpacity = tailOpacityFor (engine.numVoices);
 
+    // One clip for all taps: turning the rounded outline into a clip region costs more than
+    // drawing a tap, and every tap is clipped alike.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (mClipPath);
+
     for (std::size_t v = 0; v < engine.numVoices; ++v)
     {
         _paintTap (g, engine, engine.delayLeft[v], 0, v);
@@ -116,9 +121,6 @@ void ZRTPellixDisplay::paint (juce::Graphics& g)
 void ZRTPellixDisplay::_paintTap (juce::Graphics& g, const Snapshot& engine, float delaySeconds, unsigned long channel,
                                   unsigned long voice)
 {
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (mClipPath);
-
     const auto w = static_cast<float> (getWidth());
     const auto half = static_cast<float> (getHeight()) / 2.0f;
     const auto top = channel == 0 ? 7.0f : half + 7.0f;
