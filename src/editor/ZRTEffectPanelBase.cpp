@@ -14,8 +14,19 @@ ZRTEffectPanelBase::ZRTEffectPanelBase (ZRTProcessorInterface* processorInterfac
       mLimiterButton (processorInterface),
       mBackplate (processorInterface),
       mInputMeter (processorInterface),
-      mOutputMeter (processorInterface)
+      mOutputMeter (processorInterface),
+      mInputGain (processorInterface),
+      mOutputGain (processorInterface),
+      mDryWet (processorInterface)
 {
+    // The three sliders are added by the derived view once they are bound.
+    mInputGain.setKnobStyle (ZRTParameterKnobStyle::SliderHorizontalTiny);
+    mInputGain.getParameterKnob().setTooltip (ZRTSharedEffectTooltips::EffectInputGain);
+    mOutputGain.setKnobStyle (ZRTParameterKnobStyle::SliderHorizontalTiny);
+    mOutputGain.getParameterKnob().setTooltip (ZRTSharedEffectTooltips::EffectOutputGain);
+    mDryWet.setKnobStyle (ZRTParameterKnobStyle::SliderHorizontalDryWet);
+    mDryWet.getParameterKnob().setTooltip (ZRTSharedEffectTooltips::EffectDryWet);
+
     mInputSendButton.setButtonStyle (ZRTButtonStyle::NeumorphicSVG);
     mInputSendButton.styleObject->icon.setData (BinaryData::Send_Icon_svg, (size_t) BinaryData::Send_Icon_svgSize);
     mInputSendButton.styleObject->ownerShadow->setShadowMode (stripButtonShadowMode);
@@ -68,7 +79,10 @@ void ZRTEffectPanelBase::resized()
     if (mPresetBar != nullptr)
         mPresetBar->setBounds (Layout::presetBar (w));
 
+    mInputGain.setBounds (Layout::inputGain);
     mInputSendButton.setBounds (Layout::inputSendButton);
+    mDryWet.setBounds (Layout::dryWet (w, mDryWet.getLocalBounds()));
+    mOutputGain.setBounds (Layout::outputGain);
     mInputMeter.setBounds (Layout::inputMeter);
     mOutputMeter.setBounds (Layout::outputMeter);
     mLimiterButton.setBounds (Layout::limiterButton);

@@ -3,6 +3,7 @@
 #include "editor/ZRTEffectPanelBackplate.h"
 #include "editor/ZRTEffectPanelMiniMeter.h"
 #include "editor/ZRTFXGlobalOptionsConfig.h"
+#include "ui/controls/ZRTKnobContainer.h"
 #include "ui/controls/ZRTThreeStateButton.h"
 #include "ui/foundation/ZRTButton.h"
 #include "ui/foundation/ZRTComponent.h"
@@ -66,6 +67,9 @@ public:
     ZRTEffectPanelBackplate& getBackplate() noexcept { return mBackplate; }
     ZRTEffectPanelMiniMeter& getInputMeter() noexcept { return mInputMeter; }
     ZRTEffectPanelMiniMeter& getOutputMeter() noexcept { return mOutputMeter; }
+    ZRTKnobContainer& getInputGain() noexcept { return mInputGain; }
+    ZRTKnobContainer& getOutputGain() noexcept { return mOutputGain; }
+    ZRTKnobContainer& getDryWet() noexcept { return mDryWet; }
 
     void resized() override;
 
@@ -76,8 +80,9 @@ protected:
     ZRTEffectPanelBackplate mBackplate;
     ZRTEffectPanelMiniMeter mInputMeter;
     ZRTEffectPanelMiniMeter mOutputMeter;
-    // KNOB CONTAINERS: input gain (style 12), output gain (style 12) and dry/wet (style 13) go
-    // here once ZRTKnobContainer is available; their rectangles are in Layout.
+    ZRTKnobContainer mInputGain;
+    ZRTKnobContainer mOutputGain;
+    ZRTKnobContainer mDryWet;
     ZRTEffectPanelType mPanelType = 0;
     int mNodeID = 0;
     ZRTFXGlobalOptionsConfig mOptions;

@@ -36,8 +36,16 @@ ZRTPellixView::ZRTPellixView (ZRTProcessorInterface* processorInterface, ZRTEffe
     : ZRTEffectPanelBase (processorInterface),
       mModBypassButton (processorInterface),
       mSyncButton (processorInterface),
+      mRateKnob (processorInterface),
+      mDepthKnob (processorInterface),
+      mRandomizeKnob (processorInterface),
       mChorusModeButton (processorInterface),
-      mFilterBypassButton (processorInterface)
+      mTimeKnob (processorInterface),
+      mWidthKnob (processorInterface),
+      mFeedbackKnob (processorInterface),
+      mFilterBypassButton (processorInterface),
+      mHighPassKnob (processorInterface),
+      mLowPassKnob (processorInterface)
 {
     _configureControls();
 
@@ -61,12 +69,32 @@ juce::String ZRTPellixView::makeDepthTooltip()
 
 void ZRTPellixView::_configureControls()
 {
+    using Style = ZRTParameterKnobStyle;
+
+    const auto configureKnob = [] (ZRTKnobContainer& knob, Style style, const juce::String& tooltip)
+    {
+        knob.setKnobStyle (style);
+        knob.getParameterKnob().setTooltip (tooltip);
+    };
+
     mSyncButton.setButtonStyle (ZRTButtonStyle::NeumorphicText);
     mSyncButton.setButtonText ("Sync");
     mSyncButton.styleObject->ownerShadow->setShadowMode (syncButtonShadowMode);
     mSyncButton.setClickingTogglesState (true);
     mSyncButton.setTooltip (ZRTMorphingLFOTooltips::RateSync);
     addAndMakeVisible (mSyncButton);
+
+    configureKnob (mRateKnob, Style::RotaryDarkSteelMini, ZRTMorphingLFOTooltips::Rate);
+    addAndMakeVisible (mRateKnob);
+    configureKnob (mDepthKnob, Style::RotaryMacroSmall, makeDepthTooltip());
+    addAndMakeVisible (mDepthKnob);
+    configureKnob (mTimeKnob, Style::RotaryMacroSmall, ZRTPellixTooltips::Time);
+    addAndMakeVisible (mTimeKnob);
+    configureKnob (mWidthKnob, Style::RotaryGear, ZRTPellixTooltips::Width);
+    addAndMakeVisible (mWidthKnob);
+    // VOICE COUNT DROPDOWN: configured and added here.
+    configureKnob (mFeedbackKnob, Style::RotaryGear, ZRTPellixTooltips::Feedback);
+    addAndMakeVisible (mFeedbackKnob);
 
     // Both states look alike: only the text tells the mode.
     mChorusModeButton.setButtonStyle (ZRTButtonStyle::TextOne);
@@ -79,11 +107,20 @@ void ZRTPellixView::_configureControls()
     mChorusModeButton.onClick = [this] { verifyEnablementStates(); };
     addAndMakeVisible (mChorusModeButton);
 
+    // FILTER MODE DROPDOWN: configured and added here.
+    configureKnob (mHighPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::HPFreq);
+    addAndMakeVisible (mHighPassKnob);
+    configureKnob (mLowPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::LPFreq);
+    addAndMakeVisible (mLowPassKnob);
+
     ZRTGraphicHelpers::setBypassButtonStyle (&mModBypassButton, true, Colors::MONO_400);
     mModBypassButton.setClickingTogglesState (true);
     mModBypassButton.setTooltip (ZRTSharedEffectTooltips::ModBypass);
     mModBypassButton.onClick = [this] { verifyEnablementStates(); };
     addAndMakeVisible (mModBypassButton);
+
+    configureKnob (mRandomizeKnob, Style::RotaryDarkSteelMini, ZRTMorphingLFOTooltips::Randomize);
+    addAndMakeVisible (mRandomizeKnob);
 
     ZRTGraphicHelpers::setBypassButtonStyle (&mFilterBypassButton, true, Colors::MONO_400);
     mFilterBypassButton.setClickingTogglesState (true);
@@ -131,12 +168,23 @@ void ZRTPellixView::connectToNode()
 
     // VOICE COUNT DROPDOWN: bind to VoiceCountOptionPropertyIdentifier here, first.
     mSyncButton.setNodePropertyID (mNodeID, Ids::ModRateCurrentMappingPropertyIdentifier);
+    _bindKnob (mRateKnob, ZRTPellixNode::ModRate);
     // Switching between Hz and tempo sync keeps the nearest equivalent rate, not the knob position.
     if (auto* rate = _getNodeParameter (ZRTPellixNode::ModRate))
         rate->setConvertOnMappingSwitch (true);
-    // KNOB CONTAINERS: rate (slot 5, then the parameter's convert-on-mapping-switch flag),
-    // depth (4), randomize (6), time (3), width (7), high-pass (9), low-pass (10), feedback (8),
-    // input gain (0), dry/wet (2), output gain (1); the frame's three are then added visible.
+    _bindKnob (mDepthKnob, ZRTPellixNode::ModDepth);
+    _bindKnob (mRandomizeKnob, ZRTPellixNode::ModRandomize);
+    _bindKnob (mTimeKnob, ZRTPellixNode::TimeNorm);
+    _bindKnob (mWidthKnob, ZRTPellixNode::Width);
+    _bindKnob (mHighPassKnob, ZRTPellixNode::HPFreq);
+    _bindKnob (mLowPassKnob, ZRTPellixNode::LPFreq);
+    _bindKnob (mFeedbackKnob, ZRTPellixNode::Feedback);
+    _bindKnob (mInputGain, ZRTPellixNode::InputGain);
+    _bindKnob (mDryWet, ZRTPellixNode::DryWet);
+    _bindKnob (mOutputGain, ZRTPellixNode::OutputGain);
+
+    for (auto* frameKnob : { &mInputGain, &mDryWet, &mOutputGain })
+        addAndMakeVisible (*frameKnob);
     mModBypassButton.setNodePropertyID (mNodeID, Ids::ModBypassPropertyIdentifier);
     mChorusModeButton.setNodePropertyID (mNodeID, Ids::SmoothModeActivePropertyIdentifier);
     mFilterBypassButton.setNodePropertyID (mNodeID, Ids::FilterBypassPropertyIdentifier);
@@ -161,6 +209,12 @@ ZRTParameter* ZRTPellixView::_getNodeParameter (int slot) const
     return juce::isPositiveAndBelow (slot, (int) parameters.size()) ? parameters[(size_t) slot] : nullptr;
 }
 
+void ZRTPellixView::_bindKnob (ZRTKnobContainer& knob, int slot)
+{
+    if (auto* parameter = _getNodeParameter (slot))
+        knob.connectToParameter (parameter->getParameterIndex());
+}
+
 void ZRTPellixView::_applyFilterModeToGraphic()
 {
     if (mFilterGraphic == nullptr || mNode == nullptr)
@@ -181,13 +235,18 @@ void ZRTPellixView::verifyEnablementStates()
     ZRTEffectPanelBase::verifyEnablementStates();
 
     const auto modulationOn = ! mModBypassButton.getToggleState();
-    mSyncButton.setEnabled (modulationOn);
+
+    for (auto* control : std::initializer_list<juce::Component*> { &mDepthKnob, &mRateKnob, &mRandomizeKnob, &mSyncButton })
+        control->setEnabled (modulationOn);
 
     if (mLfoScope != nullptr)
         mLfoScope->setEnabled (modulationOn);
 
-    // KNOB CONTAINERS: depth, rate and randomize follow modulationOn; the filter mode dropdown
-    // and the high-pass and low-pass knobs follow ! filter bypass.
+    // FILTER MODE DROPDOWN: follows the filter bypass too.
+    const auto filtersOn = ! mFilterBypassButton.getToggleState();
+
+    for (auto* control : std::initializer_list<juce::Component*> { &mHighPassKnob, &mLowPassKnob })
+        control->setEnabled (filtersOn);
 
     _applyFilterModeToGraphic();
 
@@ -232,7 +291,15 @@ void ZRTPellixView::resized()
     mSyncButton.setBounds (Layout::syncButton);
     mChorusModeButton.setBounds (Layout::chorusModeButton);
     mFilterBypassButton.setBounds (Layout::filterBypassButton);
-    // KNOB CONTAINERS and DROPDOWNS: placed from Layout here.
+    mRateKnob.setTopLeftPosition (Layout::rateKnob);
+    mDepthKnob.setTopLeftPosition (Layout::depthKnob);
+    mRandomizeKnob.setTopLeftPosition (Layout::randomizeKnob);
+    mTimeKnob.setTopLeftPosition (Layout::timeKnob);
+    mFeedbackKnob.setTopLeftPosition (Layout::feedbackKnob);
+    mWidthKnob.setTopLeftPosition (Layout::widthKnob);
+    mHighPassKnob.setTopLeftPosition (Layout::highPassKnob);
+    mLowPassKnob.setTopLeftPosition (Layout::lowPassKnob);
+    // DROPDOWNS: placed from Layout here.
 }
 
 void ZRTPellixView::paintOverChildren (juce::Graphics& g)

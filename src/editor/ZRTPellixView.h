@@ -72,6 +72,14 @@ public:
     ZRTButton& getSyncButton() noexcept { return mSyncButton; }
     ZRTButton& getChorusModeButton() noexcept { return mChorusModeButton; }
     ZRTButton& getFilterBypassButton() noexcept { return mFilterBypassButton; }
+    ZRTKnobContainer& getRateKnob() noexcept { return mRateKnob; }
+    ZRTKnobContainer& getDepthKnob() noexcept { return mDepthKnob; }
+    ZRTKnobContainer& getRandomizeKnob() noexcept { return mRandomizeKnob; }
+    ZRTKnobContainer& getTimeKnob() noexcept { return mTimeKnob; }
+    ZRTKnobContainer& getWidthKnob() noexcept { return mWidthKnob; }
+    ZRTKnobContainer& getFeedbackKnob() noexcept { return mFeedbackKnob; }
+    ZRTKnobContainer& getHighPassKnob() noexcept { return mHighPassKnob; }
+    ZRTKnobContainer& getLowPassKnob() noexcept { return mLowPassKnob; }
 
     /** The depth knob's tooltip, built from its three pieces. */
     static juce::String makeDepthTooltip();
@@ -82,6 +90,8 @@ private:
     void _applyFilterModeToGraphic();
     /** The parameter bound to a node slot, null without a node or binding. */
     ZRTParameter* _getNodeParameter (int slot) const;
+    /** Binds a container to the parameter of a node slot; nothing without a node. */
+    void _bindKnob (ZRTKnobContainer& knob, int slot);
 
     ZRTPellixNode* mNode = nullptr;
     std::unique_ptr<ZRTPellixDisplay> mTapDisplay;
@@ -89,13 +99,18 @@ private:
     std::unique_ptr<ZRTEffectMorphingLFODisplay> mLfoScope;
     ZRTButton mModBypassButton;
     ZRTButton mSyncButton;
-    // KNOB CONTAINERS: rate (style 5), depth (style 0), randomize (style 5) go here.
+    ZRTKnobContainer mRateKnob;
+    ZRTKnobContainer mDepthKnob;
+    ZRTKnobContainer mRandomizeKnob;
     // DROPDOWN: the voice count dropdown goes here.
     ZRTButton mChorusModeButton;
-    // KNOB CONTAINERS: time (style 0), width (style 3), feedback (style 3) go here.
+    ZRTKnobContainer mTimeKnob;
+    ZRTKnobContainer mWidthKnob;
+    ZRTKnobContainer mFeedbackKnob;
     ZRTButton mFilterBypassButton;
-    // DROPDOWN: the filter mode dropdown goes here. KNOB CONTAINERS: high-pass and low-pass
-    // (style 4) follow it.
+    // DROPDOWN: the filter mode dropdown goes here.
+    ZRTKnobContainer mHighPassKnob;
+    ZRTKnobContainer mLowPassKnob;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTPellixView)
 };

@@ -98,6 +98,94 @@ TEST (PellixView, ControlsSitBindAndExplainThemselvesAsDesigned)
     EXPECT_EQ ((int) rig.property (Ids::OutputLimiterModePropertyIdentifier), 1);
 }
 
+struct KnobCase
+{
+    const char* name;
+    ZRTKnobContainer& knob;
+    ZRTParameterKnobStyle style;
+    int parameter;
+    juce::String tooltip;
+};
+
+// Every knob and slider: its look, its parameter and its tooltip; the page's knobs keep their
+// style's size at their corner, the frame's sliders take their strip places.
+TEST (PellixView, KnobsBindToTheirParametersWithTheirLooks)
+{
+    ProductViewRig rig;
+    auto& view = rig.view();
+    using Style = ZRTParameterKnobStyle;
+
+    const KnobCase knobs[] = {
+        { "rate", view.getRateKnob(), Style::RotaryDarkSteelMini, ZRTParameters::ModRate, ZRTMorphingLFOTooltips::Rate },
+        { "depth", view.getDepthKnob(), Style::RotaryMacroSmall, ZRTParameters::ModDepth, ZRTPellixView::makeDepthTooltip() },
+        { "randomize", view.getRandomizeKnob(), Style::RotaryDarkSteelMini, ZRTParameters::ModRandomize,
+          ZRTMorphingLFOTooltips::Randomize },
+        { "time", view.getTimeKnob(), Style::RotaryMacroSmall, ZRTParameters::TimeNorm, ZRTPellixTooltips::Time },
+        { "width", view.getWidthKnob(), Style::RotaryGear, ZRTParameters::Width, ZRTPellixTooltips::Width },
+        { "feedback", view.getFeedbackKnob(), Style::RotaryGear, ZRTParameters::Feedback, ZRTPellixTooltips::Feedback },
+        { "high-pass", view.getHighPassKnob(), Style::RotaryLightSteelMini, ZRTParameters::HPFreq, ZRTPellixTooltips::HPFreq },
+        { "low-pass", view.getLowPassKnob(), Style::RotaryLightSteelMini, ZRTParameters::LPFreq, ZRTPellixTooltips::LPFreq },
+        { "input gain", view.getInputGain(), Style::SliderHorizontalTiny, ZRTParameters::InputGain,
+          ZRTSharedEffectTooltips::EffectInputGain },
+        { "output gain", view.getOutputGain(), Style::SliderHorizontalTiny, ZRTParameters::OutputGain,
+          ZRTSharedEffectTooltips::EffectOutputGain },
+        { "dry/wet", view.getDryWet(), Style::SliderHorizontalDryWet, ZRTParameters::DryWet, ZRTSharedEffectTooltips::EffectDryWet },
+    };
+
+    for (const auto& c : knobs)
+    {
+        EXPECT_EQ (c.knob.getKnobStyle(), c.style) << c.name;
+        EXPECT_EQ (c.knob.parameterIndex, c.parameter) << c.name;
+        EXPECT_EQ (c.knob.getParameterKnob().getTooltip(), c.tooltip) << c.name;
+        EXPECT_TRUE (c.knob.isVisible()) << c.name;
+        EXPECT_EQ (c.knob.getParentComponent(), &view) << c.name;
+    }
+
+    const std::pair<ZRTKnobContainer*, juce::Point<int>> corners[] = {
+        { &view.getRateKnob(), { 13, 314 } },     { &view.getDepthKnob(), { 27, 152 } },
+        { &view.getRandomizeKnob(), { 96, 314 } }, { &view.getTimeKnob(), { 300, 239 } },
+        { &view.getFeedbackKnob(), { 423, 258 } }, { &view.getWidthKnob(), { 211, 258 } },
+        { &view.getHighPassKnob(), { 556, 314 } }, { &view.getLowPassKnob(), { 643, 314 } },
+    };
+    for (const auto& [knob, corner] : corners)
+        EXPECT_EQ (knob->getPosition(), corner) << knob->getParameterKnob().getTooltip().upToFirstOccurrenceOf ("\n", false, false);
+
+    // The strip's sliders: the gains centred on their rectangles, dry/wet centred on the panel.
+    EXPECT_EQ (view.getInputGain().getBounds().getCentre(), juce::Rectangle<int> (9, 405, 130, 22).getCentre());
+    EXPECT_EQ (view.getOutputGain().getBounds().getCentre(), juce::Rectangle<int> (569, 405, 130, 22).getCentre());
+    const auto dryWet = view.getDryWet().getBounds();
+    EXPECT_EQ (dryWet.getY(), 406);
+    EXPECT_LE (std::abs (dryWet.getCentreX() - 373), 1);
+
+    // Turning a knob's parameter moves the knob: the binding is live.
+    rig.setMapped (ZRTParameters::HPFreq, 500.0f);
+    EXPECT_NEAR (view.getHighPassKnob().getParameterKnob().getValue(), 500.0, 0.01) << "the knob shows the mapped value";
+}
+
+// The filter section's knobs are greyed out while the filters are bypassed (as they ship), the
+// modulation column's while the modulation is.
+TEST (PellixView, BypassesGreyOutTheirSections)
+{
+    ProductViewRig rig;
+    auto& view = rig.view();
+
+    EXPECT_FALSE (view.getHighPassKnob().isEnabled());
+    EXPECT_FALSE (view.getLowPassKnob().isEnabled());
+    for (auto* knob : { &view.getRateKnob(), &view.getDepthKnob(), &view.getRandomizeKnob(), &view.getTimeKnob(),
+                        &view.getWidthKnob(), &view.getFeedbackKnob(), &view.getInputGain(), &view.getDryWet() })
+        EXPECT_TRUE (knob->isEnabled());
+
+    MouseEvents::click (view.getFilterBypassButton(), { 17.0f, 17.0f });
+    EXPECT_FALSE ((bool) rig.property (Ids::FilterBypassPropertyIdentifier));
+    EXPECT_TRUE (view.getHighPassKnob().isEnabled());
+    EXPECT_TRUE (view.getLowPassKnob().isEnabled());
+
+    rig.setProperty (Ids::ModBypassPropertyIdentifier, true);
+    for (auto* knob : { &view.getRateKnob(), &view.getDepthKnob(), &view.getRandomizeKnob() })
+        EXPECT_FALSE (knob->isEnabled());
+    EXPECT_TRUE (view.getTimeKnob().isEnabled());
+}
+
 // As the node ships: the filter section is greyed out and shaded, the modulation column is not,
 // and the chorus mode reads "Smooth"; at twice the size the shading lies in the same places.
 TEST (PellixView, OpensWithTheNodesDefaults)
