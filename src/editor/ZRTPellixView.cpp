@@ -13,6 +13,8 @@
 #include "parameters/ZRTParameter.h"
 #include "ui/foundation/ZRTGraphicHelpers.h"
 
+#include <utility>
+
 namespace
 {
 namespace Colors = ZRTInterfaceDefines::Colors;
@@ -77,6 +79,16 @@ void ZRTPellixView::_configureControls()
         knob.getParameterKnob().setTooltip (tooltip);
     };
 
+    // The power switches of the two sections: a click re-runs the enablement rules.
+    const auto configureBypass = [this] (ZRTButton& button, const juce::String& tooltip)
+    {
+        ZRTGraphicHelpers::setBypassButtonStyle (&button, true, Colors::MONO_400);
+        button.setClickingTogglesState (true);
+        button.setTooltip (tooltip);
+        button.onClick = [this] { verifyEnablementStates(); };
+        addAndMakeVisible (button);
+    };
+
     mSyncButton.setButtonStyle (ZRTButtonStyle::NeumorphicText);
     mSyncButton.setButtonText ("Sync");
     mSyncButton.styleObject->ownerShadow->setShadowMode (syncButtonShadowMode);
@@ -113,20 +125,12 @@ void ZRTPellixView::_configureControls()
     configureKnob (mLowPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::LPFreq);
     addAndMakeVisible (mLowPassKnob);
 
-    ZRTGraphicHelpers::setBypassButtonStyle (&mModBypassButton, true, Colors::MONO_400);
-    mModBypassButton.setClickingTogglesState (true);
-    mModBypassButton.setTooltip (ZRTSharedEffectTooltips::ModBypass);
-    mModBypassButton.onClick = [this] { verifyEnablementStates(); };
-    addAndMakeVisible (mModBypassButton);
+    configureBypass (mModBypassButton, ZRTSharedEffectTooltips::ModBypass);
 
     configureKnob (mRandomizeKnob, Style::RotaryDarkSteelMini, ZRTMorphingLFOTooltips::Randomize);
     addAndMakeVisible (mRandomizeKnob);
 
-    ZRTGraphicHelpers::setBypassButtonStyle (&mFilterBypassButton, true, Colors::MONO_400);
-    mFilterBypassButton.setClickingTogglesState (true);
-    mFilterBypassButton.setTooltip (ZRTPellixTooltips::FilterBypass);
-    mFilterBypassButton.onClick = [this] { verifyEnablementStates(); };
-    addAndMakeVisible (mFilterBypassButton);
+    configureBypass (mFilterBypassButton, ZRTPellixTooltips::FilterBypass);
 
     // A change that arrives through a binding (automation, another view, undo) re-shades too.
     for (auto* button : { &mModBypassButton, &mFilterBypassButton, &mChorusModeButton })
@@ -291,14 +295,16 @@ void ZRTPellixView::resized()
     mSyncButton.setBounds (Layout::syncButton);
     mChorusModeButton.setBounds (Layout::chorusModeButton);
     mFilterBypassButton.setBounds (Layout::filterBypassButton);
-    mRateKnob.setTopLeftPosition (Layout::rateKnob);
-    mDepthKnob.setTopLeftPosition (Layout::depthKnob);
-    mRandomizeKnob.setTopLeftPosition (Layout::randomizeKnob);
-    mTimeKnob.setTopLeftPosition (Layout::timeKnob);
-    mFeedbackKnob.setTopLeftPosition (Layout::feedbackKnob);
-    mWidthKnob.setTopLeftPosition (Layout::widthKnob);
-    mHighPassKnob.setTopLeftPosition (Layout::highPassKnob);
-    mLowPassKnob.setTopLeftPosition (Layout::lowPassKnob);
+
+    const std::pair<ZRTKnobContainer*, juce::Point<int>> knobCorners[] = {
+        { &mRateKnob, Layout::rateKnob },         { &mDepthKnob, Layout::depthKnob },
+        { &mRandomizeKnob, Layout::randomizeKnob }, { &mTimeKnob, Layout::timeKnob },
+        { &mFeedbackKnob, Layout::feedbackKnob }, { &mWidthKnob, Layout::widthKnob },
+        { &mHighPassKnob, Layout::highPassKnob }, { &mLowPassKnob, Layout::lowPassKnob },
+    };
+
+    for (const auto& [knob, corner] : knobCorners)
+        knob->setTopLeftPosition (corner);
     // DROPDOWNS: placed from Layout here.
 }
 

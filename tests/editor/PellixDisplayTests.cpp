@@ -3,7 +3,9 @@
 #include "ProductViewTestRig.h"
 
 #include "definitions/ZRTInterfaceColors.h"
+#include "BinaryData.h"
 #include "editor/ZRTEffectMorphingLFODisplay.h"
+#include "editor/ZRTEffectPanelBackplate.h"
 #include "editor/ZRTEffectPanelMiniMeter.h"
 #include "support/CoreServicesHarness.h"
 #include "support/GuiTestSupport.h"
@@ -431,5 +433,43 @@ TEST (MiniMeter, LevelsMapToTheBarHeightAndSidesLeanApart)
     EXPECT_TRUE (meter.stepFrame (true)) << "the first frame paints the empty bars";
     EXPECT_FALSE (meter.stepFrame (true));
     EXPECT_TRUE (pixelNear (renderComponent (meter), 25, 18, Colors::MONO_400, 8));
+}
+} // namespace pellix::test
+
+namespace pellix::test
+{
+// The backplate is embedded at twice the design size and kept rescaled to what the screen
+// needs: once per size and pixel scale, not once per paint.
+TEST (EffectPanelBackplate, IsRescaledOnlyWhenTheSizeOrThePixelScaleChanges)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("Pellix_Backplate_png", size);
+    ASSERT_NE (data, nullptr);
+    const auto artwork = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    EXPECT_EQ (artwork.getWidth(), 1492);
+    EXPECT_EQ (artwork.getHeight(), 862);
+
+    CoreServicesHarness services;
+    ZRTEffectPanelBackplate backplate (&services);
+    backplate.setSize (746, 431);
+    const auto& scaled = backplate.getScaledImage();
+    EXPECT_FALSE (scaled.image.isValid()) << "nothing is decoded before the first paint";
+
+    const auto once = renderComponent (backplate);
+    ASSERT_TRUE (scaled.image.isValid());
+    EXPECT_EQ (scaled.image.getWidth(), 746);
+    const auto* firstPixels = juce::Image::BitmapData (scaled.image, juce::Image::BitmapData::readOnly).data;
+    renderComponent (backplate);
+    EXPECT_EQ (juce::Image::BitmapData (scaled.image, juce::Image::BitmapData::readOnly).data, firstPixels) << "kept";
+
+    const auto twice = renderComponent (backplate, 2.0f);
+    EXPECT_EQ (scaled.image.getWidth(), 1492);
+    EXPECT_EQ (scaled.image.getHeight(), 862);
+
+    // The artwork's dark tap-display well and its rounded corners, at both scales.
+    EXPECT_LT (once.getPixelAt (400, 118).getBrightness(), 0.15f);
+    EXPECT_TRUE (pixelNear (twice, 800, 236, once.getPixelAt (400, 118), 4));
+    EXPECT_EQ (once.getPixelAt (0, 0).getAlpha(), 0) << "clipped to the panel's rounded corner";
+    EXPECT_EQ (once.getPixelAt (373, 215).getAlpha(), 255);
 }
 } // namespace pellix::test

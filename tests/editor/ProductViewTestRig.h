@@ -1,13 +1,11 @@
 #pragma once
 
-// A real processor with the product view as the editor builds it, and the chorus node at hand.
+// A real processor with the product view as the editor builds it, and the chorus node at hand:
+// prepared for 44.1 kHz with the chorus as it ships (the node tests' rig), or never prepared.
 
-#include "audio/dsp/ZRTPellixNode.h"
-#include "audio/graph/ZRTAudioGraphManager.h"
+#include "audio/dsp/PellixNodeTestsSupport.h"
 #include "editor/PellixAudioProcessorEditor.h"
 #include "editor/ZRTPellixView.h"
-#include "parameters/ZRTParameterManagerInterface.h"
-#include "shell/ProcessorTestHost.h"
 #include "support/SignalHelpers.h"
 #include "support/TestSupportFolder.h"
 
@@ -20,52 +18,38 @@ namespace pellix::test
 class ProductViewRig
 {
 public:
-    /** A processor prepared for 44.1 kHz (or left unprepared), with the view at design size. */
     explicit ProductViewRig (bool prepared = true)
-        : mProcessor (prepared ? makePreparedProcessor (44100.0, 512) : std::make_unique<PellixAudioProcessor>())
     {
         if (prepared)
-        {
-            // The shared helper makes the mix dry; the view tests want the chorus as it ships.
-            auto& mix = parameter (ZRTParameters::DryWet);
-            mix.setValue (mix.getDefaultValue());
-        }
+            mNodeRig = std::make_unique<PellixNodeRig>();
+        else
+            mUnprepared = std::make_unique<PellixAudioProcessor>();
 
-        mNode = dynamic_cast<ZRTPellixNode*> (mProcessor->getAudioGraphManager()->getNodeProcessor (ZRTPellixNode::nodeID));
+        mNode = dynamic_cast<ZRTPellixNode*> (processor().getAudioGraphManager()->getNodeProcessor (ZRTPellixNode::nodeID));
         EXPECT_NE (mNode, nullptr);
-        mView = PellixAudioProcessorEditor::buildProductView (mProcessor.get());
+        mView = PellixAudioProcessorEditor::buildProductView (&processor());
         mView->setBounds (0, 0, 746, 431);
     }
 
     ~ProductViewRig() { mView.reset(); }
 
-    PellixAudioProcessor& processor() { return *mProcessor; }
+    PellixAudioProcessor& processor() { return mNodeRig != nullptr ? mNodeRig->processor() : *mUnprepared; }
     ZRTPellixNode& node() { return *mNode; }
     ZRTPellixView& view() { return *mView; }
-    ZRTParameter& parameter (int index) { return *mProcessor->getParameterManagerInterface()->getParameterForID (index); }
-
-    void setMapped (int index, float mappedValue)
-    {
-        auto& p = parameter (index);
-        p.setValue (p.convertMappedToNormalised (mappedValue));
-    }
-
-    void setProperty (const juce::Identifier& property, const juce::var& value)
-    {
-        mNode->mNodeState.setProperty (property, value, nullptr);
-    }
-
+    /** The node rig's helpers; only for a prepared rig. */
+    PellixNodeRig& nodeRig() { return *mNodeRig; }
+    ZRTParameter& parameter (int index) { return *processor().getParameterManagerInterface()->getParameterForID (index); }
+    void setMapped (int index, float mappedValue) { nodeRig().setMapped (index, mappedValue); }
+    void setProperty (const juce::Identifier& property, const juce::var& value) { nodeRig().setProperty (property, value); }
     juce::var property (const juce::Identifier& property) { return mNode->mNodeState.getProperty (property); }
 
     /** Runs noise through the processor, as a host's blocks would. */
-    void runAudio (int samples = 8192, float level = 0.5f)
-    {
-        renderInBlocks (*mProcessor, makeNoise (2, samples, 3, level), 512);
-    }
+    void runAudio (int samples = 8192, float level = 0.5f) { nodeRig().render (makeNoise (2, samples, 3, level)); }
 
 private:
     TemporarySupportFolder mSupport;
-    std::unique_ptr<PellixAudioProcessor> mProcessor;
+    std::unique_ptr<PellixNodeRig> mNodeRig;
+    std::unique_ptr<PellixAudioProcessor> mUnprepared;
     ZRTPellixNode* mNode = nullptr;
     std::unique_ptr<ZRTPellixView> mView;
 };
