@@ -1,9 +1,12 @@
 #pragma once
 
-/** Which of the settings menu's global sections an effect view offers; handed from the view
-    through its preset bar to the settings menu. */
+/** Which optional submenus an effect view's settings menu offers. The product view hands it to
+    the preset bar, which hands it on to the settings menu. */
 struct ZRTFXGlobalOptionsConfig
 {
+    /** The "Playback behavior" submenu: whether the nodes reset when the transport starts or
+        stops. */
     bool showPlaybackResettingMenu = true;
+    /** The "Internal BPM" submenu: the instance's tempo multiplier. */
     bool showGlobalBPMScalarMenu = true;
 };
