@@ -8,8 +8,8 @@ std::unique_ptr<ZRTPellixView> PellixAudioProcessorEditor::buildProductView (ZRT
 {
     auto view = std::make_unique<ZRTPellixView> (processorInterface, 0);
     view->setNodeID (ZRTPellixNode::nodeID);
-    // PRESET BAR: built here with (processorInterface, *view, view->getOptions()) and handed to
-    // view->setPresetBar once it exists.
+    // The preset bar (processor interface, the view as its panel, the view's options) is handed
+    // to view->setPresetBar here; until it exists its strip stays empty.
     view->getInputMeter().setNodeAndIO (ZRTPellixNode::nodeID, ZRTMiniMeterTarget::Input);
     view->getOutputMeter().setNodeAndIO (ZRTPellixNode::nodeID, ZRTMiniMeterTarget::Output);
     view->connectToNode();
