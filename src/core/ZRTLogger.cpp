@@ -116,6 +116,14 @@ void ZRTLogger::enableCrashReports()
         ZRTCrashHandler::release();
 }
 
+void ZRTLogger::disableCrashReports()
+{
+    const juce::ScopedLock sl (mLock);
+
+    if (mCrashReportsEnabled.exchange (false))
+        ZRTCrashHandler::release();
+}
+
 juce::File ZRTLogger::getLogFile()
 {
     return ZRTFolderManager::getAppFolder().getChildFile ("Logs").getChildFile ("Pellix.log");

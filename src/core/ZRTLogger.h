@@ -38,6 +38,10 @@ public:
         SIGFPE, SIGBUS, SIGSEGV and SIGSYS in the log, then lets the previous handler act. The
         handlers in place before are restored when the last logger that installed it goes. */
     void enableCrashReports();
+    /** Undoes this logger's `enableCrashReports` (counted, so the handlers in place before come
+        back only when no other logger still records crashes); nothing when it is not enabled.
+        Never resets the signals to their default action: a host's own handlers stay. */
+    void disableCrashReports();
     bool areCrashReportsEnabled() const noexcept { return mCrashReportsEnabled.load(); }
 
     const juce::String& getInstanceID() const noexcept { return mInstanceID; }

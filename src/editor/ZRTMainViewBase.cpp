@@ -2,16 +2,27 @@
 
 #include "core/ZRTMessageManagerInterface.h"
 #include "core/ZRTProcessorInterface.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
 
 ZRTMainViewBase::ZRTMainViewBase (ZRTProcessorInterface* processorInterface)
     : ZRTComponent (processorInterface)
 {
-    restackOverlays();
+    // The view decides by itself whether the queue asks to be shown now; an issue the user
+    // cannot skip opens it in any case.
+    mActionableIssueView = std::make_unique<ZRTActionableIssueView> (processorInterface);
+    addChildComponent (*mActionableIssueView);
+
+    if (auto* issues = processorInterface != nullptr ? processorInterface->getActionableIssueManager() : nullptr)
+        if (issues->hasAnyUnskippableIssues())
+            mActionableIssueView->setVisible (true);
+
+    addOverlay (*mActionableIssueView);
 }
 
 ZRTMainViewBase::~ZRTMainViewBase()
 {
     mOverlays.clear();
+    mActionableIssueView.reset();
 }
 
 void ZRTMainViewBase::hideAllFloatingPanels()

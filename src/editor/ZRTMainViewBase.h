@@ -1,13 +1,17 @@
 #pragma once
 
+#include "editor/ZRTActionableIssueView.h"
 #include "editor/ZRTFloatingPanelBase.h"
 #include "ui/foundation/ZRTComponent.h"
 
+#include <memory>
 #include <vector>
 
 /** The editor's one child: laid out at the design size and scaled as a whole by the editor. It
     keeps a list of overlays (floating panels) that always stay above the content, bottom to top
-    in list order. Message thread only. */
+    in list order; the first of them is its own notification popup (the actionable-issue view),
+    open from the start while the issue queue holds an issue the user cannot skip. Message
+    thread only. */
 class ZRTMainViewBase : public ZRTComponent
 {
 public:
@@ -22,6 +26,7 @@ public:
     void addOverlay (juce::Component& overlay);
 
     const std::vector<juce::Component*>& getOverlays() const noexcept { return mOverlays; }
+    ZRTActionableIssueView& getActionableIssueView() noexcept { return *mActionableIssueView; }
 
     void resized() override;
 
@@ -30,8 +35,8 @@ protected:
     void restackOverlays();
 
 private:
-    // Bottom to top. The actionable-issue view joins this list when it is built, made visible at
-    // once while the issue queue holds an unskippable issue.
+    std::unique_ptr<ZRTActionableIssueView> mActionableIssueView;
+    // Bottom to top; the actionable-issue view first.
     std::vector<juce::Component*> mOverlays;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTMainViewBase)

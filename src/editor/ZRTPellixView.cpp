@@ -12,6 +12,8 @@
 #include "definitions/ZRTSharedTooltips.h"
 #include "parameters/ZRTParameter.h"
 #include "ui/foundation/ZRTGraphicHelpers.h"
+#include "ui/foundation/styles/ZRTDD_FlatText.h"
+#include "ui/foundation/styles/ZRTDD_FlatTextCentered.h"
 
 #include <utility>
 
@@ -41,11 +43,13 @@ ZRTPellixView::ZRTPellixView (ZRTProcessorInterface* processorInterface, ZRTEffe
       mRateKnob (processorInterface),
       mDepthKnob (processorInterface),
       mRandomizeKnob (processorInterface),
+      mVoiceCountDropdown (processorInterface),
       mChorusModeButton (processorInterface),
       mTimeKnob (processorInterface),
       mWidthKnob (processorInterface),
       mFeedbackKnob (processorInterface),
       mFilterBypassButton (processorInterface),
+      mFilterModeDropdown (processorInterface),
       mHighPassKnob (processorInterface),
       mLowPassKnob (processorInterface)
 {
@@ -104,7 +108,24 @@ void ZRTPellixView::_configureControls()
     addAndMakeVisible (mTimeKnob);
     configureKnob (mWidthKnob, Style::RotaryGear, ZRTPellixTooltips::Width);
     addAndMakeVisible (mWidthKnob);
-    // VOICE COUNT DROPDOWN: configured and added here.
+    {
+        // The voice count as a big number, nothing around it.
+        auto style = std::make_unique<ZRTDD_FlatText>();
+        style->justification = juce::Justification::centred;
+        style->font = ZRTInterfaceDefines::Fonts::INTERTEXT_JUMBO;
+        style->showArrows = false;
+        style->showSeparators = false;
+        style->showDownArrow = false;
+        style->shadowActive = false;
+        auto& box = *mVoiceCountDropdown.comboBox;
+        box.dimTextOnHover = true; // read when the look builds the text box
+        mVoiceCountDropdown.dropdownStyle = std::move (style);
+        mVoiceCountDropdown.updateFromDropdownStyle();
+        for (const int voices : { 2, 4, 8, 12, 16, 24 })
+            box.addItem (juce::String (voices), voices);
+        box.setTooltip (ZRTPellixTooltips::VoiceCount);
+        addAndMakeVisible (mVoiceCountDropdown);
+    }
     configureKnob (mFeedbackKnob, Style::RotaryGear, ZRTPellixTooltips::Feedback);
     addAndMakeVisible (mFeedbackKnob);
 
@@ -119,7 +140,20 @@ void ZRTPellixView::_configureControls()
     mChorusModeButton.onClick = [this] { verifyEnablementStates(); };
     addAndMakeVisible (mChorusModeButton);
 
-    // FILTER MODE DROPDOWN: configured and added here.
+    {
+        auto style = std::make_unique<ZRTDD_FlatTextCentered>();
+        style->font = ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
+        style->justification = juce::Justification::centred;
+        auto& box = *mFilterModeDropdown.comboBox;
+        box.dimTextOnHover = true; // read when the look builds the text box
+        mFilterModeDropdown.dropdownStyle = std::move (style);
+        mFilterModeDropdown.updateFromDropdownStyle();
+        box.addItem ("Filter", 1);
+        box.addItem ("Multi-Band", 2);
+        box.setTooltip (ZRTPellixTooltips::FilterMode);
+        box.onChange = [this] { verifyEnablementStates(); };
+        addAndMakeVisible (mFilterModeDropdown);
+    }
     configureKnob (mHighPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::HPFreq);
     addAndMakeVisible (mHighPassKnob);
     configureKnob (mLowPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::LPFreq);
@@ -170,7 +204,7 @@ void ZRTPellixView::connectToNode()
         display->toBack();
     mBackplate.toBack();
 
-    // VOICE COUNT DROPDOWN: bind to VoiceCountOptionPropertyIdentifier here, first.
+    mVoiceCountDropdown.comboBox->setNodePropertyID (mNodeID, Ids::VoiceCountOptionPropertyIdentifier);
     mSyncButton.setNodePropertyID (mNodeID, Ids::ModRateCurrentMappingPropertyIdentifier);
     _bindKnob (mRateKnob, ZRTPellixNode::ModRate);
     // Switching between Hz and tempo sync keeps the nearest equivalent rate, not the knob position.
@@ -192,7 +226,8 @@ void ZRTPellixView::connectToNode()
     mModBypassButton.setNodePropertyID (mNodeID, Ids::ModBypassPropertyIdentifier);
     mChorusModeButton.setNodePropertyID (mNodeID, Ids::SmoothModeActivePropertyIdentifier);
     mFilterBypassButton.setNodePropertyID (mNodeID, Ids::FilterBypassPropertyIdentifier);
-    // FILTER MODE DROPDOWN: bind to CrossoverModeActivePropertyIdentifier here.
+    // Item index 0 "Filter" is false, 1 "Multi-Band" true.
+    mFilterModeDropdown.comboBox->setNodePropertyID (mNodeID, Ids::CrossoverModeActivePropertyIdentifier);
     mInputSendButton.setNodePropertyID (mNodeID, Ids::InputSendModePropertyIdentifier);
     mLimiterButton.setNodePropertyID (mNodeID, Ids::OutputLimiterModePropertyIdentifier);
 
@@ -221,16 +256,16 @@ void ZRTPellixView::_bindKnob (ZRTKnobContainer& knob, int slot)
 
 void ZRTPellixView::_applyFilterModeToGraphic()
 {
-    if (mFilterGraphic == nullptr || mNode == nullptr)
+    if (mFilterGraphic == nullptr)
         return;
 
-    // Until the filter mode dropdown is in place, the graphic follows the property it binds to.
-    const auto crossover = mNode->mNodeState.getProperty (Ids::CrossoverModeActivePropertyIdentifier);
+    switch (mFilterModeDropdown.comboBox->getSelectedId())
+    {
+        case 1: mFilterGraphic->setMultiBand (false); break;
+        case 2: mFilterGraphic->setMultiBand (true); break;
+        default: return; // no selection: leave it
+    }
 
-    if (crossover.isVoid())
-        return;
-
-    mFilterGraphic->setMultiBand (static_cast<bool> (crossover));
     mFilterGraphic->repaint();
 }
 
@@ -246,10 +281,9 @@ void ZRTPellixView::verifyEnablementStates()
     if (mLfoScope != nullptr)
         mLfoScope->setEnabled (modulationOn);
 
-    // FILTER MODE DROPDOWN: follows the filter bypass too.
     const auto filtersOn = ! mFilterBypassButton.getToggleState();
 
-    for (auto* control : std::initializer_list<juce::Component*> { &mHighPassKnob, &mLowPassKnob })
+    for (auto* control : std::initializer_list<juce::Component*> { &mFilterModeDropdown, &mHighPassKnob, &mLowPassKnob })
         control->setEnabled (filtersOn);
 
     _applyFilterModeToGraphic();
@@ -305,7 +339,8 @@ void ZRTPellixView::resized()
 
     for (const auto& [knob, corner] : knobCorners)
         knob->setTopLeftPosition (corner);
-    // DROPDOWNS: placed from Layout here.
+    mVoiceCountDropdown.setBounds (Layout::voiceCountDropdown);
+    mFilterModeDropdown.setBounds (Layout::filterModeDropdown);
 }
 
 void ZRTPellixView::paintOverChildren (juce::Graphics& g)

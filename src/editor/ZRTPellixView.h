@@ -5,6 +5,7 @@
 #include "editor/ZRTPellixDisplay.h"
 #include "editor/ZRTPellixFilterGraphic.h"
 #include "ui/foundation/ZRTButton.h"
+#include "ui/foundation/ZRTDropdown.h"
 
 #include <memory>
 
@@ -72,6 +73,8 @@ public:
     ZRTButton& getSyncButton() noexcept { return mSyncButton; }
     ZRTButton& getChorusModeButton() noexcept { return mChorusModeButton; }
     ZRTButton& getFilterBypassButton() noexcept { return mFilterBypassButton; }
+    ZRTDropdown& getVoiceCountDropdown() noexcept { return mVoiceCountDropdown; }
+    ZRTDropdown& getFilterModeDropdown() noexcept { return mFilterModeDropdown; }
     ZRTKnobContainer& getRateKnob() noexcept { return mRateKnob; }
     ZRTKnobContainer& getDepthKnob() noexcept { return mDepthKnob; }
     ZRTKnobContainer& getRandomizeKnob() noexcept { return mRandomizeKnob; }
@@ -102,13 +105,13 @@ private:
     ZRTKnobContainer mRateKnob;
     ZRTKnobContainer mDepthKnob;
     ZRTKnobContainer mRandomizeKnob;
-    // DROPDOWN: the voice count dropdown goes here.
+    ZRTDropdown mVoiceCountDropdown;
     ZRTButton mChorusModeButton;
     ZRTKnobContainer mTimeKnob;
     ZRTKnobContainer mWidthKnob;
     ZRTKnobContainer mFeedbackKnob;
     ZRTButton mFilterBypassButton;
-    // DROPDOWN: the filter mode dropdown goes here.
+    ZRTDropdown mFilterModeDropdown;
     ZRTKnobContainer mHighPassKnob;
     ZRTKnobContainer mLowPassKnob;
 

@@ -503,6 +503,50 @@ TEST (LoggerCrash, PreviousHandlersComeBackWhenTheLastLoggerGoes)
     ::sigaction (SIGSYS, &original, nullptr);
 }
 
+TEST (LoggerCrash, DisablingGivesBackOnlyThisLoggersShareOfTheHandler)
+{
+    TemporarySupportFolder folder;
+
+    struct sigaction custom {};
+    custom.sa_handler = [] (int) {};
+    sigemptyset (&custom.sa_mask);
+    struct sigaction original {};
+    ASSERT_EQ (::sigaction (SIGSYS, &custom, &original), 0);
+
+    auto hostHandlerInPlace = [&custom]
+    {
+        struct sigaction now {};
+        ::sigaction (SIGSYS, nullptr, &now);
+        return now.sa_handler == custom.sa_handler;
+    };
+
+    {
+        CoreServicesHarness first, second;
+        first.getLogger()->enableCrashReports();
+        second.getLogger()->enableCrashReports();
+        EXPECT_FALSE (hostHandlerInPlace());
+
+        // Twice: the second call has nothing left to give back.
+        first.getLogger()->disableCrashReports();
+        first.getLogger()->disableCrashReports();
+        EXPECT_FALSE (first.getLogger()->areCrashReportsEnabled());
+        EXPECT_TRUE (ZRTCrashHandler::isInstalled()) << "the other logger still records crashes";
+        EXPECT_FALSE (hostHandlerInPlace());
+
+        second.getLogger()->disableCrashReports();
+        EXPECT_FALSE (ZRTCrashHandler::isInstalled());
+        EXPECT_TRUE (hostHandlerInPlace());
+
+        // And on again.
+        first.getLogger()->enableCrashReports();
+        EXPECT_TRUE (first.getLogger()->areCrashReportsEnabled());
+        EXPECT_FALSE (hostHandlerInPlace());
+    }
+
+    EXPECT_TRUE (hostHandlerInPlace());
+    ::sigaction (SIGSYS, &original, nullptr);
+}
+
 namespace
 {
 bool terminatedAbnormally (int status)

@@ -186,6 +186,51 @@ TEST (PellixView, BypassesGreyOutTheirSections)
     EXPECT_TRUE (view.getTimeKnob().isEnabled());
 }
 
+// The two dropdowns: their places, items and tooltips; the voice count shows the option's
+// count, the filter mode the crossover switch, and choosing writes the property back.
+TEST (PellixView, DropdownsShowAndWriteTheirProperties)
+{
+    ProductViewRig rig;
+    auto& view = rig.view();
+    auto& voices = view.getVoiceCountDropdown();
+    auto& mode = view.getFilterModeDropdown();
+
+    EXPECT_EQ (voices.getBounds(), juce::Rectangle<int> (654, 48, 81, 42));
+    EXPECT_EQ (mode.getBounds(), juce::Rectangle<int> (589, 204, 114, 22));
+    EXPECT_EQ (voices.comboBox->getTooltip(), ZRTPellixTooltips::VoiceCount);
+    EXPECT_EQ (mode.comboBox->getTooltip(), ZRTPellixTooltips::FilterMode);
+    EXPECT_EQ (voices.comboBox->propertyID, Ids::VoiceCountOptionPropertyIdentifier);
+    EXPECT_EQ (mode.comboBox->propertyID, Ids::CrossoverModeActivePropertyIdentifier);
+    EXPECT_FALSE (voices.dropdownStyle->showArrows);
+    EXPECT_FALSE (mode.dropdownStyle->showSeparators);
+    EXPECT_TRUE (voices.comboBox->dimTextOnHover);
+    EXPECT_TRUE (mode.comboBox->dimTextOnHover);
+
+    ASSERT_EQ (voices.comboBox->getNumItems(), 6);
+    EXPECT_EQ (voices.comboBox->getText(), "4") << "VoiceCountOption 1 as it ships";
+    EXPECT_EQ (mode.comboBox->getText(), "Multi-Band") << "CrossoverModeActive as it ships";
+    EXPECT_FALSE (mode.isEnabled()) << "the filters are bypassed as they ship";
+
+    for (const auto& [option, text] : { std::pair { 0, "2" }, std::pair { 5, "24" }, std::pair { 3, "12" } })
+    {
+        rig.setProperty (Ids::VoiceCountOptionPropertyIdentifier, option);
+        EXPECT_EQ (voices.comboBox->getText(), text) << option;
+    }
+
+    // Choosing "Filter" writes false and hides the complement in the graphic.
+    rig.setProperty (Ids::FilterBypassPropertyIdentifier, false);
+    EXPECT_TRUE (mode.isEnabled());
+    mode.comboBox->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE ((bool) rig.property (Ids::CrossoverModeActivePropertyIdentifier));
+    EXPECT_FALSE (view.getFilterGraphic()->isMultiBand());
+    mode.comboBox->setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE ((bool) rig.property (Ids::CrossoverModeActivePropertyIdentifier));
+    EXPECT_TRUE (view.getFilterGraphic()->isMultiBand());
+
+    voices.comboBox->setSelectedId (16, juce::sendNotificationSync);
+    EXPECT_EQ ((int) rig.property (Ids::VoiceCountOptionPropertyIdentifier), 4);
+}
+
 // As the node ships: the filter section is greyed out and shaded, the modulation column is not,
 // and the chorus mode reads "Smooth"; at twice the size the shading lies in the same places.
 TEST (PellixView, OpensWithTheNodesDefaults)

@@ -1,14 +1,13 @@
 // Real windows: the parameter options menu opens as a popup at the mouse without blocking, a
 // choice made in the open popup is carried out when it closes, dismissing changes nothing, and a
 // control destroyed while its menu is open leaves the closing menu nothing to act on.
-#include "ui/BindingTestRig.h"
+#include "ui/gui/MenuWindowTestBase.h"
 
 #include "parameters/ZRTParameters.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
 #include "ui/foundation/ZRTComponent.h"
-#include "ui/foundation/ZRTLookAndFeel.h"
 #include "ui/foundation/ZRTParameterOptionsPopupMenu.h"
 
 #include <gtest/gtest.h>
@@ -33,34 +32,14 @@ public:
     void updateFromParameter (float, float) override {}
 };
 
-struct OptionsMenuWindow : ::testing::Test
+struct OptionsMenuWindow : MenuWindowTestBase
 {
-    OptionsMenuWindow()
+    OptionsMenuWindow() : MenuWindowTestBase ({ 100, 100, 300, 200 })
     {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-        window.setBounds (100, 100, 300, 200);
-        window.addToDesktop (0);
-        window.setVisible (true);
-
         control = std::make_unique<ControlWidget> (&rig.services);
         control->setBounds (50, 40, 120, 80);
         window.addAndMakeVisible (*control);
         control->connectToParameter (ZRTParameters::DryWet);
-    }
-
-    ~OptionsMenuWindow() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessagesFor (50);
-        control.reset();
-        window.removeFromDesktop();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    }
-
-    static juce::Component* openMenu()
-    {
-        auto* modal = juce::ModalComponentManager::getInstance();
-        return modal->getNumModalComponents() > 0 ? modal->getModalComponent (0) : nullptr;
     }
 
     void openAt (juce::Point<float> position, std::function<void()> afterChoice = {})
@@ -71,9 +50,6 @@ struct OptionsMenuWindow : ::testing::Test
 
     bool isLocked() { return rig.processor->getSessionInfo()->isParameterLocked (ZRTParameters::StringID[ZRTParameters::DryWet]); }
 
-    BindingTestRig rig;
-    ZRTLookAndFeel lookAndFeel;
-    juce::Component window;
     std::unique_ptr<ControlWidget> control;
 };
 } // namespace

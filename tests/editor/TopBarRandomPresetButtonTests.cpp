@@ -1,0 +1,125 @@
+// The top bar's random button with real files: which sub-presets may be picked, a pick with a
+// given seed that loads the file the seed selects, and a group with nothing to pick.
+
+#include "PresetBarTestRig.h"
+
+#include "editor/ZRTTopBarRandomPresetButton.h"
+#include "support/GuiTestSupport.h"
+
+#include <set>
+
+namespace pellix::test
+{
+namespace
+{
+juce::StringArray namesOf (const juce::Array<juce::File>& files)
+{
+    juce::StringArray names;
+    for (const auto& file : files)
+        names.add (file.getParentDirectory().getFileName() + "/" + file.getFileName());
+    return names;
+}
+
+struct RandomRig : PresetBarRig
+{
+    ZRTTopBarRandomPresetButton button { &counting };
+    BusRecorder bus { processor.get(), { ZRTMessageNames::SubPresetLoadFinished } };
+
+    RandomRig() { button.setSubPresetMode (nodeID, group); }
+};
+} // namespace
+
+TEST (TopBarRandomPresetButton, CandidatesLeaveOutTheUsersDefaultAndTheCurrentPreset)
+{
+    const juce::File group ("/tmp/SubPresets/Pellix");
+    const auto user = group.getChildFile ("User");
+    const auto factory = group.getChildFile ("Factory");
+    const juce::Array<juce::File> files { factory.getChildFile ("Default.xml"), factory.getChildFile ("Air.xml"),
+                                          factory.getChildFile ("Blue.xml"), user.getChildFile ("DEFAULT.xml"),
+                                          user.getChildFile ("default.xml"), user.getChildFile ("Deep").getChildFile ("Default.xml"),
+                                          user.getChildFile ("Mine.xml") };
+
+    struct Case
+    {
+        juce::String current;
+        juce::StringArray expected;
+    };
+
+    const std::vector<Case> cases {
+        // A "Default" outside the User folder itself stays a candidate.
+        { {}, { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml", "User/Mine.xml" } },
+        { "blue", { "Factory/Default.xml", "Factory/Air.xml", "Deep/Default.xml", "User/Mine.xml" } },
+        { "MINE", { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml" } },
+        { "Default", { "Factory/Air.xml", "Factory/Blue.xml", "User/Mine.xml" } },
+        { "Nothing of these", { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml", "User/Mine.xml" } },
+    };
+
+    for (const auto& each : cases)
+        EXPECT_EQ (namesOf (ZRTTopBarRandomPresetButton::collectCandidates (files, user, each.current)), each.expected)
+            << "current: " << each.current;
+
+    // The User folder is compared exactly: "user" is another folder.
+    EXPECT_EQ (ZRTTopBarRandomPresetButton::collectCandidates ({ group.getChildFile ("user").getChildFile ("Default.xml") }, user, {}).size(), 1);
+}
+
+TEST (TopBarRandomPresetButton, ASeededPickLoadsTheFileTheSeedSelectsNeverTheCurrentOne)
+{
+    RandomRig rig;
+    rig.writeSubPreset ("Factory/Air.xml", 0);
+    rig.writeSubPreset ("Factory/Blue.xml", 1);
+    rig.writeSubPreset ("Factory/Cloud.xml", 2);
+    rig.writeSubPreset ("User/DEFAULT.xml", 3);
+    rig.writeSubPreset ("User/Dusk.xml", 4);
+
+    const juce::StringArray expectedOrder { "Air", "Cloud", "Dusk" }; // candidates while Blue is loaded
+    std::set<juce::String> picked;
+
+    for (juce::int64 step = 1; step <= 24; ++step)
+    {
+        // Seeds far apart: the generator's first draw hardly moves for neighbouring small seeds.
+        const auto seed = step * 0x9E3779B97F4A7LL;
+        SCOPED_TRACE (step);
+        rig.setNodeName ("Blue");
+        rig.button.setRandomSeed (seed);
+        rig.bus.clear();
+
+        const auto chosen = rig.button.loadRandomSubPreset();
+
+        juce::Random sameSeed (seed);
+        const auto expected = expectedOrder[sameSeed.nextInt (expectedOrder.size())];
+        EXPECT_EQ (chosen.getFileNameWithoutExtension(), expected);
+        EXPECT_EQ (rig.nodeName(), expected) << "the pick was not loaded into the node";
+        EXPECT_EQ (rig.bus.names, juce::StringArray { "SUB_PRESET_LOAD_FINISHED" });
+        picked.insert (rig.nodeName());
+    }
+
+    EXPECT_EQ (picked.size(), 3u) << "24 seeds never reached every candidate";
+    EXPECT_EQ (picked.count ("Blue"), 0u);
+    EXPECT_EQ (picked.count ("DEFAULT"), 0u);
+}
+
+TEST (TopBarRandomPresetButton, AClickPicksAndAGroupWithNothingToPickDoesNothing)
+{
+    RandomRig rig;
+    rig.button.setRandomSeed (7);
+
+    // Nothing at all.
+    rig.button.mouseDown (MouseEvents::leftDown (rig.button, { 5.0f, 5.0f }));
+    EXPECT_TRUE (rig.bus.names.isEmpty());
+
+    // Only the user's default and the current preset.
+    rig.writeSubPreset ("User/Default.xml", 3);
+    rig.writeSubPreset ("Factory/Current.xml", 1);
+    rig.setNodeName ("Current");
+    EXPECT_EQ (rig.button.loadRandomSubPreset(), juce::File());
+    EXPECT_TRUE (rig.bus.names.isEmpty());
+    EXPECT_EQ (rig.nodeName(), "Current");
+
+    // One more file: a click loads it.
+    rig.writeSubPreset ("Factory/Other.xml", 5);
+    rig.button.mouseDown (MouseEvents::leftDown (rig.button, { 5.0f, 5.0f }));
+    EXPECT_EQ (rig.nodeName(), "Other");
+    EXPECT_EQ (rig.voiceCountOption(), 5);
+    EXPECT_FALSE (rig.button.getToggleState());
+}
+} // namespace pellix::test

@@ -1,0 +1,352 @@
+// The top bar's save button with real files in a temporary support folder: where a sub-preset may
+// be saved, which names are refused and with which message, what a save writes and posts, a
+// refusal or failed write that changes nothing, the dialog's answer arriving after a click, and a
+// permission failure met by an unprivileged user.
+
+#include "PresetBarTestRig.h"
+
+#include "editor/ZRTTopBarSaveButton.h"
+#include "services/ZRTIssueDiskPermissionsFailed.h"
+#include "support/GuiTestSupport.h"
+#include "support/MessagePump.h"
+
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pellix::test
+{
+namespace
+{
+using SaveResult = ZRTTopBarSaveButton::SaveResult;
+
+struct SaveRig : PresetBarRig
+{
+    ZRTTopBarSaveButton button { &counting };
+    BusRecorder bus { processor.get(), { ZRTTopBarSaveButton::SUB_PRESET_SAVED } };
+
+    SaveRig()
+    {
+        button.setSubPresetMode (nodeID, group);
+        userFolder().createDirectory();
+    }
+};
+
+/** Runs `body` in a forked child and returns its exit code (128 + signal when it was killed). The
+    child never returns into the test: it ends with _exit. */
+int runInChild (const std::function<int()>& body)
+{
+    std::fflush (nullptr);
+    const auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        // A child that hangs on a lock another thread held at the fork ends instead.
+        ::alarm (60);
+        ::_exit (body());
+    }
+
+    int status = 0;
+    ::waitpid (pid, &status, 0);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+} // namespace
+
+TEST (TopBarSaveButton, TheUserFolderAndItsSiblingsAreValidPlacesAndNothingElse)
+{
+    SaveRig rig;
+    const auto invalid = juce::String ("Invalid preset location | Please select a valid location such as the \"User\" folder. | ");
+
+    struct Case
+    {
+        juce::File file;
+        SaveResult expected;
+    };
+
+    const std::vector<Case> cases {
+        { rig.userFolder().getChildFile ("Mine.xml"), SaveResult::Saved },
+        { rig.groupFolder().getChildFile ("Factory").getChildFile ("Sibling.xml"), SaveResult::Saved },
+        { rig.groupFolder().getChildFile ("Group level.xml"), SaveResult::InvalidLocation },
+        { rig.userFolder().getChildFile ("Deeper").getChildFile ("Too deep.xml"), SaveResult::InvalidLocation },
+        // The folder of another product's node: the same depth below "SubPresets", not this group.
+        { rig.subPresetsRoot().getChildFile ("Other").getChildFile ("User").getChildFile ("Elsewhere.xml"), SaveResult::InvalidLocation },
+        // File names tell case apart here: "pellix" is another folder than the group's.
+        { rig.subPresetsRoot().getChildFile ("pellix").getChildFile ("User").getChildFile ("Case.xml"), SaveResult::InvalidLocation },
+        { rig.supportFolder.getRoot().getChildFile ("Loose.xml"), SaveResult::InvalidLocation },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.file.getFullPathName());
+        each.file.getParentDirectory().createDirectory();
+        rig.clearIssues();
+
+        EXPECT_EQ (rig.button.saveToFile (each.file), each.expected);
+        EXPECT_EQ (each.file.existsAsFile(), each.expected == SaveResult::Saved);
+
+        if (each.expected == SaveResult::InvalidLocation)
+            EXPECT_EQ (rig.issueTexts(), juce::StringArray { invalid });
+        else
+            EXPECT_TRUE (rig.issues().empty());
+    }
+}
+
+TEST (TopBarSaveButton, NamesAreCheckedInOrderAndARefusalChangesNothing)
+{
+    struct Case
+    {
+        juce::String fileName;
+        SaveResult expected;
+        juce::String issue;   // message | sub-message, empty for a save
+        juce::String written; // the file name written, for a save
+    };
+
+    const std::vector<Case> cases {
+        { ".xml", SaveResult::EmptyName, "Empty preset name | Enter a name for your preset, and try again.", {} },
+        { "   .xml", SaveResult::EmptyName, "Empty preset name | Enter a name for your preset, and try again.", {} },
+        { "a?b:c.xml", SaveResult::ForbiddenCharacters, "Incompatible preset name | Preset names cannot contain \":?\"", {} },
+        { "x*y|z<w>v\"u\\t.xml", SaveResult::ForbiddenCharacters,
+          "Incompatible preset name | Preset names cannot contain \"<>\"\\|*\"", {} },
+        // The dialog may hand back a name without the extension, or with it in other case.
+        { "No extension", SaveResult::Saved, {}, "No extension.xml" },
+        { "Shouting.XML", SaveResult::Saved, {}, "Shouting.xml" },
+        { "Warm Chorus.xml", SaveResult::Saved, {}, "Warm Chorus.xml" },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.fileName);
+        SaveRig rig;
+        rig.setNodeName ("Old one");
+
+        EXPECT_EQ (rig.button.saveToFile (rig.userFolder().getChildFile (each.fileName)), each.expected);
+
+        if (each.expected == SaveResult::Saved)
+        {
+            const auto written = rig.userFolder().getChildFile (each.written);
+            EXPECT_TRUE (written.existsAsFile());
+            EXPECT_EQ (rig.nodeName(), written.getFileNameWithoutExtension());
+            EXPECT_EQ (rig.userFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
+            EXPECT_TRUE (rig.issues().empty());
+        }
+        else
+        {
+            // Refused before anything changed: no file, the node still names its old preset, no
+            // message, no analytics.
+            EXPECT_EQ (rig.userFolder().findChildFiles (juce::File::findFiles, false).size(), 0);
+            EXPECT_EQ (rig.nodeName(), "Old one");
+            EXPECT_TRUE (rig.bus.names.isEmpty());
+            EXPECT_EQ (rig.counting.analytics.count (ZRTEventType::TopBarPresetSaved), 0);
+            ASSERT_EQ (rig.issues().size(), 1u);
+            EXPECT_EQ (rig.issueTexts()[0], each.issue + " | ");
+        }
+    }
+}
+
+TEST (TopBarSaveButton, ASaveWritesTheNodeWithMetaDataReplacesAnOldFileAndTellsTheBar)
+{
+    SaveRig rig;
+    const auto target = rig.userFolder().getChildFile ("Lush.xml");
+    target.replaceWithText ("an older file of that name");
+    rig.setVoiceCountOption (4);
+
+    ASSERT_EQ (rig.button.saveToFile (target), SaveResult::Saved);
+
+    juce::String error;
+    const auto saved = ZRTSubPresetActions::readSubPresetFile (target, error);
+    ASSERT_TRUE (saved.isValid()) << error;
+    const auto meta = saved.getChildWithName ("Meta");
+    EXPECT_EQ (meta.getProperty ("PRODUCT_ID").toString(), "pellix");
+    EXPECT_EQ (meta.getProperty ("VERSION").toString(), "1.3.0");
+    const auto properties = saved.getChildWithName ("Node_Properties");
+    EXPECT_EQ (static_cast<int> (properties.getProperty (ZRTPellixNodeInfo::VoiceCountOptionPropertyIdentifier)), 4);
+    EXPECT_EQ (properties.getProperty (ZRTNodeBasePropertyIdentifiers::SubPresetName).toString(), "Lush");
+    EXPECT_TRUE (target.loadFileAsString().startsWith ("<?xml"));
+    EXPECT_TRUE (target.loadFileAsString().contains ("\r\n"));
+
+    EXPECT_EQ (rig.nodeName(), "Lush");
+    EXPECT_EQ (rig.bus.names, juce::StringArray { "SUB_PRESET_SAVED" });
+    EXPECT_EQ (rig.bus.firstValues[0].toString(), "Pellix");
+    EXPECT_EQ (rig.counting.analytics.count (ZRTEventType::TopBarPresetSaved), 1);
+
+    // No temporary file is left beside it.
+    EXPECT_EQ (rig.userFolder().findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false).size(), 1);
+    EXPECT_EQ (rig.userFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST (TopBarSaveButton, AClickOpensTheDialogInTheUserFolderAndSavesWhatComesBack)
+{
+    SaveRig rig;
+    const auto chosen = rig.userFolder().getChildFile ("From the dialog.xml");
+    ZRTAsyncFileChooser::ScopedAnswer answer (chosen);
+
+    rig.button.setBounds (0, 0, 24, 24);
+    rig.button.mouseDown (MouseEvents::leftDown (rig.button, { 12.0f, 12.0f }));
+
+    ASSERT_EQ (answer.getRequests().size(), 1u);
+    const auto& request = answer.getRequests()[0];
+    EXPECT_EQ (request.title, "Save preset");
+    EXPECT_EQ (request.startLocation, rig.userFolder());
+    EXPECT_EQ (request.patterns, "*.xml");
+    EXPECT_EQ (request.flags, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting);
+    EXPECT_FALSE (rig.button.getToggleState()) << "the click toggled the button";
+
+    // The answer comes from the message loop, as a real dialog's does.
+    EXPECT_FALSE (chosen.existsAsFile());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chosen.existsAsFile(); }));
+    EXPECT_EQ (rig.bus.count ("SUB_PRESET_SAVED"), 1);
+
+    // Cancelling saves nothing.
+    answer.setAnswer ({});
+    rig.button.openSaveDialog();
+    pumpMessagesFor (50);
+    EXPECT_EQ (rig.bus.count ("SUB_PRESET_SAVED"), 1);
+    EXPECT_EQ (rig.userFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
+}
+
+TEST (TopBarSaveButton, AButtonGoneBeforeTheDialogAnswersSavesNothing)
+{
+    PresetBarRig rig;
+    const auto chosen = rig.userFolder().getChildFile ("Too late.xml");
+    ZRTAsyncFileChooser::ScopedAnswer answer (chosen);
+
+    {
+        ZRTTopBarSaveButton button (&rig.counting);
+        button.setSubPresetMode (PresetBarRig::nodeID, PresetBarRig::group);
+        button.openSaveDialog();
+        ASSERT_EQ (answer.getRequests().size(), 1u);
+    }
+
+    pumpMessagesFor (100);
+    EXPECT_FALSE (chosen.existsAsFile());
+}
+
+TEST (TopBarSaveButton, OutsideSubPresetModeItDoesNothing)
+{
+    PresetBarRig rig;
+    ZRTAsyncFileChooser::ScopedAnswer answer (rig.userFolder().getChildFile ("Never.xml"));
+    ZRTTopBarSaveButton button (&rig.counting);
+
+    button.openSaveDialog();
+    EXPECT_TRUE (answer.getRequests().empty());
+    EXPECT_EQ (button.saveToFile (rig.userFolder().getChildFile ("Never.xml")), SaveResult::Cancelled);
+    EXPECT_FALSE (rig.userFolder().getChildFile ("Never.xml").existsAsFile());
+}
+
+TEST (TopBarSaveButton, AFolderTheUserMayNotWriteIsReportedAndNothingChanges)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become an unprivileged user; as the folders' owner the save repairs the permission";
+
+    SaveRig rig;
+    rig.setNodeName ("Old one");
+    const auto target = rig.userFolder().getChildFile ("Not allowed.xml");
+
+    // The unprivileged user may reach the folders (root owns them) but not write into them.
+    for (auto folder = rig.userFolder(); folder != rig.supportFolder.getRoot().getParentDirectory(); folder = folder.getParentDirectory())
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0) << folder.getFullPathName();
+
+    enum ChildResult
+    {
+        Refused = 0,
+        DroppingPrivilegesFailed = 10,
+        WrongResult,
+        FileWritten,
+        NameChanged,
+        NoPermissionIssue,
+        SavedMessagePosted
+    };
+
+    const auto code = runInChild ([&]
+    {
+        if (::setgroups (0, nullptr) != 0 || ::setgid (65534) != 0 || ::setuid (65534) != 0 || ::geteuid() == 0)
+            return (int) DroppingPrivilegesFailed;
+
+        if (rig.button.saveToFile (target) != SaveResult::NoWriteAccess)
+            return (int) WrongResult;
+        if (target.exists())
+            return (int) FileWritten;
+        if (rig.nodeName() != "Old one")
+            return (int) NameChanged;
+
+        const auto issues = rig.issues();
+        if (issues.size() != 1 || dynamic_cast<ZRTIssues::DiskPermissionsFailed*> (issues[0].get()) == nullptr)
+            return (int) NoPermissionIssue;
+        if (! rig.bus.names.isEmpty())
+            return (int) SavedMessagePosted;
+
+        return (int) Refused;
+    });
+
+    EXPECT_EQ (code, (int) Refused);
+    EXPECT_FALSE (target.exists());
+}
+
+TEST (TopBarSaveButton, AFailedWriteKeepsTheOldFileAndTheNodesNameAndPostsNothing)
+{
+    SaveRig rig;
+    rig.setNodeName ("Old one");
+    const auto target = rig.userFolder().getChildFile ("Full disk.xml");
+    const juce::String oldContent ("the old file, short enough for the limit");
+    ASSERT_TRUE (target.replaceWithText (oldContent));
+
+    enum ChildResult
+    {
+        Failed = 0,
+        WrongResult = 10,
+        OldFileChanged,
+        NameChanged,
+        NoIssue,
+        SavedMessagePosted,
+        Counted
+    };
+
+    const auto code = runInChild ([&]
+    {
+        // A disk with room for a few bytes: the new file cannot be written.
+        ::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { 64, 64 };
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+
+        if (rig.button.saveToFile (target) != SaveResult::WriteFailed)
+            return (int) WrongResult;
+        if (target.loadFileAsString() != oldContent)
+            return (int) OldFileChanged;
+        if (rig.nodeName() != "Old one")
+            return (int) NameChanged;
+        if (rig.issueTexts() != juce::StringArray { "Preset not saved | The preset file could not be written. | Please check the free disk space and try again." })
+            return (int) NoIssue;
+        if (! rig.bus.names.isEmpty())
+            return (int) SavedMessagePosted;
+        if (rig.counting.analytics.count (ZRTEventType::TopBarPresetSaved) != 0)
+            return (int) Counted;
+
+        return (int) Failed;
+    });
+
+    EXPECT_EQ (code, (int) Failed);
+    EXPECT_EQ (target.loadFileAsString(), oldContent);
+}
+
+TEST (TopBarSaveButton, TheExtensionIsForcedExactly)
+{
+    const juce::File folder ("/tmp/presets");
+
+    struct Case
+    {
+        const char* chosen;
+        const char* expected;
+    };
+
+    for (const auto& each : { Case { "A.xml", "A.xml" }, Case { "A", "A.xml" }, Case { "A.XML", "A.xml" },
+                              Case { "A.Xml", "A.xml" }, Case { "A.txt", "A.txt.xml" }, Case { "v1.2", "v1.2.xml" } })
+        EXPECT_EQ (ZRTTopBarSaveButton::withPresetExtension (folder.getChildFile (each.chosen)).getFileName(), each.expected)
+            << each.chosen;
+
+    EXPECT_EQ (ZRTTopBarSaveButton::withPresetExtension ({}), juce::File());
+}
+} // namespace pellix::test
