@@ -1,6 +1,20 @@
 #include "editor/PellixAudioProcessorEditor.h"
 
+#include "audio/dsp/ZRTPellixNode.h"
 #include "definitions/ZRTInterfaceColors.h"
+#include "editor/ZRTPellixView.h"
+
+std::unique_ptr<ZRTPellixView> PellixAudioProcessorEditor::buildProductView (ZRTProcessorInterface* processorInterface)
+{
+    auto view = std::make_unique<ZRTPellixView> (processorInterface, 0);
+    view->setNodeID (ZRTPellixNode::nodeID);
+    // The preset bar (processor interface, the view as its panel, the view's options) is handed
+    // to view->setPresetBar here; until it exists its strip stays empty.
+    view->getInputMeter().setNodeAndIO (ZRTPellixNode::nodeID, ZRTMiniMeterTarget::Input);
+    view->getOutputMeter().setNodeAndIO (ZRTPellixNode::nodeID, ZRTMiniMeterTarget::Output);
+    view->connectToNode();
+    return view;
+}
 
 PellixAudioProcessorEditor::PellixAudioProcessorEditor (juce::AudioProcessor& audioProcessor,
                                                         ZRTProcessorInterface* processorInterface)
@@ -8,9 +22,7 @@ PellixAudioProcessorEditor::PellixAudioProcessorEditor (juce::AudioProcessor& au
 {
     auto mainView = std::make_unique<ZRTMainView> (processorInterface);
 
-    // The product view and the effect panel take this place; until then the content is an empty
-    // view of the design size.
-    mainView->setContent (std::make_unique<juce::Component>());
+    mainView->setContent (buildProductView (processorInterface));
 
     mMainView = std::move (mainView);
     mMainView->setBounds (0, 0, DESIGN_WIDTH, DESIGN_HEIGHT);
@@ -23,6 +35,11 @@ PellixAudioProcessorEditor::PellixAudioProcessorEditor (juce::AudioProcessor& au
 PellixAudioProcessorEditor::~PellixAudioProcessorEditor()
 {
     mMainView.reset();
+}
+
+ZRTPellixView* PellixAudioProcessorEditor::getProductView() const noexcept
+{
+    return mMainView != nullptr ? dynamic_cast<ZRTPellixView*> (mMainView->getContent()) : nullptr;
 }
 
 void PellixAudioProcessorEditor::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 // The real editor in real windows on the (virtual) display: in this process, in the built VST3
 // and LV2 loaded through the framework's hosting while audio runs on another thread, and in the
 // built Standalone application.
+#include "LiveEditorCapture.h"
 #include "editor/EditorTestRig.h"
 #include "host/DisplayCapture.h"
 #include "host/HostFixture.h"
@@ -28,53 +29,6 @@ namespace
 {
 const auto kBackground = ZRTInterfaceDefines::Colors::MONO_900;
 
-/** Blocks of noise through the instance on a thread of its own, as a host's audio thread. */
-class AudioThread
-{
-public:
-    explicit AudioThread (juce::AudioProcessor& processor) : mProcessor (processor)
-    {
-        mProcessor.setPlayConfigDetails (2, 2, 48000.0, 256);
-        mProcessor.prepareToPlay (48000.0, 256);
-        mThread = std::thread ([this] { run(); });
-    }
-
-    ~AudioThread()
-    {
-        mRunning = false;
-        mThread.join();
-        mProcessor.releaseResources();
-    }
-
-    int getBlocks() const noexcept { return mBlocks.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-
-        while (mRunning)
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (channel, i, random.nextFloat() * 0.5f - 0.25f);
-            {
-                const juce::ScopedLock lock (mProcessor.getCallbackLock());
-                mProcessor.processBlock (buffer, midi);
-            }
-            ++mBlocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    }
-
-    juce::AudioProcessor& mProcessor;
-    std::atomic<bool> mRunning { true };
-    std::atomic<int> mBlocks { 0 };
-    std::thread mThread;
-};
-
 /** Opens the editor of `processor` in a window, checks what the screen shows and closes it.
     The framework's LV2 embedding on X11 now and then leaves the plug-in's window unmapped (an
     empty black frame; the generic editor fares the same): such an attempt is closed and the
@@ -91,8 +45,8 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
         if (editor == nullptr)
             return attempt;
 
-        const auto image = host::showAndCapture (window, 2500, [] (const juce::Image& shown) {
-            return shown.getPixelAt (100, 200) == kBackground && shown.getPixelAt (40, 40) == kBackground;
+        const auto image = captureWhenReady (window, 2500, [] (const juce::Image& shown) {
+            return shown.getPixelAt (0, 0) == kBackground;
         });
         const auto lostByTheEmbedding = host::looksUnpainted (image);
 
@@ -101,11 +55,10 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
             EXPECT_TRUE (image.isValid()) << where;
             EXPECT_EQ (editor->getWidth(), 746) << where;
             EXPECT_EQ (editor->getHeight(), 431) << where;
-            // The product's dark background, where a generic parameter editor would show its controls
-            // (left of the notification popup's card: a queued issue may open it, and its dimming
-            // leaves this background as it is).
-            EXPECT_TRUE (pixelNear (image, 100, 200, kBackground, 3)) << where;
-            EXPECT_TRUE (pixelNear (image, 40, 40, kBackground, 3)) << where;
+            // The dark background at the product view's rounded corner, where a generic parameter
+            // editor would show its controls. (The view itself may lie under the notification
+            // popup here; the product view's own window test looks at it.)
+            EXPECT_TRUE (pixelNear (image, 0, 0, kBackground, 3)) << where;
             saveSnapshotIfRequested (image, juce::String (where).replaceCharacter (' ', '-'));
         }
 
@@ -256,16 +209,13 @@ TEST (EditorWindow, TheStandaloneApplicationShowsTheProductsEditor)
         return ! windows.empty() && windows.front().bounds.getWidth() >= 746;
     }, 30000);
 
-    // Inside the editor, clear of the pointer that the virtual screen parks in its middle (the
-    // window is centred there).
-    const auto probe = [] (const juce::Image& shown) { return juce::Point<int> (shown.getWidth() / 2 - 80, shown.getHeight() / 2 + 40); };
     juce::Image image;
     if (appeared)
     {
         // Let it paint, then look at the middle of its window.
         pollUntil ([&] {
             image = host::captureScreenArea (windows.front().bounds);
-            return image.isValid() && image.getPixelAt (probe (image).x, probe (image).y) == kBackground;
+            return image.isValid() && containsColour (image, image.getBounds(), ZRTInterfaceDefines::Colors::PURPS_200, 3);
         }, 15000);
     }
 
@@ -276,7 +226,8 @@ TEST (EditorWindow, TheStandaloneApplicationShowsTheProductsEditor)
     ASSERT_TRUE (appeared) << "the Standalone showed no window named Pellix; it wrote:\n" << output;
     EXPECT_TRUE (stillRunning);
     ASSERT_TRUE (image.isValid());
-    EXPECT_TRUE (pixelNear (image, probe (image).x, probe (image).y, kBackground, 3));
+    EXPECT_TRUE (containsColour (image, image.getBounds(), ZRTInterfaceDefines::Colors::PURPS_200, 3))
+        << "the product view's purple power icon";
     saveSnapshotIfRequested (image, "standalone");
 }
 } // namespace pellix::test
@@ -369,7 +320,8 @@ TEST (EditorWindow, TheHostToolSavesAScreenshotOfTheEditorOnAVirtualDisplayOfIts
     ASSERT_TRUE (image.isValid()) << output;
     EXPECT_EQ (image.getWidth(), 746);
     EXPECT_EQ (image.getHeight(), 431);
-    EXPECT_TRUE (pixelNear (image, 100, 200, kBackground, 3));
+    EXPECT_TRUE (pixelNear (image, 0, 0, kBackground, 3));
+    EXPECT_TRUE (showsTheProductView (image));
     EXPECT_TRUE (folder.getRoot().getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles) == 1);
 }
 } // namespace pellix::test

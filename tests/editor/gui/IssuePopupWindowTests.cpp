@@ -44,7 +44,8 @@ TEST (IssuePopupWindow, AnUnskippableIssueIsOnScreenFromTheFirstPaintAtEveryScal
         });
         saveSnapshotIfRequested (image, "issue-popup-window-" + juce::String (scale));
         EXPECT_TRUE (pixelNear (image, cardTop.x, cardTop.y, Colors::MONO_500, 10));
-        EXPECT_TRUE (pixelNear (image, juce::roundToInt (40 * scale), juce::roundToInt (40 * scale), Colors::MONO_900, 4));
+        // Beside the card: the editor's background at the product view's rounded corner.
+        EXPECT_TRUE (pixelNear (image, 0, 0, Colors::MONO_900, 4));
 
         auto& popup = editor->getMainView()->getActionableIssueView();
         EXPECT_TRUE (popup.isShowing());
