@@ -2,14 +2,24 @@
 
 #include "audio/dsp/ZRTPellixNode.h"
 #include "definitions/ZRTInterfaceColors.h"
+#include "editor/ZRTEffectPanelPresetBar.h"
 #include "editor/ZRTPellixView.h"
+#include "editor/ZRTTopBarButtons.h"
 
 std::unique_ptr<ZRTPellixView> PellixAudioProcessorEditor::buildProductView (ZRTProcessorInterface* processorInterface)
 {
     auto view = std::make_unique<ZRTPellixView> (processorInterface, 0);
     view->setNodeID (ZRTPellixNode::nodeID);
-    // The preset bar (processor interface, the view as its panel, the view's options) is handed
-    // to view->setPresetBar here; until it exists its strip stays empty.
+    auto* panel = view.get();
+    auto presetBar = std::make_unique<ZRTEffectPanelPresetBar> (
+        processorInterface,
+        ZRTEffectPanelPresetBar::PanelInfo { [panel] { return panel->getNodeID(); },
+                                             [panel] { return panel->getSubPresetGroupName(); } },
+        view->getOptions());
+    presetBar->setTopBarButtons (std::make_unique<ZRTTopBarTooltipButton> (processorInterface),
+                                 std::make_unique<ZRTTopBarNotificationButton> (processorInterface),
+                                 std::make_unique<ZRTTopBarSettingsButton> (processorInterface));
+    view->setPresetBar (std::move (presetBar));
     view->getInputMeter().setNodeAndIO (ZRTPellixNode::nodeID, ZRTMiniMeterTarget::Input);
     view->getOutputMeter().setNodeAndIO (ZRTPellixNode::nodeID, ZRTMiniMeterTarget::Output);
     view->connectToNode();
