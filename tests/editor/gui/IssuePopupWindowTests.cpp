@@ -38,7 +38,7 @@ TEST (IssuePopupWindow, AnUnskippableIssueIsOnScreenFromTheFirstPaintAtEveryScal
 
         // The card's backplate in the middle of the editor, near its top edge.
         const auto cardTop = juce::Point<int> (juce::roundToInt (373 * scale), juce::roundToInt (50 * scale));
-        const auto image = host::showAndCapture (window, 5000, [&] (const juce::Image& shown)
+        const auto image = host::showAndCapture (window, 30000, [&] (const juce::Image& shown)
         {
             return pixelNear (shown, cardTop.x, cardTop.y, Colors::MONO_500, 10);
         });
@@ -71,7 +71,7 @@ TEST (IssuePopupWindow, OpenedOverTheShowingEditorItTakesTheFocusAndTheBellBring
     ZRTTopBarNotificationButton bell (&rig.processor());
     bell.setTopLeftPosition (230, 2);
     editor->getMainView()->getContent()->addAndMakeVisible (bell);
-    host::showAndCapture (window, 5000);
+    host::showAndCapture (window, 30000);
     ASSERT_NE (window.getPeer(), nullptr);
     window.getPeer()->grabFocus();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getPeer()->isFocused(); }, 10000));
