@@ -92,6 +92,7 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
 {
     // Lost windows are seen quickly; slow ones get few but long attempts.
     const int maxAttempts = patienceMs < kPaintPatienceMs ? 8 : 3;
+    juce::Image image;
     for (int attempt = 0; attempt < maxAttempts; ++attempt)
     {
         host::EditorWindow window;
@@ -107,7 +108,7 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
         const auto showsTheProductsBackground = [] (const juce::Image& shown) {
             return pixelNear (shown, 100, 200, kBackground, 3) && pixelNear (shown, 40, 40, kBackground, 3);
         };
-        const auto image = host::showAndCapture (window, patienceMs, showsTheProductsBackground);
+        image = host::showAndCapture (window, patienceMs, showsTheProductsBackground);
         const auto shown = image.isValid() && ! host::looksUnpainted (image) && showsTheProductsBackground (image);
 
         if (shown)
@@ -128,7 +129,8 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
             return attempt;
     }
 
-    ADD_FAILURE() << where << ": the editor never showed in " << maxAttempts << " attempts";
+    ADD_FAILURE() << where << ": the editor never showed in " << maxAttempts << " attempts; last seen: "
+                  << (image.isValid() ? pixelNear (image, 100, 200, kBackground, 3).message() : "nothing");
     return maxAttempts;
 }
 
