@@ -167,6 +167,14 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
     return result;
 }
 
+void dispatchPendingMessages()
+{
+    // Bounded: a window that keeps sending events must not hold the caller forever.
+    for (int dispatched = 0; dispatched < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++dispatched)
+    {
+    }
+}
+
 void runMessageLoopFor (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;

@@ -71,6 +71,9 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
 
+/** Runs the message loop until no message and no window event is pending. Message thread. */
+void dispatchPendingMessages();
+
 /** Runs the message loop for about `milliseconds`. Message thread. */
 void runMessageLoopFor (int milliseconds);
 } // namespace pellix::host

@@ -88,7 +88,8 @@ constexpr int kLv2PaintPatienceMs = 5000;
     shows and closes it. A window that has not painted by `patienceMs` (slow, or lost by the
     embedding) is closed and the editor opened again, a few times at most; the test fails only
     when it never shows. Returns the number of attempts that did not show. */
-int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& where, int patienceMs = kPaintPatienceMs)
+int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& where, int patienceMs = kPaintPatienceMs,
+                         bool embeddedThroughLv2 = false)
 {
     // Lost windows are seen quickly; slow ones get few but long attempts.
     const int maxAttempts = patienceMs < kPaintPatienceMs ? 8 : 3;
@@ -123,6 +124,15 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
                       << (host::looksUnpainted (image) ? " (black)" : "") << std::endl;
         }
 
+        // The framework's LV2 hosting (7.0.5) embeds the plug-in's window in an XEmbedComponent that,
+        // on each ConfigureNotify of that window, posts `callAsync ([this] { ... })` and never
+        // cancels it: deleting the host's editor while such a message is queued makes the message
+        // loop call into the freed component (SIGSEGV in
+        // XEmbedComponent::Pimpl::handleX11Event's lambda under host::runMessageLoopFor, seen
+        // under load). The host's queue is emptied first; the plug-in's own editor lives in the
+        // plug-in's copy of the framework and its own queue, which this does not touch.
+        if (embeddedThroughLv2)
+            host::dispatchPendingMessages();
         window.closeEditor();
         EXPECT_EQ (processor.getActiveEditor(), nullptr) << where;
         if (shown)
@@ -231,7 +241,8 @@ TEST_P (EditorInHostedPlugin, OpensTheProductsEditorTwentyTimesWhileAudioRuns)
         const auto patience = GetParam() == BundleFormat::lv2 ? kLv2PaintPatienceMs : kPaintPatienceMs;
         int retries = 0;
         for (int cycle = 0; cycle < 20 && ! HasFailure(); ++cycle)
-            retries += openCaptureAndClose (*instance, formatName (GetParam()) + " cycle " + std::to_string (cycle), patience);
+            retries += openCaptureAndClose (*instance, formatName (GetParam()) + " cycle " + std::to_string (cycle), patience,
+                                           GetParam() == BundleFormat::lv2);
         EXPECT_GT (audio.getBlocks(), 0);
         std::cout << formatName (GetParam()) << ": " << retries << " windows opened again" << std::endl;
     }
