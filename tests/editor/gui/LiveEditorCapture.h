@@ -69,13 +69,15 @@ inline juce::Image captureWhenReady (juce::Component& content, int timeoutMs, co
     if (! content.isOnDesktop())
         content.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     content.setVisible (true);
-    content.toFront (false);
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     juce::Image latest;
 
     while (juce::Time::getMillisecondCounterHiRes() < deadline)
     {
+        // Tests running beside this one may open windows over it at any time: it is brought
+        // back on top until its capture is taken.
+        content.toFront (false);
         host::runMessageLoopFor (50);
         latest = host::captureScreenArea (content.getScreenBounds());
         if (latest.isValid() && ! host::looksUnpainted (latest) && isReady (latest))
