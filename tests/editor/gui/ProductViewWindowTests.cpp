@@ -67,18 +67,25 @@ TEST_P (ProductViewInHostedPlugin, ShowsLiveTapsKnobFacesAndMetersWhileAudioRuns
     ASSERT_NE (instance, nullptr);
     AudioThread audio (*instance);
 
+    const auto showsLiveAudio = [] (const juce::Image& shown) {
+        return showsTheProductView (shown) && showsATap (shown) && meterFollowsTheSignal (shown);
+    };
     juce::Image image;
-    for (int attempt = 0; attempt < 5; ++attempt)
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
         host::EditorWindow window;
         window.setEditor (std::unique_ptr<juce::AudioProcessorEditor> (instance->createEditorIfNeeded()));
         ASSERT_NE (window.getEditor(), nullptr);
-        image = captureWhenReady (window, 10000, [] (const juce::Image& shown) {
-            return showsTheProductView (shown) && showsATap (shown) && meterFollowsTheSignal (shown);
-        });
+        image = captureWhenReady (window, 10000, showsLiveAudio);
+        const auto shown = image.isValid() && ! host::looksUnpainted (image) && showsLiveAudio (image);
+        // The framework's LV2 hosting queues callbacks into its embedding component that closing
+        // the window does not cancel: they run before it goes (see the editor window tests).
+        if (GetParam() == BundleFormat::lv2)
+            host::dispatchPendingMessages();
         window.closeEditor();
-        // The framework's LV2 embedding now and then leaves the window unmapped: open it again.
-        if (image.isValid() && ! host::looksUnpainted (image))
+        // The framework's LV2 embedding now and then leaves the window unmapped or half mapped:
+        // open it again.
+        if (shown)
             break;
     }
 
