@@ -16,7 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   fonts-inter fonts-dejavu-core python3-fonttools
-  xvfb xauth util-linux imagemagick
+  xvfb xauth util-linux imagemagick librsvg2-bin
 )
 
 missing=()

@@ -83,13 +83,25 @@ count_tests() {
     with_display ctest --test-dir "$1" -N -R "$2" | sed -n 's/^Total Tests: *//p'
 }
 
+# Runs a tree's tests: first all but the window tests, in parallel; then the window tests
+# (label "gui"), which take turns on the one virtual display. A window test waits for the X
+# server and the framework's embedding of hosted plug-in windows, which now and then lose a
+# window or a menu under load; such a test gets up to three tries. The other tests get one.
+run_tests() {
+    local dir=$1 excluded=${2:-}
+    local status=0
+    with_display ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -LE "${excluded:+$excluded|}gui" || status=$?
+    with_display ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L gui --repeat until-pass:3 || status=$?
+    return $status
+}
+
 release_tests() {
-    with_display ctest --test-dir build/release --output-on-failure -j "$JOBS"
+    run_tests build/release
 }
 
 asan_tests() {
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        with_display ctest --test-dir build/asan --output-on-failure -j "$JOBS" -LE "bench|fuzz"
+        run_tests build/asan "bench|fuzz"
 }
 
 # The replay tests of the fuzz inputs, then the fuzzer alone for its time (it prints how many

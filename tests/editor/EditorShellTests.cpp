@@ -264,9 +264,11 @@ TEST (EditorShell, TheEditorIsOpaqueResizableAndPaintsItsDarkBackground)
     EXPECT_TRUE (editor.isOpaque());
     EXPECT_TRUE (editor.isResizable());
 
+    // The dark background shows at the product view's rounded corners; the view covers the rest.
     const auto image = renderComponent (editor);
-    EXPECT_TRUE (pixelNear (image, 373, 215, ZRTInterfaceDefines::Colors::MONO_900, 0));
-    EXPECT_TRUE (pixelNear (image, 5, 5, ZRTInterfaceDefines::Colors::MONO_900, 0));
+    EXPECT_TRUE (pixelNear (image, 0, 0, ZRTInterfaceDefines::Colors::MONO_900, 0));
+    EXPECT_TRUE (pixelNear (image, 745, 430, ZRTInterfaceDefines::Colors::MONO_900, 0));
+    EXPECT_FALSE (pixelNear (image, 373, 215, ZRTInterfaceDefines::Colors::MONO_900, 3));
 }
 
 TEST (EditorShell, ScreenshotIsTwiceTheSizeOnTheDesktopAndIsRevealed)
@@ -291,7 +293,8 @@ TEST (EditorShell, ScreenshotIsTwiceTheSizeOnTheDesktopAndIsRevealed)
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), 1492);
     EXPECT_EQ (image.getHeight(), 862);
-    EXPECT_TRUE (pixelNear (image, 746, 431, ZRTInterfaceDefines::Colors::MONO_900, 0));
+    EXPECT_TRUE (pixelNear (image, 0, 0, ZRTInterfaceDefines::Colors::MONO_900, 0));
+    EXPECT_FALSE (pixelNear (image, 746, 431, ZRTInterfaceDefines::Colors::MONO_900, 3)) << "the product view";
 
     const auto requests = launcher.getRequests();
     ASSERT_EQ (requests.size(), 1u);

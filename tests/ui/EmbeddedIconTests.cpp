@@ -40,7 +40,8 @@ std::vector<EmbeddedIcon> embeddedIcons()
 TEST (EmbeddedIcons, TheNamedIconsAreShipped)
 {
     for (const auto* name : { "FX_Power_Button_svg", "Arrow_Icon_Left_svg", "Arrow_Icon_Right_svg", "Arrow_Down_svg",
-                              "Dropdown_Left_Medium_svg", "Dropdown_Right_Medium_svg" })
+                              "Dropdown_Left_Medium_svg", "Dropdown_Right_Medium_svg", "Output_Clip_Small_svg",
+                              "Small_Knob_Gear_svg", "Send_Icon_svg" })
     {
         int size = 0;
         EXPECT_NE (BinaryData::getNamedResource (name, size), nullptr) << name;

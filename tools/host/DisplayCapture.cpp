@@ -167,6 +167,14 @@ juce::Image captureScreenArea (juce::Rectangle<int> area)
     return result;
 }
 
+void dispatchPendingMessages()
+{
+    // Bounded: a window that keeps sending events must not hold the caller forever.
+    for (int dispatched = 0; dispatched < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++dispatched)
+    {
+    }
+}
+
 void runMessageLoopFor (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
@@ -226,7 +234,6 @@ juce::Image showAndCapture (juce::Component& content, int timeoutMs, const std::
     if (! content.isOnDesktop())
         content.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
     content.setVisible (true);
-    content.toFront (false);
 
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     juce::Image previous, latest;
@@ -234,6 +241,9 @@ juce::Image showAndCapture (juce::Component& content, int timeoutMs, const std::
 
     while (juce::Time::getMillisecondCounterHiRes() < deadline)
     {
+        // Other programs on the display (tests running beside this one) may open windows over
+        // this one at any time: it is brought back on top until its capture is taken.
+        content.toFront (false);
         runMessageLoopFor (100);
         latest = captureScreenArea (content.getScreenBounds());
         steadyCaptures = sameImage (latest, previous) ? steadyCaptures + 1 : 0;

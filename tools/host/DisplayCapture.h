@@ -44,8 +44,9 @@ bool looksUnpainted (const juce::Image& image);
 
 /** Puts `content` on the desktop as a window of its own and runs the message loop until what the
     screen shows of it is painted and steady (three equal captures in a row, not the black of an
-    unpainted window) and, when given, `isReady` accepts it; at most `timeoutMs`. Returns the last
-    capture of its area; the window stays open. Message thread. */
+    unpainted window) and, when given, `isReady` accepts it; at most `timeoutMs`. Until then the
+    window is kept above the display's other windows. Returns the last capture of its area; the
+    window stays open. Message thread. */
 juce::Image showAndCapture (juce::Component& content, int timeoutMs = 10000,
                             const std::function<bool (const juce::Image&)>& isReady = {});
 
@@ -69,6 +70,9 @@ private:
 
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
+
+/** Runs the message loop until no message and no window event is pending. Message thread. */
+void dispatchPendingMessages();
 
 /** Runs the message loop for about `milliseconds`. Message thread. */
 void runMessageLoopFor (int milliseconds);

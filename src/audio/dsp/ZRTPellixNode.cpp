@@ -284,7 +284,7 @@ void ZRTPellixNode::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     ZRTProcessorNodeBase::prepareToPlay (sampleRate, maximumBlockSize);
 
-    mPreparedSampleRate = sampleRate;
+    mPreparedSampleRate.store (sampleRate, std::memory_order_relaxed);
     const auto rate = static_cast<float> (sampleRate);
     const auto block = static_cast<float> (maximumBlockSize);
 
@@ -307,8 +307,10 @@ void ZRTPellixNode::prepareToPlay (double sampleRate, int maximumBlockSize)
     if (! mCrossoverBuffer.hasBeenCleared())
         mCrossoverBuffer.clear();
 
-    mLowPassDisplay.store (mLowPass.getCoefficients (0));
-    mHighPassDisplay.store (mHighPass.getCoefficients (0));
+    mLastLowPassDisplay = mLowPass.getCoefficients (0);
+    mLastHighPassDisplay = mHighPass.getCoefficients (0);
+    mLowPassDisplay.store (mLastLowPassDisplay);
+    mHighPassDisplay.store (mLastHighPassDisplay);
     mLastFilterBypass = mLiveProperties.filterBypass.load();
     mFilterDisplayDirty.store (true);
     mVoicedMods->prepare();
@@ -492,8 +494,7 @@ void ZRTPellixNode::processBandFilters (float* left, float* right, int numSample
     mHighPass.setParameters (ZRTFilterMode::Highpass, mParameterValues[HPFreq], q, 1.0f, 0.0f, false);
     mHighPass.processBlock (left, right, numSamples);
 
-    mLowPassDisplay.store (mLowPass.getCoefficients (0));
-    mHighPassDisplay.store (mHighPass.getCoefficients (0));
+    publishFilterDisplay();
 
     // What the filters removed: unfiltered minus filtered.
     if (crossover)
@@ -501,6 +502,28 @@ void ZRTPellixNode::processBandFilters (float* left, float* right, int numSample
         juce::FloatVectorOperations::subtract (mCrossoverBuffer.getWritePointer (0), left, numSamples);
         juce::FloatVectorOperations::subtract (mCrossoverBuffer.getWritePointer (1), right, numSamples);
     }
+}
+
+void ZRTPellixNode::publishFilterDisplay() noexcept
+{
+    // The graphic redraws its curve only when told: a moving cut-off must raise the flag, and
+    // the coefficients go out before it, so that a reader who takes the flag sees them.
+    const auto sameAs = [] (const ZRTIIRCoefficients& a, const ZRTIIRCoefficients& b) noexcept
+    {
+        return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2 && a.order == b.order;
+    };
+
+    const auto lowPass = mLowPass.getCoefficients (0);
+    const auto highPass = mHighPass.getCoefficients (0);
+
+    if (sameAs (lowPass, mLastLowPassDisplay) && sameAs (highPass, mLastHighPassDisplay))
+        return;
+
+    mLastLowPassDisplay = lowPass;
+    mLastHighPassDisplay = highPass;
+    mLowPassDisplay.store (lowPass);
+    mHighPassDisplay.store (highPass);
+    mFilterDisplayDirty.store (true, std::memory_order_release);
 }
 
 void ZRTPellixNode::pushScopeValues() noexcept
@@ -569,7 +592,8 @@ void ZRTPellixNode::_setChorusParameters (bool immediate, int numSamples) noexce
             scalar = session->getTempoScalar();
     }
 
-    inputs.lfoRateHz = ZRTChorusVoiceLaw::lfoRateHz (mParameterValues[ModRate], mappingIndex, mPreparedSampleRate, tempo, scalar);
+    inputs.lfoRateHz = ZRTChorusVoiceLaw::lfoRateHz (mParameterValues[ModRate], mappingIndex,
+                                                     mPreparedSampleRate.load (std::memory_order_relaxed), tempo, scalar);
     ZRTChorusVoiceLaw::apply (*mEngine, inputs, immediate, numSamples);
 }
 

@@ -93,8 +93,8 @@ public:
     /** The mapped value of a parameter as last computed by the audio thread. Any thread. */
     float getParameterValue (int index) const noexcept;
 
-    /** Read and cleared by the editor's filter graphic; set when filters are switched or the
-        node is prepared. Any thread. */
+    /** Read and cleared by the editor's filter graphic; set when the filters are switched, when
+        their coefficients change and when the node is prepared. Any thread. */
     bool consumeFilterDisplayDirty() noexcept { return mFilterDisplayDirty.exchange (false); }
     bool isFilterDisplayDirty() const noexcept { return mFilterDisplayDirty.load(); }
 
@@ -115,7 +115,9 @@ public:
     bool isStopResetOn() const noexcept { return mStopReset.load (std::memory_order_relaxed); }
 
     ZRTProcessorNodePlaybackResetHelper& getPlaybackResetHelper() noexcept { return *mPlaybackResetHelper; }
-    double getPreparedSampleRate() const noexcept { return mPreparedSampleRate; }
+    /** The rate of the last preparation (0 before any); the editor's filter graphic reads it.
+        Any thread. */
+    double getPreparedSampleRate() const noexcept { return mPreparedSampleRate.load (std::memory_order_relaxed); }
 
 protected:
     ZRTGain mInputGainStage;
@@ -147,6 +149,7 @@ private:
         dry/wet, output gain, limiter, output fade, meters and scope. */
     void processSignalChain (juce::AudioBuffer<float>& buffer) noexcept;
     void processBandFilters (float* left, float* right, int numSamples, bool crossover) noexcept;
+    void publishFilterDisplay() noexcept;
     void pushScopeValues() noexcept;
     void resetAudioState() noexcept;
     float tempoForBlock() noexcept;
@@ -175,7 +178,9 @@ private:
     ZRTPellixNodeInfo::LivePropertyCache::Cached<bool> mBypassedProperty;
     bool mStartGainsAtTargets = true;     // audio thread, set by preparation
     bool mResyncAfterPreparation = false; // audio thread, set by preparation
-    double mPreparedSampleRate = 0.0;
+    std::atomic<double> mPreparedSampleRate { 0.0 };
+    /** The coefficients last published for the display (audio thread), to tell a change. */
+    ZRTIIRCoefficients mLastLowPassDisplay, mLastHighPassDisplay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTPellixNode)
 };

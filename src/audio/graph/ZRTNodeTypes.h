@@ -4,8 +4,9 @@
 
 /** The small value types a graph node uses for its connection records and transport events. */
 
-/** A transport event handed to a node. */
-enum ZRTPlaybackState
+/** A transport event handed to a node. The fixed underlying type makes any int a valid value,
+    so that a state from elsewhere that is neither of these is ignored rather than undefined. */
+enum ZRTPlaybackState : int
 {
     ZRTPlaybackEnded = 0,
     ZRTPlaybackStarted = 1

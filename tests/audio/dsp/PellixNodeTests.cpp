@@ -201,6 +201,36 @@ TEST (PellixNode, FilterBypassSkipsFiltersAndCrossover)
     EXPECT_NEAR (juce::Decibels::gainToDecibels (lowPass.getMagnitudeForFrequency (cutoff, 44100.0)), -3.0103, 0.01);
 }
 
+// The filter graphic redraws only when the display flag is up: moving a cut-off must raise it,
+// with the new coefficients already published; a settled filter leaves it down.
+TEST (PellixNode, FilterDisplayFollowsCoefficientChanges)
+{
+    const auto input = makeNoise (2, 8192, 9, 0.5f);
+    PellixNodeRig rig;
+    rig.setProperty (Ids::FilterBypassPropertyIdentifier, false);
+    rig.render (input);
+    rig.render (input);
+    rig.node().consumeFilterDisplayDirty();
+    rig.render (input);
+    ASSERT_FALSE (rig.node().consumeFilterDisplayDirty()) << "settled filters raise nothing";
+
+    for (const auto highPass : { 400.0f, 2500.0f })
+    {
+        rig.setMapped (ZRTParameters::HPFreq, highPass);
+        rig.render (input);
+        EXPECT_TRUE (rig.node().consumeFilterDisplayDirty()) << highPass << " Hz";
+        rig.render (input);
+        rig.node().consumeFilterDisplayDirty(); // the tail of the parameter's ramp
+
+        const auto published = rig.node().getHighPassDisplayCoefficients();
+        const auto cutoff = rig.node().getParameterValue (ZRTParameters::HPFreq);
+        EXPECT_NEAR (cutoff, highPass, 1.0f);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (published.getMagnitudeForFrequency (cutoff, 44100.0)), -3.0103, 0.01);
+    }
+
+    EXPECT_EQ (rig.node().getPreparedSampleRate(), 44100.0);
+}
+
 //==============================================================================
 // Input-send mode applies the input gain to the wet path only: the dry copy stays ungained.
 struct SendCase

@@ -1,6 +1,7 @@
 // The notification popup of the real editor in a real window on the (virtual) display: open from
 // the first paint when an issue cannot be skipped, at the editor's scale; opened later, it takes
 // the keyboard focus onto its card; and the bell brings it back once the queue is empty.
+#include "LiveEditorCapture.h"
 #include "editor/EditorTestRig.h"
 #include "host/DisplayCapture.h"
 
@@ -38,13 +39,14 @@ TEST (IssuePopupWindow, AnUnskippableIssueIsOnScreenFromTheFirstPaintAtEveryScal
 
         // The card's backplate in the middle of the editor, near its top edge.
         const auto cardTop = juce::Point<int> (juce::roundToInt (373 * scale), juce::roundToInt (50 * scale));
-        const auto image = host::showAndCapture (window, 5000, [&] (const juce::Image& shown)
+        const auto image = captureWhenReady (window, 30000, [&] (const juce::Image& shown)
         {
             return pixelNear (shown, cardTop.x, cardTop.y, Colors::MONO_500, 10);
         });
         saveSnapshotIfRequested (image, "issue-popup-window-" + juce::String (scale));
         EXPECT_TRUE (pixelNear (image, cardTop.x, cardTop.y, Colors::MONO_500, 10));
-        EXPECT_TRUE (pixelNear (image, juce::roundToInt (40 * scale), juce::roundToInt (40 * scale), Colors::MONO_900, 4));
+        // Beside the card: the editor's background at the product view's rounded corner.
+        EXPECT_TRUE (pixelNear (image, 0, 0, Colors::MONO_900, 4));
 
         auto& popup = editor->getMainView()->getActionableIssueView();
         EXPECT_TRUE (popup.isShowing());
@@ -71,7 +73,7 @@ TEST (IssuePopupWindow, OpenedOverTheShowingEditorItTakesTheFocusAndTheBellBring
     ZRTTopBarNotificationButton bell (&rig.processor());
     bell.setTopLeftPosition (230, 2);
     editor->getMainView()->getContent()->addAndMakeVisible (bell);
-    host::showAndCapture (window, 5000);
+    captureWhenReady (window, 30000, [] (const juce::Image&) { return true; });
     ASSERT_NE (window.getPeer(), nullptr);
     window.getPeer()->grabFocus();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.getPeer()->isFocused(); }, 10000));

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/foundation/ZRTComponent.h"
+#include "ui/foundation/ZRTScaledImage.h"
+
+/** The effect panel's background artwork (the product's backplate, embedded at twice the design
+    size), clipped to the panel's rounded corners. The image is rescaled only when the panel's
+    size or the screen's pixel scale changes. Message thread only. */
+class ZRTEffectPanelBackplate : public ZRTComponent
+{
+public:
+    explicit ZRTEffectPanelBackplate (ZRTProcessorInterface* processorInterface);
+
+    const ZRTScaledImage& getScaledImage() const noexcept { return mImage; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    ZRTScaledImage mImage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTEffectPanelBackplate)
+};
