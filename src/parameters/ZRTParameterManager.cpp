@@ -193,6 +193,19 @@ juce::ValueTree ZRTParameterManager::getParameterSubPresetValueTree (int nodeID)
     return root;
 }
 
+namespace
+{
+/** The text of a stored value for the log. A binary session can hold a NaN, which the
+    framework's number-to-text conversion cannot take (it converts it to an integer). */
+juce::String describeStoredValue (const juce::var& value)
+{
+    if (value.isDouble() && std::isnan (static_cast<double> (value)))
+        return "nan";
+
+    return value.toString();
+}
+} // namespace
+
 std::optional<double> ZRTParameterManager::readStoredNumber (const juce::var& value)
 {
     if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
@@ -253,7 +266,7 @@ void ZRTParameterManager::applyMappedValue (ZRTParameter& parameter, const juce:
     if (storedValue.isVoid())
         value = 0.0;
     else if (! stored.has_value() || std::isnan (*stored))
-        logWarning ("Parameters: unreadable " + mapped_value_identifier.toString() + " \"" + storedValue.toString() + "\" for "
+        logWarning ("Parameters: unreadable " + mapped_value_identifier.toString() + " \"" + describeStoredValue (storedValue) + "\" for "
                     + parameter.getIdentifier() + ", its default is used");
 
     value = value < range.start ? range.start : juce::jmin (value, range.end);

@@ -316,9 +316,10 @@ TEST (ParametersTree, StoredSwitchesReadAsBooleansOrNotAtAll)
         { "", std::nullopt }, { {}, std::nullopt }, { nan, std::nullopt }, { inf, std::nullopt }, { "-inf", std::nullopt },
     };
 
-    for (const auto& c : cases)
+    for (size_t i = 0; i < std::size (cases); ++i)
     {
-        SCOPED_TRACE (c.stored.toString());
-        EXPECT_EQ (ZRTParameterManager::readStoredSwitch (c.stored), c.expected);
+        // The case's place, not its value: the framework cannot turn a NaN into text.
+        SCOPED_TRACE (i);
+        EXPECT_EQ (ZRTParameterManager::readStoredSwitch (cases[i].stored), cases[i].expected);
     }
 }

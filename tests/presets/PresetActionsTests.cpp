@@ -328,7 +328,6 @@ TEST (PresetActions, ValuesFromTheFileAreClampedOrReplaced)
         std::function<void (PresetRig& rig)> check;
     };
 
-    const auto nan = std::numeric_limits<double>::quiet_NaN();
     auto nodeInt = [] (const char* property, int expected)
     {
         return [property, expected] (PresetRig& rig) { EXPECT_EQ (static_cast<int> (rig.effectNode().mNodeState[property]), expected); };
@@ -360,7 +359,7 @@ TEST (PresetActions, ValuesFromTheFileAreClampedOrReplaced)
         { "InternalBlockSize 1e30 gives 5", "Global_Properties", nullptr, "InternalBlockSize", "1e30", blockSize (5) },
         { "VoiceCountOption 99 gives 5", "Node_Properties", "ZRTPellixNode_Main", "VoiceCountOption", 99, nodeInt ("VoiceCountOption", 5) },
         { "VoiceCountOption -3 gives 0", "Node_Properties", "ZRTPellixNode_Main", "VoiceCountOption", -3, nodeInt ("VoiceCountOption", 0) },
-        { "VoiceCountOption NaN keeps the current value", "Node_Properties", "ZRTPellixNode_Main", "VoiceCountOption", nan,
+        { "VoiceCountOption NaN keeps the current value", "Node_Properties", "ZRTPellixNode_Main", "VoiceCountOption", "nan",
           nodeInt ("VoiceCountOption", 1) },
         { "an unknown limiter mode is clamped", "Node_Properties", "ZRTPellixNode_Main", "OutputLimiterMode", 7,
           nodeInt ("OutputLimiterMode", 2) },

@@ -7,6 +7,7 @@
 #include "editor/ZRTEffectPanelPresetBar.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
+#include "support/WindowFocus.h"
 
 namespace pellix::test
 {
@@ -59,7 +60,8 @@ TEST (PresetBarWindow, TheButtonsOpenTheirMenusAndAWindowClosedMeanwhileLeavesNo
     rig.processor->getMessageManagerInterface()->postMessage (ZRTMessageNames::SubPresetLoadFinished, PresetBarRig::group);
 
     auto window = std::make_unique<BarWindow> (rig);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window->isShowing() && window->getPeer() != nullptr; }));
+    // Its menus stay open only while the window has the focus.
+    ASSERT_TRUE (showFocused (*window));
 
     const auto image = renderComponent (*window, 2.0f);
     saveSnapshotIfRequested (image, "preset-bar");

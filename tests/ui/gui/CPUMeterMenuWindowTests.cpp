@@ -6,6 +6,7 @@
 #include "support/InertAudioProcessor.h"
 #include "support/MessagePump.h"
 #include "support/TestSupportFolder.h"
+#include "support/WindowFocus.h"
 
 #include "core/ZRTGlobalInfoDefines.h"
 #include "shell/ZRTProcessorProfiling.h"
@@ -27,7 +28,8 @@ struct OnScreen : ::testing::Test
 
         window.setSize (200, 100);
         window.addToDesktop (0);
-        window.setVisible (true);
+        // Its menus stay open only while the window has the focus.
+        EXPECT_TRUE (showFocused (window));
     }
 
     ~OnScreen() override

@@ -8,6 +8,7 @@
 #include "parameters/ZRTParameters.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
+#include "support/WindowFocus.h"
 #include "ui/controls/ZRTKnobContainer.h"
 #include "ui/foundation/ZRTLookAndFeel.h"
 #include "ui/foundation/ZRTParameterOptionsPopupMenu.h"
@@ -32,7 +33,8 @@ struct KnobContainerWindow : ::testing::Test
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         window.setBounds (100, 100, 400, 300);
         window.addToDesktop (0);
-        window.setVisible (true);
+        // Its menus stay open only while the window has the focus.
+        EXPECT_TRUE (showFocused (window));
 
         container = std::make_unique<ZRTKnobContainer> (&rig.services);
         container->setTopLeftPosition (50, 40);

@@ -6,6 +6,7 @@
 #include "ui/BindingTestRig.h"
 
 #include "support/MessagePump.h"
+#include "support/WindowFocus.h"
 #include "ui/foundation/ZRTLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ struct MenuWindowTestBase : ::testing::Test
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         window.setBounds (windowBounds);
         window.addToDesktop (0);
-        window.setVisible (true);
 
-        // Presses reach a window only once the display shows it.
-        pumpMessagesUntil ([this] { return window.isShowing() && window.getPeer() != nullptr; });
+        // Presses reach a window only once the display shows it, and its menus stay open only
+        // while it has the focus.
+        EXPECT_TRUE (showFocused (window));
     }
 
     ~MenuWindowTestBase() override
