@@ -190,9 +190,9 @@ TEST (RotaryRingArcs, AnAngleThatIsNotANumberDrawsNothing)
     auto& rings = ringsOf (container);
     const auto nan = std::numeric_limits<float>::quiet_NaN();
 
-    for (const auto& [from, to] : { std::pair { 1.0f, nan }, std::pair { nan, 2.0f }, std::pair { nan, nan } })
+    for (const auto& angles : { std::pair { 1.0f, nan }, std::pair { nan, 2.0f }, std::pair { nan, nan } })
         EXPECT_TRUE (isFullyTransparent (renderDrawing (110, 80, [&] (juce::Graphics& g)
-                                                        { rings.strokeRingArc (g, 23.0f, from, to, Colors::YELLOW_100); })));
+                                                        { rings.strokeRingArc (g, 23.0f, angles.first, angles.second, Colors::YELLOW_100); })));
 
     EXPECT_FALSE (isFullyTransparent (renderDrawing (110, 80, [&] (juce::Graphics& g)
                                                      { rings.strokeRingArc (g, 23.0f, 4.0f, 5.0f, Colors::YELLOW_100); })));
