@@ -22,12 +22,10 @@ juce::String snapshotOf (PresetRig& rig)
 
 juce::String deeplyNested (int depth)
 {
-    juce::String text ("<Pellix><Meta VERSION=\"1.3.0\"/><App_State>");
-    for (int i = 0; i < depth; ++i)
-        text << "<a>";
-    for (int i = 0; i < depth; ++i)
-        text << "</a>";
-    return text + "</App_State></Pellix>";
+    // Written in one go: appending tag by tag copies the growing text each time, which under a
+    // sanitizer's allocator takes minutes.
+    return "<Pellix><Meta VERSION=\"1.3.0\"/><App_State>" + juce::String::repeatedString ("<a>", depth)
+           + juce::String::repeatedString ("</a>", depth) + "</App_State></Pellix>";
 }
 } // namespace
 
