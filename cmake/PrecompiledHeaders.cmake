@@ -23,19 +23,16 @@ function(pellix_precompile_library_headers target)
     set_source_files_properties(${framework_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# Sources of ours with options of their own (e.g. a wider instruction set for one kernel) cannot
-# share the header compiled with the common ones: they parse the headers themselves. Called once
-# every source of the library is known.
-function(pellix_exclude_sources_with_own_options target common_options)
+# Sources with options of their own (a wider instruction set for one kernel, the framework's
+# modules) cannot share the header compiled with the target's options: they parse the headers
+# themselves. Called once every source of the library is known.
+function(pellix_exclude_sources_with_own_options target)
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
         get_source_file_property(options "${source}" COMPILE_OPTIONS)
         get_source_file_property(flags "${source}" COMPILE_FLAGS)
         get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
-        if(NOT options)
-            set(options "")
-        endif()
-        if((NOT options STREQUAL "" AND NOT options STREQUAL "${common_options}") OR flags OR definitions)
+        if(options OR flags OR definitions)
             set_source_files_properties("${source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         endif()
     endforeach()

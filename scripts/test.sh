@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite:
-# - release: a normal Release build (GCC, no precompiled headers, so that a missing include
-#   shows) of everything, with every test and each benchmark once;
+# - release: a Release build (GCC) of everything, with every test and each benchmark once; our
+#   sources and tests are compiled in batches (unity build), each batch parsing the framework's
+#   headers once;
 # - asan: one clang tree with AddressSanitizer+UBSan and the fuzzer's coverage: every test but
-#   the benchmarks, then a bounded libFuzzer run on the state block and the preset readers;
-# - tsan: the thread suites ("...Threads") under ThreadSanitizer (GCC); only the library and the
-#   test sources that hold those suites are built.
-# The sanitizer trees build only what their tests use; the clang tree precompiles the framework's
-# headers (with GCC a precompiled header this large costs more to load than it saves).
+#   the benchmarks, then a bounded libFuzzer run on the state block and the preset readers; it
+#   precompiles the framework's, the standard library's and GoogleTest's headers and compiles
+#   each source alone, so a missing include of one of our headers shows there;
+# - tsan: the thread suites ("...Threads") under ThreadSanitizer (GCC); the library and the test
+#   sources that hold those suites, each source compiled alone without precompiled headers, so
+#   that any missing include in the product's code shows.
+# The sanitizer trees build only what their tests use (with GCC a precompiled header this large
+# costs nearly as much to load as it saves).
 # Prints the time of each pass (configure and build, tests) at the end.
 # PELLIX_SKIP_SANITIZERS=1 runs the Release pass only; PELLIX_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
@@ -133,7 +137,7 @@ SANITIZER_GCC_FLAGS="-O2 -g1 -DNDEBUG"
 
 start=$SECONDS
 timed "release: configure and build" configure_and_build build/release all \
-    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_BUILD_TYPE=Release -DPELLIX_UNITY=ON
 timed "release: tests" release_tests
 
 if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then

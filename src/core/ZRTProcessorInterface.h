@@ -63,3 +63,9 @@ public:
         nothing may be handed to a pool thread. Any thread. */
     virtual bool isBackgroundWorkRunning() const = 0;
 };
+
+/** The global info of a processor interface that may be absent (a widget built without one). */
+inline ZRTGlobalInfoInterface* globalInfoOf (ZRTProcessorInterface* processorInterface)
+{
+    return processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
+}

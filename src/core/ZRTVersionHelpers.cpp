@@ -22,11 +22,6 @@ long long readPart (const juce::String& part)
 
     return value;
 }
-
-ZRTGlobalInfoInterface* globalInfoOf (ZRTProcessorInterface* processorInterface)
-{
-    return processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
-}
 } // namespace
 
 bool ZRTVersionHelpers::_newVersionGreater (const juce::String& baseVersion, const juce::String& newVersion, bool majorOnly)

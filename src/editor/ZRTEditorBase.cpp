@@ -24,11 +24,6 @@ int roundScaledLength (int baseLength, double factor)
     return juce::roundToInt (baseLength * factor + 1.5e-8);
 }
 
-ZRTGlobalInfoInterface* globalInfoOf (ZRTProcessorInterface* processorInterface)
-{
-    return processorInterface != nullptr ? processorInterface->getGlobalInfo() : nullptr;
-}
-
 void post (ZRTProcessorInterface* processorInterface, const juce::String& name)
 {
     if (processorInterface != nullptr)

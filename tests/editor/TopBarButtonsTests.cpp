@@ -21,7 +21,6 @@ namespace
 namespace Colors = ZRTInterfaceDefines::Colors;
 using ZRTGlobalInfoDefines::TOOLTIP_STATE;
 
-const std::string latestPath = "/api/v2/products/pellix/versions/latest";
 
 void press (juce::Component& button)
 {

@@ -24,7 +24,6 @@ namespace
 {
 using namespace ZRTIssues;
 
-const std::string latestPath = "/api/v2/products/pellix/versions/latest";
 const std::string installerPath = "/files/Pellix.pkg";
 
 class UpdateChainThroughEditor : public ::testing::Test

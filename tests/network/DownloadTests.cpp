@@ -43,12 +43,6 @@ struct DownloadCase
     juce::String logFragment;
 };
 
-std::string scripted (LocalHttpServer& server, const std::string& path, ScriptedResponse response)
-{
-    server.setRoute (path, std::move (response));
-    return server.urlFor (path);
-}
-
 TEST (Downloads, OutcomesAndWhatIsLeftOnDisk)
 {
     LocalHttpServer server;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 namespace pellix::test
 {
 class TestStringRequest : public ZRTRequestBase
@@ -67,4 +70,13 @@ inline int countContaining (const juce::StringArray& lines, const juce::String& 
     return n;
 }
 
+/** Routes `path` on the server to one scripted answer and returns its address. */
+inline std::string scripted (LocalHttpServer& server, const std::string& path, ScriptedResponse response)
+{
+    server.setRoute (path, std::move (response));
+    return server.urlFor (path);
+}
+
+/** A request id as the services send it: a random (version 4) UUID in lower case. */
+inline const std::regex requestIdPattern ("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
 } // namespace pellix::test

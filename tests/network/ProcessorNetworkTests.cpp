@@ -16,7 +16,6 @@ namespace
 using namespace pellix::test;
 using Status = ZRTRequestCompletionStatus;
 
-const std::regex requestIdPattern ("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
 
 TEST (ProcessorNetwork, HealthCheckOfEveryNewProcessorReachesTheConfiguredService)
 {

@@ -10,7 +10,6 @@ namespace
 {
 using namespace pellix::test;
 
-const std::regex requestIdPattern ("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
 
 void expectDefaultHeaders (const RecordedRequest& received, const ZRTRequestBase& request)
 {

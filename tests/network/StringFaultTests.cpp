@@ -24,12 +24,6 @@ struct FaultCase
     juce::String logFragment; // a WARN line the request must write
 };
 
-std::string scripted (LocalHttpServer& server, const std::string& path, ScriptedResponse response)
-{
-    server.setRoute (path, std::move (response));
-    return server.urlFor (path);
-}
-
 TEST (StringRequestFaults, EveryFaultEndsWithItsOutcome)
 {
     LocalHttpServer server;

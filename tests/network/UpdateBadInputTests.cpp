@@ -14,7 +14,6 @@ namespace
 {
 using namespace pellix::test;
 
-const std::string latestPath = "/api/v2/products/pellix/versions/latest";
 
 struct BadAnswer
 {

@@ -22,7 +22,6 @@ namespace
 using namespace pellix::test;
 using namespace ZRTIssues;
 
-const std::string latestPath = "/api/v2/products/pellix/versions/latest";
 
 std::string answerWith (const std::string& version, const std::string& forced = "", const std::string& changelog = "Notes")
 {

@@ -21,7 +21,6 @@ namespace
 using namespace pellix::test;
 using namespace ZRTIssues;
 
-const std::string latestPath = "/api/v2/products/pellix/versions/latest";
 const std::string installerPath = "/files/Pellix.pkg";
 
 std::string latestAnswer (const std::string& version, const std::string& url, const std::string& forced)

@@ -55,14 +55,6 @@ juce::ValueTree makeChangedPreset (PresetRig& rig)
     return preset;
 }
 
-/** Everything a load may change, as text: the running state, the session and the record. */
-juce::String snapshotOf (PresetRig& rig)
-{
-    auto& record = rig.record();
-    return makePresetFrom (*rig.processor).toXmlString() + rig.processor->getSessionInfo()->getTree().toXmlString() + record.path
-           + "|" + record.name + "|" + record.uid + "|" + record.pack + "|" + record.version;
-}
-
 juce::File someFile (const char* name)
 {
     return ZRTFolderManager::getPresetsFolder().getChildFile ("Factory").getChildFile (name);

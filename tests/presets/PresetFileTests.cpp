@@ -13,13 +13,6 @@ using namespace ZRTParameters;
 
 namespace
 {
-juce::String snapshotOf (PresetRig& rig)
-{
-    auto& record = rig.record();
-    return makePresetFrom (*rig.processor).toXmlString() + rig.processor->getSessionInfo()->getTree().toXmlString()
-           + record.path + "|" + record.name + "|" + record.uid + "|" + record.pack + "|" + record.version;
-}
-
 juce::String deeplyNested (int depth)
 {
     // Written in one go: appending tag by tag copies the growing text each time, which under a

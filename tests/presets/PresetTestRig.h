@@ -194,4 +194,12 @@ private:
     void modulatorConnectionChanged (const juce::String&, int) override {}
     void lockStateChanged (const juce::String&) override {}
 };
+
+/** Everything a load may change, as text: the running state, the session and the record. */
+inline juce::String snapshotOf (PresetRig& rig)
+{
+    auto& record = rig.record();
+    return makePresetFrom (*rig.processor).toXmlString() + rig.processor->getSessionInfo()->getTree().toXmlString() + record.path
+           + "|" + record.name + "|" + record.uid + "|" + record.pack + "|" + record.version;
+}
 } // namespace pellix::test::presets

@@ -27,7 +27,7 @@ struct Baseline
     static constexpr float modAmount = 0.5f;
 };
 
-std::string deeplyNested (int depth)
+std::string deeplyNestedSubPreset (int depth)
 {
     std::string text = "<ZRTPellixNode><Node_Properties VoiceCountOption=\"1\"/>";
 
@@ -117,7 +117,7 @@ const BadInputCase cases[] {
     { "RootOnly", "<ZRTPellixNode/>", true, {} },
     { "MetaOnly", "<ZRTPellixNode><Meta VERSION=\"9.0.0\"/></ZRTPellixNode>", true, {} },
     // The XML reader recurses per level: a deep document must be refused, not overflow the stack.
-    { "DeeplyNested", deeplyNested (200000), true, {} },
+    { "DeeplyNested", deeplyNestedSubPreset (200000), true, {} },
     { "EntityExpansion", entityBomb(), true, {} },
 
     { "NoNodePropertiesKeepsTheNodeState",

@@ -22,6 +22,9 @@
 
 namespace pellix::test
 {
+/** Where the update check asks for the latest version. */
+inline const std::string latestPath = "/api/v2/products/pellix/versions/latest";
+
 /** Construct on the message thread after PELLIX_SUPPORT_DIR and PELLIX_API_URL are set. Stops
     every job before anything of it goes. */
 class UpdateTestHarness : public CoreServicesHarness

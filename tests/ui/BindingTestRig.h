@@ -6,6 +6,7 @@
 
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "parameters/ZRTNodeDefines.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManagerInterface.h"
 #include "parameters/ZRTSessionInfo.h"
@@ -17,6 +18,9 @@
 
 namespace pellix::test
 {
+/** The node the binding tests' controls are bound to: the chorus. */
+inline constexpr int effectNode = ZRTNodeDefines::PellixMainNodeID;
+
 struct BindingTestRig
 {
     BindingTestRig()

@@ -51,7 +51,6 @@ private:
 
 const juce::Identifier& voiceCount = NodeInfo::VoiceCountOptionPropertyIdentifier;
 const juce::Identifier& smoothMode = NodeInfo::SmoothModeActivePropertyIdentifier;
-constexpr int effectNode = 3;
 constexpr int midiOutputNode = 5;
 
 class PropertyBinding : public ::testing::Test

@@ -1,5 +1,6 @@
 #include "audio/dsp/ZRTChorusVoiceLaw.h"
 
+#include "audio/dsp/ZRTSineLanes.h"
 #include "parameters/ZRTMappingHelpers.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr float pi = 3.1415927f;
-constexpr float largestBelowOne = 0.99999988f;
+using ZRTSineLanes::largestBelowOne;
+using ZRTSineLanes::pi;
 constexpr float minimumDelaySeconds = 0.002f;
 
 float finiteOr (float value, float fallback) noexcept

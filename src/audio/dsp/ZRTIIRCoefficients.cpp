@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <type_traits>
 
 #if __has_include(<xsimd/xsimd.hpp>) && defined(__SSE2__)
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 } // namespace
 
 double ZRTIIRCoefficients::rationalTan (double x) noexcept
@@ -72,7 +72,7 @@ inline Section sectionFor (double sampleRate, double frequency, double q, double
 
     if constexpr (! isCookbook (Mode))
     {
-        K = ZRTIIRCoefficients::rationalTan (pi * frequency / sampleRate);
+        K = ZRTIIRCoefficients::rationalTan (std::numbers::pi * frequency / sampleRate);
         K2 = K * K;
     }
 
@@ -89,7 +89,7 @@ inline Section sectionFor (double sampleRate, double frequency, double q, double
 
     if constexpr (isCookbook (Mode))
     {
-        const auto w0 = 2.0 * pi * std::max (frequency, 2.0) / sampleRate;
+        const auto w0 = 2.0 * std::numbers::pi * std::max (frequency, 2.0) / sampleRate;
         cosW0 = ZRTIIRCoefficients::rationalCos (w0);
         sinW0 = ZRTIIRCoefficients::rationalSin (w0);
         A = gain > 0.0 ? std::sqrt (gain) : 0.0;
@@ -276,7 +276,7 @@ void ZRTIIRCoefficients::getMagnitudeForFrequencyArray (const double* frequencie
     if (frequencies == nullptr || magnitudes == nullptr)
         return;
 
-    const auto scale = sampleRate > 0.0 ? -2.0 * pi / sampleRate : 0.0;
+    const auto scale = sampleRate > 0.0 ? -2.0 * std::numbers::pi / sampleRate : 0.0;
     unsigned long i = 0;
 
 #if PELLIX_FILTER_XSIMD

@@ -10,14 +10,15 @@
 #include "parameters/ZRTParameterManagerInterface.h"
 #include "ui/foundation/ZRTParameterOptionsPopupMenu.h"
 
+#include <numbers>
+
 namespace Colors = ZRTInterfaceDefines::Colors;
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
-constexpr float trackStartAngle = 7.0f * pi / 6.0f;
-constexpr float trackEndAngle = 17.0f * pi / 6.0f;
-constexpr float topAngle = 2.0f * pi;
+constexpr float trackStartAngle = 7.0f * std::numbers::pi_v<float> / 6.0f;
+constexpr float trackEndAngle = 17.0f * std::numbers::pi_v<float> / 6.0f;
+constexpr float topAngle = 2.0f * std::numbers::pi_v<float>;
 } // namespace
 
 ZRTModulationSlider::ZRTModulationSlider (ZRTProcessorInterface* processorInterfaceToUse, ZRTKnobContainer* owner)

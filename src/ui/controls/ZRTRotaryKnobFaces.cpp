@@ -7,11 +7,12 @@
 #include "ui/foundation/ZRTGraphicHelpers.h"
 #include "ui/foundation/ZRTSvg.h"
 
+#include <numbers>
+
 namespace Colors = ZRTInterfaceDefines::Colors;
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
 
 // The rim highlights and the pointer are the same on every face.
 const juce::Colour lowerRimHighlight { 0xB29280FE };
@@ -111,9 +112,9 @@ void ZRTRotaryKnobFace::fillConicCap (juce::Graphics& g, float size, float margi
 void ZRTRotaryKnobFace::fillRimCrescents (juce::Graphics& g, float lowerInner, float upperInner, float outer) const
 {
     g.setColour (lowerRimHighlight);
-    g.fillPath (ZRTGraphicHelpers::createCrescent (mCentre.x, mCentre.y, lowerInner, outer, pi / 4.0f));
+    g.fillPath (ZRTGraphicHelpers::createCrescent (mCentre.x, mCentre.y, lowerInner, outer, std::numbers::pi_v<float> / 4.0f));
     g.setColour (upperRimHighlight);
-    g.fillPath (ZRTGraphicHelpers::createCrescent (mCentre.x, mCentre.y, upperInner, outer, 5.0f * pi / 4.0f));
+    g.fillPath (ZRTGraphicHelpers::createCrescent (mCentre.x, mCentre.y, upperInner, outer, 5.0f * std::numbers::pi_v<float> / 4.0f));
 }
 
 void ZRTRotaryKnobFace::paintShadowsBodyAndBezel (juce::Graphics& g, const ShadedDisc& body, const ShadedDisc& bezel)

@@ -17,10 +17,10 @@
 #include <sys/resource.h>
 #include <memory>
 #include <vector>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 /** The engine as the node holds it: prepared, configured by the law. */
 std::unique_ptr<ZRTPellix> makeEngine (float sampleRate, int blockSize = 512)
@@ -67,8 +67,8 @@ LawDelays closedFormDelays (std::size_t N, bool smooth, double time, double widt
     for (std::size_t v = 0; v < N; ++v)
     {
         const double p0 = (double) v / N + 1.0 / (8.0 * N), p1 = (double) v / N + 3.0 / (8.0 * N);
-        const double a = (std::sin (pi * (p0 + (double) v / N)) * 0.5 + 0.5) * 0.5;
-        const double b = (std::cos (pi * (p1 + (double) v / N)) * 0.5 + 0.5) * 0.5;
+        const double a = (std::sin (std::numbers::pi * (p0 + (double) v / N)) * 0.5 + 0.5) * 0.5;
+        const double b = (std::cos (std::numbers::pi * (p1 + (double) v / N)) * 0.5 + 0.5) * 0.5;
         const double m = (a + b) * 0.5 * (1.0 - W2);
         double l = m + a * W2, r = m + b * W2;
         if (smooth)
@@ -86,7 +86,7 @@ LawDelays closedFormDelays (std::size_t N, bool smooth, double time, double widt
     h[n] = -b0 (1 + a1) (-a1)^(n-1). */
 std::vector<double> highpassImpulse (double fc, double fs, int length)
 {
-    const double K = std::tan (pi * fc / fs);
+    const double K = std::tan (std::numbers::pi * fc / fs);
     const double b0 = 1.0 / (K + 1.0), a1 = (K - 1.0) / (K + 1.0);
     std::vector<double> h ((size_t) length);
     h[0] = b0;
@@ -109,8 +109,8 @@ std::vector<float> weightsFor (std::size_t N)
     std::vector<float> w;
     for (std::size_t k = 0; k < N / 2; ++k)
     {
-        w.push_back ((float) std::cos (k * pi / N));
-        w.push_back ((float) std::sin (k * pi / N));
+        w.push_back ((float) std::cos (k * std::numbers::pi / N));
+        w.push_back ((float) std::sin (k * std::numbers::pi / N));
     }
     return w;
 }

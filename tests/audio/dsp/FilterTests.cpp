@@ -7,17 +7,17 @@
 #include <cmath>
 #include <complex>
 #include <vector>
+#include <numbers>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 struct Biquad { double b0, b1, b2, a1, a2; };
 
 /** The audio-EQ cookbook sections with library trigonometry, normalised by a0. */
 Biquad cookbook (ZRTFilterMode mode, double fs, double f, double q, double gain)
 {
-    const double w0 = 2.0 * pi * f / fs, c = std::cos (w0), s = std::sin (w0), alpha = s / (2.0 * q);
+    const double w0 = 2.0 * std::numbers::pi * f / fs, c = std::cos (w0), s = std::sin (w0), alpha = s / (2.0 * q);
     const double A = std::sqrt (gain);
     double b0 = 0, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
     switch (mode)
@@ -47,7 +47,7 @@ Biquad cookbook (ZRTFilterMode mode, double fs, double f, double q, double gain)
         case ZRTFilterMode::OnePoleHighpass:
         case ZRTFilterMode::OnePoleAllpass:
         {
-            const double K = std::tan (pi * f / fs);
+            const double K = std::tan (std::numbers::pi * f / fs);
             if (mode == ZRTFilterMode::OnePoleLowpass)  return { K / (K + 1), K / (K + 1), 0, (K - 1) / (K + 1), 0 };
             if (mode == ZRTFilterMode::OnePoleHighpass) return { 1 / (K + 1), -1 / (K + 1), 0, (K - 1) / (K + 1), 0 };
             return { (K - 1) / (K + 1), 1, 0, (K - 1) / (K + 1), 0 };
@@ -58,7 +58,7 @@ Biquad cookbook (ZRTFilterMode mode, double fs, double f, double q, double gain)
 
 double magnitudeOf (const ZRTIIRCoefficients& k, double f, double fs)
 {
-    const auto z1 = std::polar (1.0, -2.0 * pi * f / fs);
+    const auto z1 = std::polar (1.0, -2.0 * std::numbers::pi * f / fs);
     const auto h = (k.b0 + k.b1 * z1 + k.b2 * z1 * z1) / (1.0 + k.a1 * z1 + k.a2 * z1 * z1);
     return std::abs (h);
 }
@@ -109,7 +109,7 @@ TEST (IIRCoefficients, BadInputLeavesSetUnchanged)
 
 TEST (IIRCoefficients, ButterworthMagnitudeClosedForms)
 {
-    // Bilinear Butterworth: |H|^2 = 1 / (1 + (tan(pi f/fs) / tan(pi fc/fs))^(+-4)); first-order
+    // Bilinear Butterworth: |H|^2 = 1 / (1 + (tan(std::numbers::pi f/fs) / tan(std::numbers::pi fc/fs))^(+-4)); first-order
     // highpass: 1 / (1 + (Kc / K)^2). Tolerance 1e-6 absolute.
     const double fs = 48000.0;
     std::vector<double> freqs;
@@ -120,13 +120,13 @@ TEST (IIRCoefficients, ButterworthMagnitudeClosedForms)
 
     for (double fc : { 80.0, 1000.0, 8000.0 })
     {
-        const double Kc = std::tan (pi * fc / fs);
+        const double Kc = std::tan (std::numbers::pi * fc / fs);
         struct Case { ZRTFilterMode mode; std::function<double (double)> expected; };
         const Case cases[] = {
-            { ZRTFilterMode::Lowpass, [&] (double f) { const double r = std::tan (pi * f / fs) / Kc; return 1.0 / std::sqrt (1.0 + r * r * r * r); } },
-            { ZRTFilterMode::Highpass, [&] (double f) { if (f == 0.0) return 0.0; const double r = Kc / std::tan (pi * f / fs); return 1.0 / std::sqrt (1.0 + r * r * r * r); } },
-            { ZRTFilterMode::OnePoleHighpass, [&] (double f) { if (f == 0.0) return 0.0; const double r = Kc / std::tan (pi * f / fs); return 1.0 / std::sqrt (1.0 + r * r); } },
-            { ZRTFilterMode::OnePoleLowpass, [&] (double f) { const double r = std::tan (pi * f / fs) / Kc; return 1.0 / std::sqrt (1.0 + r * r); } },
+            { ZRTFilterMode::Lowpass, [&] (double f) { const double r = std::tan (std::numbers::pi * f / fs) / Kc; return 1.0 / std::sqrt (1.0 + r * r * r * r); } },
+            { ZRTFilterMode::Highpass, [&] (double f) { if (f == 0.0) return 0.0; const double r = Kc / std::tan (std::numbers::pi * f / fs); return 1.0 / std::sqrt (1.0 + r * r * r * r); } },
+            { ZRTFilterMode::OnePoleHighpass, [&] (double f) { if (f == 0.0) return 0.0; const double r = Kc / std::tan (std::numbers::pi * f / fs); return 1.0 / std::sqrt (1.0 + r * r); } },
+            { ZRTFilterMode::OnePoleLowpass, [&] (double f) { const double r = std::tan (std::numbers::pi * f / fs) / Kc; return 1.0 / std::sqrt (1.0 + r * r); } },
         };
         for (const auto& c : cases)
         {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <numbers>
 
 using namespace pellix::test;
 namespace Ids = ZRTPellixNodeInfo;
@@ -20,7 +21,6 @@ namespace Ids = ZRTPellixNodeInfo;
 namespace
 {
 constexpr double rate = 44100.0;
-constexpr double pi = 3.141592653589793;
 const double twoVoiceGain = 1.0 / std::sqrt (1.5); // 1 / sqrt((N + 1) / 2), N = 2
 
 double positionCurve (double p)
@@ -36,13 +36,13 @@ double delayRange (double timeNorm)
 }
 
 /** Voice 0's static positions for two voices: phase offsets 1/16 and 3/16. */
-double staticLeft() { return (std::sin (pi * 0.0625) * 0.5 + 0.5) * 0.5; }
-double staticRight() { return (std::cos (pi * 0.1875) * 0.5 + 0.5) * 0.5; }
+double staticLeft() { return (std::sin (std::numbers::pi * 0.0625) * 0.5 + 0.5) * 0.5; }
+double staticRight() { return (std::cos (std::numbers::pi * 0.1875) * 0.5 + 0.5) * 0.5; }
 
 /** b0 of the engine's input highpass, a one-pole at 1 / D Hz for two voices. */
 double inputHighpassB0 (double timeNorm)
 {
-    const auto k = std::tan (pi * (1.0 / delayRange (timeNorm)) / rate);
+    const auto k = std::tan (std::numbers::pi * (1.0 / delayRange (timeNorm)) / rate);
     return 1.0 / (k + 1.0);
 }
 

@@ -14,7 +14,6 @@ namespace pellix::test
 {
 namespace
 {
-constexpr int effectNode = 3;
 
 class SliderMeter : public ::testing::Test
 {

@@ -17,7 +17,6 @@ namespace
 {
 namespace Colors = ZRTInterfaceDefines::Colors;
 
-constexpr int effectNode = 3;
 const juce::Identifier& limiterMode = ZRTPellixNodeInfo::OutputLimiterModePropertyIdentifier;
 
 /** What the host hears of one parameter: each value change with whether a gesture was open. */
