@@ -26,19 +26,10 @@ void ZRTBS_NeumorphicText::paint (juce::Graphics& g, bool highlighted, bool down
     const auto isOn = owner != nullptr && owner->getToggleState();
 
     const ZRTButtonStylePainting::Gradients gradient { w, h };
-
-    ZRTButtonStylePainting::FaceAndOutline look;
-
-    if (down)
-        look = { gradient.diagonal (PURPS_200, BLUE_300), juce::FillType (PURPS_100) };
-    else if (! isOn && highlighted)
-        look = { gradient.vertical (MONO_600, MONO_700), juce::FillType (PURPS_200) };
-    else if (isOn && highlighted)
-        look = { gradient.diagonal (BLUE_300, PURPS_200), juce::FillType (MONO_000) };
-    else if (isOn)
-        look = { gradient.diagonal (BLUE_300, PURPS_200), gradient.diagonal (PURPS_200, PURPS_400) };
-    else
-        look = { gradient.vertical (MONO_600, MONO_700), gradient.vertical (MONO_400, MONO_600) };
+    const ZRTButtonStylePainting::PillColours purple { gradient.vertical (MONO_600, MONO_700), PURPS_200,
+                                                       BLUE_300, PURPS_200, PURPS_200, PURPS_400 };
+    const auto look = down ? ZRTButtonStylePainting::FaceAndOutline { gradient.diagonal (PURPS_200, BLUE_300), juce::FillType (PURPS_100) }
+                           : ZRTButtonStylePainting::pillLook (gradient, purple, isOn, highlighted);
 
     ZRTButtonStylePainting::fillAndOutline (g, outline, look);
 

@@ -26,15 +26,8 @@ void ZRTBS_NeumorphicTextAlt1::paint (juce::Graphics& g, bool highlighted, bool)
     const auto h = getOwnerHeight();
     const Painting::Gradients gradient { w, h };
 
-    if (owner == nullptr || ! owner->getToggleState())
-    {
-        Painting::fillAndOutline (g, outline, { juce::FillType (MONO_600), highlighted ? juce::FillType (PURPS_200) : Painting::noOutline() });
-    }
-    else
-    {
-        Painting::fillAndOutline (g, outline, { highlighted ? juce::FillType (MONO_000) : gradient.corners (BLUE_300, PURPS_200), Painting::noOutline() });
-        Painting::fillInnerDisc (g, w, h, gradient.corners (PURPS_200, PURPS_400));
-    }
+    Painting::paintDiscPill (g, outline, gradient, owner != nullptr && owner->getToggleState(), highlighted,
+                             gradient.corners (BLUE_300, PURPS_200), gradient.corners (PURPS_200, PURPS_400));
 
     if (owner == nullptr)
         return;

@@ -19,21 +19,13 @@ void ZRTBS_NeumorphicTextAlt2::resized()
 void ZRTBS_NeumorphicTextAlt2::paint (juce::Graphics& g, bool highlighted, bool)
 {
     using namespace ZRTInterfaceDefines::Colors;
+    namespace Painting = ZRTButtonStylePainting;
 
-    const auto w = getOwnerWidth();
-    const auto h = getOwnerHeight();
-    const ZRTButtonStylePainting::Gradients gradient { w, h };
+    const Painting::Gradients gradient { getOwnerWidth(), getOwnerHeight() };
+    const Painting::PillColours solidWhileOff { juce::FillType (MONO_600), PURPS_200, BLUE_300, PURPS_200, PURPS_200, PURPS_400 };
 
-    ZRTButtonStylePainting::FaceAndOutline look;
-
-    if (owner == nullptr || ! owner->getToggleState())
-        look = { juce::FillType (MONO_600), highlighted ? juce::FillType (PURPS_200) : gradient.vertical (MONO_400, MONO_600) };
-    else
-        look = { gradient.diagonal (BLUE_300, PURPS_200),
-                 highlighted ? juce::FillType (MONO_000) : gradient.diagonal (PURPS_200, PURPS_400) };
-
-    ZRTButtonStylePainting::fillAndOutline (g, outline, look);
+    Painting::fillAndOutline (g, outline, Painting::pillLook (gradient, solidWhileOff, owner != nullptr && owner->getToggleState(), highlighted));
 
     if (owner != nullptr)
-        ZRTButtonStylePainting::drawCentredLabel (g, owner->getButtonText(), w, h);
+        Painting::drawCentredLabel (g, owner->getButtonText(), gradient.w, gradient.h);
 }

@@ -19,22 +19,13 @@ void ZRTBS_NeumorphicTextRed::resized()
 void ZRTBS_NeumorphicTextRed::paint (juce::Graphics& g, bool highlighted, bool)
 {
     using namespace ZRTInterfaceDefines::Colors;
+    namespace Painting = ZRTButtonStylePainting;
 
-    const auto w = getOwnerWidth();
-    const auto h = getOwnerHeight();
-    const ZRTButtonStylePainting::Gradients gradient { w, h };
+    const Painting::Gradients gradient { getOwnerWidth(), getOwnerHeight() };
+    const Painting::PillColours red { gradient.vertical (MONO_600, MONO_700), RED_100, RED_100, ORANGE_100, ORANGE_100, RED_100 };
 
-    ZRTButtonStylePainting::FaceAndOutline look;
-
-    if (owner == nullptr || ! owner->getToggleState())
-        look = { gradient.vertical (MONO_600, MONO_700),
-                 highlighted ? juce::FillType (RED_100) : gradient.vertical (MONO_400, MONO_600) };
-    else
-        look = { gradient.diagonal (RED_100, ORANGE_100),
-                 highlighted ? juce::FillType (MONO_000) : gradient.diagonal (ORANGE_100, RED_100) };
-
-    ZRTButtonStylePainting::fillAndOutline (g, outline, look);
+    Painting::fillAndOutline (g, outline, Painting::pillLook (gradient, red, owner != nullptr && owner->getToggleState(), highlighted));
 
     if (owner != nullptr)
-        ZRTButtonStylePainting::drawCentredLabel (g, owner->getButtonText(), w, h);
+        Painting::drawCentredLabel (g, owner->getButtonText(), gradient.w, gradient.h);
 }

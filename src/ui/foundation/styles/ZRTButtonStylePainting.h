@@ -90,6 +90,48 @@ inline juce::FillType noOutline()
     return juce::FillType (juce::Colours::transparentBlack);
 }
 
+/** What tells the pill-shaped text looks apart: the face while off, the outline while hovered
+    off, and the two diagonal gradients (face, outline) while on. */
+struct PillColours
+{
+    juce::FillType offFace;
+    juce::Colour offHoverOutline;
+    juce::Colour onFaceFrom, onFaceTo;
+    juce::Colour onOutlineFrom, onOutlineTo;
+};
+
+/** The pill looks' face and outline for a toggle state: off, the given face with the grey
+    vertical outline (`offHoverOutline` when hovered); on, the diagonal face with the diagonal
+    outline (white when hovered). */
+inline FaceAndOutline pillLook (const Gradients& gradient, const PillColours& colours, bool isOn, bool highlighted)
+{
+    using namespace ZRTInterfaceDefines::Colors;
+
+    if (! isOn)
+        return { colours.offFace, highlighted ? juce::FillType (colours.offHoverOutline) : gradient.vertical (MONO_400, MONO_600) };
+
+    return { gradient.diagonal (colours.onFaceFrom, colours.onFaceTo),
+             highlighted ? juce::FillType (MONO_000) : gradient.diagonal (colours.onOutlineFrom, colours.onOutlineTo) };
+}
+
+/** The solid-face pill of the inner-disc looks, with no outline but a purple one while hovered
+    off. Off: a solid grey face. On: the face and, inside it, the disc; a white face and a purple
+    disc while hovered, `onFace` and `onDisc` at rest. */
+inline void paintDiscPill (juce::Graphics& g, const juce::Path& shape, const Gradients& gradient, bool isOn, bool highlighted,
+                           const juce::FillType& onFace, const juce::FillType& onDisc)
+{
+    using namespace ZRTInterfaceDefines::Colors;
+
+    if (! isOn)
+    {
+        fillAndOutline (g, shape, { juce::FillType (MONO_600), highlighted ? juce::FillType (PURPS_200) : noOutline() });
+        return;
+    }
+
+    fillAndOutline (g, shape, { highlighted ? juce::FillType (MONO_000) : onFace, noOutline() });
+    fillInnerDisc (g, gradient.w, gradient.h, highlighted ? gradient.corners (PURPS_200, PURPS_400) : onDisc);
+}
+
 /** The label of the neumorphic text looks: white, small text, centred over the whole button,
     cut with an ellipsis when it does not fit. */
 inline void drawCentredLabel (juce::Graphics& g, const juce::String& text, int w, int h)
