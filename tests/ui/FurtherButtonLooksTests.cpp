@@ -257,6 +257,20 @@ TEST (FurtherButtonLooks, TheLabelledTextPutsItsLabelBeforeTheTextEvenWhenTheLab
     EXPECT_EQ (labelledInk.getWidth(), plainInk.getWidth());
 }
 
+TEST (FurtherButtonLooks, TheDiscPillSetsSharpAndFlatSignsInTheNoteFaceWhenAsked)
+{
+    // The interface face has no glyph for the sharp sign: only the note face draws it.
+    LookRig rig (100, 30, ZRTButtonStyle::NeumorphicTextAlt1);
+    rig.button.setButtonText (juce::String::fromUTF8 ("F\xe2\x99\xaf"));
+    const auto plain = rig.render (State::off);
+    rig.button.styleObject->drawWithMusicalNotes = true;
+    const auto withNotes = rig.render (State::off, "NeumorphicTextAlt1 notes");
+
+    EXPECT_FALSE (sameImage (plain, withNotes));
+    EXPECT_TRUE (containsColour (withNotes, { 0, 0, 100, 30 }, MONO_000, 16));
+    EXPECT_NEAR (boundsOfColour (withNotes, MONO_000, 60).getCentreX(), 50, 3) << "centred";
+}
+
 TEST (FurtherButtonLooks, NeumorphicV2GradientsRunDiagonallyUntilTheNextLayout)
 {
     constexpr int w = 100, h = 30;
