@@ -7,11 +7,26 @@
 #include "support/MessagePump.h"
 #include "ui/foundation/ZRTButton.h"
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
+#include "ui/foundation/styles/ZRTBS_CheckBox.h"
+#include "ui/foundation/styles/ZRTBS_FlatDualSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGAlt.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGBackplate.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGFill.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGPrimaryColor.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGText.h"
+#include "ui/foundation/styles/ZRTBS_FlatStroke.h"
+#include "ui/foundation/styles/ZRTBS_MiniRadioWithText.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicSVGAlt1.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicText.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt1.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt2.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextRed.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicV2.h"
 #include "ui/foundation/styles/ZRTBS_TextOne.h"
+#include "ui/foundation/styles/ZRTBS_TextOneLabelled.h"
+#include "ui/foundation/styles/ZRTBS_TextTwo.h"
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
 #include <BinaryData.h>
@@ -133,6 +148,21 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         { 0, is ((ZRTBS_NeumorphicText*) nullptr) },        { 5, is ((ZRTBS_FlatSVG*) nullptr) },
         { 6, is ((ZRTBS_FlatSVGAlt*) nullptr) },            { 13, is ((ZRTBS_NeumorphicSVG*) nullptr) },
         { 15, is ((ZRTBS_TextOne*) nullptr) },              { 19, is ((ZRTBS_ActionableIssuePanelButton*) nullptr) },
+        { 1, is ((ZRTBS_NeumorphicTextRed*) nullptr) },
+        { 2, is ((ZRTBS_NeumorphicTextAlt1*) nullptr) },
+        { 3, is ((ZRTBS_NeumorphicTextAlt2*) nullptr) },
+        { 4, is ((ZRTBS_NeumorphicV2*) nullptr) },
+        { 7, is ((ZRTBS_FlatSVGFill*) nullptr) },
+        { 8, is ((ZRTBS_FlatSVGBackplate*) nullptr) },
+        { 9, is ((ZRTBS_FlatSVGPrimaryColor*) nullptr) },
+        { 10, is ((ZRTBS_FlatDualSVG*) nullptr) },
+        { 11, is ((ZRTBS_FlatSVGText*) nullptr) },
+        { 12, is ((ZRTBS_FlatStroke*) nullptr) },
+        { 14, is ((ZRTBS_NeumorphicSVGAlt1*) nullptr) },
+        { 16, is ((ZRTBS_TextOneLabelled*) nullptr) },
+        { 17, is ((ZRTBS_TextTwo*) nullptr) },
+        { 18, is ((ZRTBS_MiniRadioWithText*) nullptr) },
+        { 20, is ((ZRTBS_CheckBox*) nullptr) },
     };
 
     for (int value = 0; value < numButtonStyles; ++value)

@@ -58,10 +58,14 @@ void ZRTButtonStyleBase::castShadowWhileEnabled (ZRTNewShadowsMode mode)
 
 void ZRTButtonStyleBase::drawIconCentredOn (juce::Graphics& g, juce::Point<float> centre) const
 {
+    drawIconCentredOn (g, icon, centre);
+}
+
+void ZRTButtonStyleBase::drawIconCentredOn (juce::Graphics& g, const ZRTSvg& svg, juce::Point<float> centre)
+{
     // A huge square around the point with centred justification puts the icon's centre on it
     // whatever the icon's size.
-    icon.paintSVG (g, { centre.x - 10000.0f, centre.y - 10000.0f, 20000.0f, 20000.0f },
-                   juce::Justification::centred, 1.0f);
+    svg.paintSVG (g, { centre.x - 10000.0f, centre.y - 10000.0f, 20000.0f, 20000.0f }, juce::Justification::centred, 1.0f);
 }
 
 int ZRTButtonStyleBase::getOwnerWidth() const

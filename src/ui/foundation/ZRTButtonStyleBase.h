@@ -67,6 +67,8 @@ protected:
 
     /** Draws `icon` at its own size, centred on `centre`, turned by its rotation. */
     void drawIconCentredOn (juce::Graphics& g, juce::Point<float> centre) const;
+    /** Draws `svg` (the first or the second icon) the same way. */
+    static void drawIconCentredOn (juce::Graphics& g, const ZRTSvg& svg, juce::Point<float> centre);
 
     int getOwnerWidth() const;
     int getOwnerHeight() const;

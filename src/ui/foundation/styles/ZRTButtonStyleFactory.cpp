@@ -1,11 +1,26 @@
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
+#include "ui/foundation/styles/ZRTBS_CheckBox.h"
+#include "ui/foundation/styles/ZRTBS_FlatDualSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGAlt.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGBackplate.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGFill.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGPrimaryColor.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGText.h"
+#include "ui/foundation/styles/ZRTBS_FlatStroke.h"
+#include "ui/foundation/styles/ZRTBS_MiniRadioWithText.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicSVGAlt1.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicText.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt1.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt2.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextRed.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicV2.h"
 #include "ui/foundation/styles/ZRTBS_TextOne.h"
+#include "ui/foundation/styles/ZRTBS_TextOneLabelled.h"
+#include "ui/foundation/styles/ZRTBS_TextTwo.h"
 
 #include <array>
 
@@ -36,26 +51,26 @@ constexpr bool standIn = false;
 // derive from ZRTBS_TextOne, so a caller reaching their TextOne members stays valid.
 constexpr std::array<Entry, numButtonStyles> styleTable {{
     { &make<ZRTBS_NeumorphicText>, own },                 //  0 NeumorphicText
-    { &make<ZRTBS_NeumorphicText>, standIn },             //  1 NeumorphicTextRed
-    { &make<ZRTBS_NeumorphicText>, standIn },             //  2 NeumorphicTextAlt1
-    { &make<ZRTBS_NeumorphicText>, standIn },             //  3 NeumorphicTextAlt2
-    { &make<ZRTBS_NeumorphicText>, standIn },             //  4 NeumorphicV2
+    { &make<ZRTBS_NeumorphicTextRed>, own },              //  1 NeumorphicTextRed
+    { &make<ZRTBS_NeumorphicTextAlt1>, own },             //  2 NeumorphicTextAlt1
+    { &make<ZRTBS_NeumorphicTextAlt2>, own },             //  3 NeumorphicTextAlt2
+    { &make<ZRTBS_NeumorphicV2>, own },                   //  4 NeumorphicV2
     { &make<ZRTBS_FlatSVG>, own },                        //  5 FlatSVG
     { &make<ZRTBS_FlatSVGAlt>, own },                     //  6 FlatSVGAlt
-    { &make<ZRTBS_FlatSVG>, standIn },                    //  7 FlatSVGFill
-    { &make<ZRTBS_FlatSVG>, standIn },                    //  8 FlatSVGBackplate
-    { &make<ZRTBS_FlatSVG>, standIn },                    //  9 FlatSVGPrimaryColor
-    { &make<ZRTBS_FlatSVG>, standIn },                    // 10 FlatDualSVG
-    { &make<ZRTBS_FlatSVG>, standIn },                    // 11 FlatSVGText
-    { &make<ZRTBS_FlatSVG>, standIn },                    // 12 FlatStroke
+    { &make<ZRTBS_FlatSVGFill>, own },                    //  7 FlatSVGFill
+    { &make<ZRTBS_FlatSVGBackplate>, own },               //  8 FlatSVGBackplate
+    { &make<ZRTBS_FlatSVGPrimaryColor>, own },            //  9 FlatSVGPrimaryColor
+    { &make<ZRTBS_FlatDualSVG>, own },                    // 10 FlatDualSVG
+    { &make<ZRTBS_FlatSVGText>, own },                    // 11 FlatSVGText
+    { &make<ZRTBS_FlatStroke>, own },                     // 12 FlatStroke
     { &make<ZRTBS_NeumorphicSVG>, own },                  // 13 NeumorphicSVG
-    { &make<ZRTBS_NeumorphicSVG>, standIn },              // 14 NeumorphicSVGAlt1
+    { &make<ZRTBS_NeumorphicSVGAlt1>, own },              // 14 NeumorphicSVGAlt1
     { &make<ZRTBS_TextOne>, own },                        // 15 TextOne
-    { &make<ZRTBS_TextOne>, standIn },                    // 16 TextOneLabelled
-    { &make<ZRTBS_TextOne>, standIn },                    // 17 TextTwo
-    { &make<ZRTBS_TextOne>, standIn },                    // 18 MiniRadioWithText
+    { &make<ZRTBS_TextOneLabelled>, own },                // 16 TextOneLabelled
+    { &make<ZRTBS_TextTwo>, own },                        // 17 TextTwo
+    { &make<ZRTBS_MiniRadioWithText>, own },              // 18 MiniRadioWithText
     { &make<ZRTBS_ActionableIssuePanelButton>, own },     // 19 ActionableIssuePanelButton
-    { &make<ZRTBS_TextOne>, standIn },                    // 20 CheckBox
+    { &make<ZRTBS_CheckBox>, own },                       // 20 CheckBox
     { &make<ZRTBS_TextOne>, standIn },                    // 21 PresetBrowserTag
     { &make<ZRTBS_TextOne>, standIn },                    // 22 PresetBrowserRow
     { &make<ZRTBS_TextOne>, standIn },                    // 23 PackBrowserRow
