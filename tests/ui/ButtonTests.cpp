@@ -7,11 +7,19 @@
 #include "support/MessagePump.h"
 #include "ui/foundation/ZRTButton.h"
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
+#include "ui/foundation/styles/ZRTBS_EngineTabs.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGAlt.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabPrimary.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabTab.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabText.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicText.h"
+#include "ui/foundation/styles/ZRTBS_PackBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserTag.h"
 #include "ui/foundation/styles/ZRTBS_TextOne.h"
+#include "ui/foundation/styles/ZRTBS_VerticalPill.h"
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
 #include <BinaryData.h>
@@ -133,6 +141,10 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         { 0, is ((ZRTBS_NeumorphicText*) nullptr) },        { 5, is ((ZRTBS_FlatSVG*) nullptr) },
         { 6, is ((ZRTBS_FlatSVGAlt*) nullptr) },            { 13, is ((ZRTBS_NeumorphicSVG*) nullptr) },
         { 15, is ((ZRTBS_TextOne*) nullptr) },              { 19, is ((ZRTBS_ActionableIssuePanelButton*) nullptr) },
+        { 21, is ((ZRTBS_PresetBrowserTag*) nullptr) },     { 22, is ((ZRTBS_PresetBrowserRow*) nullptr) },
+        { 23, is ((ZRTBS_PackBrowserRow*) nullptr) },       { 24, is ((ZRTBS_EngineTabs*) nullptr) },
+        { 25, is ((ZRTBS_VerticalPill*) nullptr) },         { 38, is ((ZRTBS_KeshCollabTab*) nullptr) },
+        { 39, is ((ZRTBS_KeshCollabText*) nullptr) },       { 40, is ((ZRTBS_KeshCollabPrimary*) nullptr) },
     };
 
     for (int value = 0; value < numButtonStyles; ++value)
