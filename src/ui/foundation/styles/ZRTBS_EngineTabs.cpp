@@ -36,10 +36,8 @@ void ZRTBS_EngineTabs::paint (juce::Graphics& g, bool highlighted, bool)
     const auto w = owner->getWidth();
     const auto h = owner->getHeight();
     const auto isOn = owner->getToggleState();
-
-    const juce::Point<float> top ((float) w * 0.5f, 0.0f), bottom ((float) w * 0.5f, (float) h);
-    const auto vertical = [&] (juce::Colour a, juce::Colour b)
-    { return juce::FillType (juce::ColourGradient (a.withAlpha (1.0f), top, b.withAlpha (1.0f), bottom, false)); };
+    const auto vertical = [&] (juce::Colour top, juce::Colour bottom)
+    { return ZRTButtonStylePainting::opaqueVerticalGradient (top, bottom, (float) w * 0.5f, h); };
 
     if (isOn)
     {

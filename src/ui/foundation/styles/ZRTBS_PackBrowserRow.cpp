@@ -7,8 +7,18 @@
 
 namespace
 {
-constexpr float cardCornerSize = 12.0f;
+/** The card's rounded outline for a border `border` wide: the border grows inwards, so the card
+    keeps its outer edge and its outer corners when the border thickens. */
+juce::Path makeCard (int w, int h, float border)
+{
+    constexpr float outerCornerSize = 12.0f;
+    const auto inset = border * 0.5f;
+    juce::Path card;
+    card.addRoundedRectangle (inset, inset, juce::jmax ((float) w - border, 0.0f), juce::jmax ((float) h - border, 0.0f),
+                              outerCornerSize - inset, outerCornerSize - inset, true, true, true, true);
+    return card;
 }
+} // namespace
 
 ZRTBS_PackBrowserRow::ZRTBS_PackBrowserRow (ZRTButton* ownerButton)
     : ZRTButtonStyleBase (ownerButton)
@@ -21,10 +31,7 @@ ZRTBS_PackBrowserRow::ZRTBS_PackBrowserRow (ZRTButton* ownerButton)
 
 void ZRTBS_PackBrowserRow::resized()
 {
-    juce::Path card;
-    card.addRoundedRectangle (0.0f, 0.0f, (float) getOwnerWidth(), (float) getOwnerHeight(), cardCornerSize, cardCornerSize,
-                              true, true, true, true);
-    ownerShadow->setCustomPath (card);
+    ownerShadow->setCustomPath (makeCard (getOwnerWidth(), getOwnerHeight(), 0.0f));
 }
 
 juce::String ZRTBS_PackBrowserRow::getDisplayName (const juce::String& packName)
@@ -46,15 +53,9 @@ void ZRTBS_PackBrowserRow::paint (juce::Graphics& g, bool highlighted, bool)
     if (owner == nullptr)
         return;
 
-    const auto w = owner->getWidth();
-    const auto h = owner->getHeight();
     const auto isOn = owner->getToggleState();
-
-    // The border grows inwards, so the card keeps its outer edge when it thickens.
     const auto border = isOn ? 2.0f : 1.0f;
-    juce::Path card;
-    card.addRoundedRectangle (border * 0.5f, border * 0.5f, juce::jmax ((float) w - border, 0.0f), juce::jmax ((float) h - border, 0.0f),
-                              cardCornerSize - border * 0.5f, cardCornerSize - border * 0.5f, true, true, true, true);
+    const auto card = makeCard (owner->getWidth(), owner->getHeight(), border);
 
     g.setColour (MONO_900);
     g.fillPath (card);

@@ -13,23 +13,18 @@ ZRTBS_PresetBrowserRow::ZRTBS_PresetBrowserRow (ZRTButton* ownerButton)
 void ZRTBS_PresetBrowserRow::paint (juce::Graphics& g, bool highlighted, bool)
 {
     using namespace ZRTInterfaceDefines::Colors;
+    using ZRTButtonStylePainting::opaqueVerticalGradient;
 
     if (owner == nullptr)
         return;
 
-    const auto w = owner->getWidth();
     const auto h = owner->getHeight();
-    const auto isOn = owner->getToggleState();
 
-    if (isOn || highlighted)
+    if (const auto isOn = owner->getToggleState(); isOn || highlighted)
     {
-        const juce::Point<float> top (0.0f, 0.0f), bottom (0.0f, (float) h);
-        const auto vertical = [&] (juce::Colour a, juce::Colour b)
-        { return juce::FillType (juce::ColourGradient (a.withAlpha (1.0f), top, b.withAlpha (1.0f), bottom, false)); };
-
-        const auto look = isOn ? ZRTButtonStylePainting::FaceAndOutline { vertical (PURPS_200, BLUE_300), juce::FillType (PURPS_200) }
-                               : ZRTButtonStylePainting::FaceAndOutline { juce::FillType (MONO_800), vertical (MONO_400, MONO_600) };
-        ZRTButtonStylePainting::fillAndOutline (g, ZRTButtonStylePainting::makePill (w, h), look);
+        const auto look = isOn ? ZRTButtonStylePainting::FaceAndOutline { opaqueVerticalGradient (PURPS_200, BLUE_300, 0.0f, h), juce::FillType (PURPS_200) }
+                               : ZRTButtonStylePainting::FaceAndOutline { juce::FillType (MONO_800), opaqueVerticalGradient (MONO_400, MONO_600, 0.0f, h) };
+        ZRTButtonStylePainting::fillAndOutline (g, ZRTButtonStylePainting::makePill (owner->getWidth(), h), look);
     }
 
     g.setColour (MONO_100);

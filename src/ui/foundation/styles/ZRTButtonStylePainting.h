@@ -28,6 +28,12 @@ inline void fillAndOutline (juce::Graphics& g, const juce::Path& shape, const Fa
     strokeOutline (g, shape);
 }
 
+/** A gradient down the button at `x`, from `top` at y = 0 to `bottom` at y = h, both made opaque. */
+inline juce::FillType opaqueVerticalGradient (juce::Colour top, juce::Colour bottom, float x, int h)
+{
+    return juce::ColourGradient (top.withAlpha (1.0f), x, 0.0f, bottom.withAlpha (1.0f), x, (float) h, false);
+}
+
 /** The rectangle a one-pixel outline of a w x h button runs on: inset half a pixel so the stroke
     covers whole pixels, never of negative size. */
 inline juce::Rectangle<float> pillRectangle (int w, int h)
