@@ -1,7 +1,7 @@
 // The six looks in use and the bypass look, as drawn: colours of face, outline and icon at the
 // looks' own coordinates for each state, the text look's line rules, the issue button's corners
 // and the neumorphic shadows.
-#include "ui/ButtonLookTestRig.h"
+#include "ui/ButtonLookRig.h"
 
 #include "definitions/ZRTInterfaceDefines.h"
 #include "ui/foundation/ZRTButton.h"

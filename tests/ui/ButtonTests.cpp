@@ -8,6 +8,7 @@
 #include "ui/foundation/ZRTButton.h"
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
 #include "ui/foundation/styles/ZRTBS_CheckBox.h"
+#include "ui/foundation/styles/ZRTBS_EngineTabs.h"
 #include "ui/foundation/styles/ZRTBS_FlatDualSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGAlt.h"
@@ -16,6 +17,9 @@
 #include "ui/foundation/styles/ZRTBS_FlatSVGPrimaryColor.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGText.h"
 #include "ui/foundation/styles/ZRTBS_FlatStroke.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabPrimary.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabTab.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabText.h"
 #include "ui/foundation/styles/ZRTBS_MiniRadioWithText.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVGAlt1.h"
@@ -24,9 +28,13 @@
 #include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt2.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicTextRed.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicV2.h"
+#include "ui/foundation/styles/ZRTBS_PackBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserTag.h"
 #include "ui/foundation/styles/ZRTBS_TextOne.h"
 #include "ui/foundation/styles/ZRTBS_TextOneLabelled.h"
 #include "ui/foundation/styles/ZRTBS_TextTwo.h"
+#include "ui/foundation/styles/ZRTBS_VerticalPill.h"
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
 #include <BinaryData.h>
@@ -163,6 +171,10 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         { 17, is ((ZRTBS_TextTwo*) nullptr) },
         { 18, is ((ZRTBS_MiniRadioWithText*) nullptr) },
         { 20, is ((ZRTBS_CheckBox*) nullptr) },
+        { 21, is ((ZRTBS_PresetBrowserTag*) nullptr) },     { 22, is ((ZRTBS_PresetBrowserRow*) nullptr) },
+        { 23, is ((ZRTBS_PackBrowserRow*) nullptr) },       { 24, is ((ZRTBS_EngineTabs*) nullptr) },
+        { 25, is ((ZRTBS_VerticalPill*) nullptr) },         { 38, is ((ZRTBS_KeshCollabTab*) nullptr) },
+        { 39, is ((ZRTBS_KeshCollabText*) nullptr) },       { 40, is ((ZRTBS_KeshCollabPrimary*) nullptr) },
     };
 
     for (int value = 0; value < numButtonStyles; ++value)

@@ -1,7 +1,7 @@
 // The further neumorphic, flat-icon and text looks, as drawn: a characteristic colour of each
 // look at its own coordinates in a given state, the group layouts of the icon-and-text looks,
 // and the edge cases each look is known for.
-#include "ui/ButtonLookTestRig.h"
+#include "ui/ButtonLookRig.h"
 
 #include "ui/foundation/styles/ZRTBS_FlatSVGText.h"
 #include "ui/foundation/styles/ZRTBS_FlatStroke.h"

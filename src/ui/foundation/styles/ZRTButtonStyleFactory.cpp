@@ -2,6 +2,7 @@
 
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
 #include "ui/foundation/styles/ZRTBS_CheckBox.h"
+#include "ui/foundation/styles/ZRTBS_EngineTabs.h"
 #include "ui/foundation/styles/ZRTBS_FlatDualSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGAlt.h"
@@ -10,6 +11,9 @@
 #include "ui/foundation/styles/ZRTBS_FlatSVGPrimaryColor.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGText.h"
 #include "ui/foundation/styles/ZRTBS_FlatStroke.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabPrimary.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabTab.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabText.h"
 #include "ui/foundation/styles/ZRTBS_MiniRadioWithText.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVGAlt1.h"
@@ -18,9 +22,13 @@
 #include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt2.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicTextRed.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicV2.h"
+#include "ui/foundation/styles/ZRTBS_PackBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserTag.h"
 #include "ui/foundation/styles/ZRTBS_TextOne.h"
 #include "ui/foundation/styles/ZRTBS_TextOneLabelled.h"
 #include "ui/foundation/styles/ZRTBS_TextTwo.h"
+#include "ui/foundation/styles/ZRTBS_VerticalPill.h"
 
 #include <array>
 
@@ -71,11 +79,11 @@ constexpr std::array<Entry, numButtonStyles> styleTable {{
     { &make<ZRTBS_MiniRadioWithText>, own },              // 18 MiniRadioWithText
     { &make<ZRTBS_ActionableIssuePanelButton>, own },     // 19 ActionableIssuePanelButton
     { &make<ZRTBS_CheckBox>, own },                       // 20 CheckBox
-    { &make<ZRTBS_TextOne>, standIn },                    // 21 PresetBrowserTag
-    { &make<ZRTBS_TextOne>, standIn },                    // 22 PresetBrowserRow
-    { &make<ZRTBS_TextOne>, standIn },                    // 23 PackBrowserRow
-    { &make<ZRTBS_TextOne>, standIn },                    // 24 EngineTabs
-    { &make<ZRTBS_TextOne>, standIn },                    // 25 VerticalPill
+    { &make<ZRTBS_PresetBrowserTag>, own },               // 21 PresetBrowserTag
+    { &make<ZRTBS_PresetBrowserRow>, own },               // 22 PresetBrowserRow
+    { &make<ZRTBS_PackBrowserRow>, own },                 // 23 PackBrowserRow
+    { &make<ZRTBS_EngineTabs>, own },                     // 24 EngineTabs
+    { &make<ZRTBS_VerticalPill>, own },                   // 25 VerticalPill
     { &make<ZRTBS_TextOne>, standIn },                    // 26 Brakka_MBWidgetTab
     { &make<ZRTBS_TextOne>, standIn },                    // 27 Orvane_InstrumentTabButton
     { &make<ZRTBS_TextOne>, standIn },                    // 28 Orvane_LeftBarNavButton
@@ -88,9 +96,9 @@ constexpr std::array<Entry, numButtonStyles> styleTable {{
     { &make<ZRTBS_TextOne>, standIn },                    // 35 Orvane_OnlineOfflineButton
     { &make<ZRTBS_TextOne>, standIn },                    // 36 Orvane_ContentPopupRow
     { &make<ZRTBS_TextOne>, standIn },                    // 37 Orvane_TagChoicePresetPopup
-    { &make<ZRTBS_TextOne>, standIn },                    // 38 KeshCollabTab
-    { &make<ZRTBS_TextOne>, standIn },                    // 39 KeshCollabText
-    { &make<ZRTBS_TextOne>, standIn },                    // 40 KeshCollabPrimary
+    { &make<ZRTBS_KeshCollabTab>, own },                  // 38 KeshCollabTab
+    { &make<ZRTBS_KeshCollabText>, own },                 // 39 KeshCollabText
+    { &make<ZRTBS_KeshCollabPrimary>, own },              // 40 KeshCollabPrimary
 }};
 
 const Entry* findEntry (ZRTButtonStyle style)

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the button look tests share: a button in a parent of its own size, put into each state
-// and rendered, and the expected colours and probes around it.
+// Drawing a button look in each state and probing what it drew: the rig, the states, test icons
+// and image probes shared by the button look tests.
+#include "definitions/ZRTInterfaceDefines.h"
 #include "support/GuiTestSupport.h"
 
-#include "definitions/ZRTInterfaceDefines.h"
 #include "ui/foundation/ZRTButton.h"
 
 namespace pellix::test
@@ -16,6 +16,7 @@ enum class State
     on,
     onHover,
     pressedOff,
+    pressedOn,
     disabledOff,
     disabledOn
 };
@@ -28,6 +29,7 @@ inline const char* nameOf (State s)
         case State::offHover:    return "off hover";
         case State::on:          return "on";
         case State::onHover:     return "on hover";
+        case State::pressedOn:   return "pressed on";
         case State::pressedOff:  return "pressed off";
         case State::disabledOff: return "disabled off";
         case State::disabledOn:  return "disabled on";
@@ -70,15 +72,28 @@ struct LookRig
         button.styleObject->icon.setData (iconText.toRawUTF8(), iconText.getNumBytesAsUTF8());
     }
 
-    juce::Image render (State state, const juce::String& snapshotName = {})
+    /** The look's style object as its class. */
+    template <class Style>
+    Style& look()
+    {
+        return dynamic_cast<Style&> (*button.styleObject);
+    }
+
+    /** Puts the button (and, for the disabled states, its parent) into `state`. */
+    void setState (State state)
     {
         parent.setEnabled (state != State::disabledOff && state != State::disabledOn);
-        button.setToggleState (state == State::on || state == State::onHover || state == State::disabledOn,
+        button.setToggleState (state == State::on || state == State::onHover || state == State::pressedOn || state == State::disabledOn,
                                juce::dontSendNotification);
-        button.setState (state == State::pressedOff                        ? juce::Button::buttonDown
+        button.setState (state == State::pressedOff || state == State::pressedOn ? juce::Button::buttonDown
                          : state == State::offHover || state == State::onHover ? juce::Button::buttonOver
                                                                              : juce::Button::buttonNormal);
         button.repaint();
+    }
+
+    juce::Image render (State state, const juce::String& snapshotName = {})
+    {
+        setState (state);
         auto image = renderComponent (parent);
         if (snapshotName.isNotEmpty())
             saveSnapshotIfRequested (renderComponent (parent, 4.0f), snapshotName + " " + nameOf (state));
@@ -106,15 +121,21 @@ inline bool containsColour (const juce::Image& image, juce::Rectangle<int> area,
     return false;
 }
 
-/** The bounds of every pixel with any ink. */
-inline juce::Rectangle<int> inkBounds (const juce::Image& image)
+/** The bounds of every pixel with any ink in `area`. */
+inline juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area)
 {
     juce::Rectangle<int> bounds;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
             if (image.getPixelAt (x, y).getAlpha() > 0)
                 bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
     return bounds;
+}
+
+/** The bounds of every pixel with any ink. */
+inline juce::Rectangle<int> inkBounds (const juce::Image& image)
+{
+    return inkBounds (image, image.getBounds());
 }
 
 inline bool sameImage (const juce::Image& a, const juce::Image& b)
