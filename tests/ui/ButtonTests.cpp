@@ -12,6 +12,18 @@
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicText.h"
 #include "ui/foundation/styles/ZRTBS_TextOne.h"
+#include "ui/foundation/styles/ZRTBSBrakka_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_ContentPopupRow.h"
+#include "ui/foundation/styles/ZRTBSOrvane_CurveCursorModeButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabLeft.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabRight.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentPowerButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentTabButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_LeftBarNavButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_OnlineOfflineButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TagChoicePresetPopup.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TextAndSVGCentered.h"
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
 #include <BinaryData.h>
@@ -133,6 +145,18 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         { 0, is ((ZRTBS_NeumorphicText*) nullptr) },        { 5, is ((ZRTBS_FlatSVG*) nullptr) },
         { 6, is ((ZRTBS_FlatSVGAlt*) nullptr) },            { 13, is ((ZRTBS_NeumorphicSVG*) nullptr) },
         { 15, is ((ZRTBS_TextOne*) nullptr) },              { 19, is ((ZRTBS_ActionableIssuePanelButton*) nullptr) },
+        { 26, is ((ZRTBSBrakka_MBWidgetTab*) nullptr) },
+        { 27, is ((ZRTBSOrvane_InstrumentTabButton*) nullptr) },
+        { 28, is ((ZRTBSOrvane_LeftBarNavButton*) nullptr) },
+        { 29, is ((ZRTBSOrvane_InstrumentPowerButton*) nullptr) },
+        { 30, is ((ZRTBSOrvane_CurveCursorModeButton*) nullptr) },
+        { 31, is ((ZRTBSOrvane_MBWidgetTab*) nullptr) },
+        { 32, is ((ZRTBSOrvane_DistortionTabLeft*) nullptr) },
+        { 33, is ((ZRTBSOrvane_DistortionTabRight*) nullptr) },
+        { 34, is ((ZRTBSOrvane_TextAndSVGCentered*) nullptr) },
+        { 35, is ((ZRTBSOrvane_OnlineOfflineButton*) nullptr) },
+        { 36, is ((ZRTBSOrvane_ContentPopupRow*) nullptr) },
+        { 37, is ((ZRTBSOrvane_TagChoicePresetPopup*) nullptr) },
     };
 
     for (int value = 0; value < numButtonStyles; ++value)
