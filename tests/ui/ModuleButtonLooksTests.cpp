@@ -1,7 +1,7 @@
 // The module, navigation and pop-up button looks (values 26 to 37) as drawn: one characteristic
 // colour of each look in its states, the icon-and-text group arithmetic, the looks' own icons,
 // and that every look paints at degenerate sizes without data.
-#include "support/GuiTestSupport.h"
+#include "ui/ButtonLookRig.h"
 
 #include "definitions/ZRTInterfaceDefines.h"
 #include "ui/foundation/ZRTButton.h"
@@ -20,125 +20,7 @@ namespace pellix::test
 namespace
 {
 using namespace ZRTInterfaceDefines::Colors;
-
-enum class State
-{
-    off,
-    offHover,
-    on,
-    onHover,
-    pressedOff,
-    disabledOn
-};
-
-const char* nameOf (State s)
-{
-    switch (s)
-    {
-        case State::off:        return "off";
-        case State::offHover:   return "off hover";
-        case State::on:         return "on";
-        case State::onHover:    return "on hover";
-        case State::pressedOff: return "pressed off";
-        case State::disabledOn: return "disabled on";
-    }
-    return "?";
-}
-
-/** A square icon of `size` filled white, so that its recoloured fill is easy to probe. */
-juce::String squareIcon (int size)
-{
-    const auto s = juce::String (size);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\" viewBox=\"0 0 " + s + " " + s
-           + "\" fill=\"none\"><rect width=\"" + s + "\" height=\"" + s + "\" fill=\"#FFFFFF\"/></svg>";
-}
-
-/** The colour of a linear two-stop gradient at the centre of pixel (x, y). */
-juce::Colour gradientAt (juce::Colour first, juce::Point<float> from, juce::Colour second, juce::Point<float> to, int x, int y)
-{
-    const auto axis = to - from;
-    const auto p = juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f) - from;
-    const auto t = juce::jlimit (0.0f, 1.0f, (p.x * axis.x + p.y * axis.y) / (axis.x * axis.x + axis.y * axis.y));
-    return first.interpolatedWith (second, t);
-}
-
-/** A button of a look at (0, 0) of a parent of its size; the parent's other children are the
-    look's shadow. */
-struct LookRig
-{
-    LookRig (int w, int h, ZRTButtonStyle style)
-    {
-        parent.setBounds (0, 0, w, h);
-        parent.addAndMakeVisible (button);
-        button.setBounds (0, 0, w, h);
-        button.setButtonStyle (style);
-    }
-
-    template <class Style>
-    Style& look()
-    {
-        return dynamic_cast<Style&> (*button.styleObject);
-    }
-
-    void setIcon (const juce::String& svg)
-    {
-        iconText = svg;
-        button.styleObject->icon.setData (iconText.toRawUTF8(), iconText.getNumBytesAsUTF8());
-    }
-
-    void setState (State state)
-    {
-        parent.setEnabled (state != State::disabledOn);
-        button.setToggleState (state == State::on || state == State::onHover || state == State::disabledOn,
-                               juce::dontSendNotification);
-        button.setState (state == State::pressedOff                          ? juce::Button::buttonDown
-                         : state == State::offHover || state == State::onHover ? juce::Button::buttonOver
-                                                                               : juce::Button::buttonNormal);
-        button.repaint();
-    }
-
-    juce::Image render (State state)
-    {
-        setState (state);
-        return renderComponent (parent);
-    }
-
-    juce::Component parent;
-    ZRTButton button { nullptr };
-    juce::String iconText;
-};
-
-/** True when some pixel of `area` is within `tolerance` of `colour` (text ink). */
-bool containsColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 6)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (pixelNear (image, x, y, colour, tolerance))
-                return true;
-    return false;
-}
-
-/** The bounds of every pixel with any ink in `area`. */
-juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area)
-{
-    juce::Rectangle<int> bounds;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 0)
-                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
-    return bounds;
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
+using namespace buttonlooks;
 
 /** One probe: a look on a button of a size, set up, drawn in a state; the pixel at `at` is
     `expected` (transparent black: no ink). */
@@ -178,8 +60,7 @@ void runProbes (const std::vector<Probe>& probes)
             probe.setUp (rig);
         const auto image = rig.render (probe.state);
         saveSnapshotIfRequested (renderComponent (rig.parent, 4.0f), juce::String (probe.what) + " " + nameOf (probe.state));
-        const auto expected = probe.state == State::disabledOn ? probe.expected.withMultipliedAlpha (0.75f) : probe.expected;
-        EXPECT_TRUE (pixelNear (image, probe.at.x, probe.at.y, expected, probe.tolerance)) << probe.what << ", " << nameOf (probe.state);
+        EXPECT_TRUE (pixelNear (image, probe.at.x, probe.at.y, seen (probe.state, probe.expected), probe.tolerance)) << probe.what << ", " << nameOf (probe.state);
     }
 }
 
