@@ -545,7 +545,8 @@ TEST (ModuleButtonLookIcons, TheLooksOwnIconsHaveTheirSizesAndRecolour)
 TEST (ModuleButtonLooks, EveryLookPaintsAtAnySizeWithOrWithoutIconData)
 {
     const std::vector<juce::Point<int>> sizes { { 0, 20 }, { 20, 0 }, { 1, 1 }, { 4, 4 }, { 120, 40 } };
-    const std::vector<State> states { State::off, State::offHover, State::on, State::onHover, State::pressedOff, State::disabledOn };
+    const std::vector<State> states { State::off,        State::offHover,    State::on,        State::onHover,
+                                      State::pressedOff, State::disabledOff, State::disabledOn };
 
     for (int value = static_cast<int> (ZRTButtonStyle::Brakka_MBWidgetTab);
          value <= static_cast<int> (ZRTButtonStyle::Orvane_TagChoicePresetPopup); ++value)
@@ -559,10 +560,23 @@ TEST (ModuleButtonLooks, EveryLookPaintsAtAnySizeWithOrWithoutIconData)
                     LookRig rig (juce::jmax (size.x, 1), juce::jmax (size.y, 1), static_cast<ZRTButtonStyle> (value));
                     rig.button.setBounds (0, 0, size.x, size.y);
                     rig.button.setButtonText ("Play Stream");
-                    if (withIcon)
-                        rig.setIcon (squareIcon (6));
-
                     auto* style = rig.button.styleObject.get();
+
+                    if (withIcon)
+                    {
+                        rig.setIcon (squareIcon (6));
+                    }
+                    else if (auto* toggle = dynamic_cast<ZRTBSOrvane_OnlineOfflineButton*> (style))
+                    {
+                        // Without data also for the looks' own icons.
+                        for (auto* svg : { &toggle->localIcon, &toggle->cloudIcon, &toggle->localSegment, &toggle->cloudSegment })
+                            svg->setData (nullptr, 0);
+                    }
+                    else if (auto* tag = dynamic_cast<ZRTBSOrvane_TagChoicePresetPopup*> (style))
+                    {
+                        tag->chevron.setData (nullptr, 0);
+                    }
+
                     if (auto* brakka = dynamic_cast<ZRTBSBrakka_MBWidgetTab*> (style))
                         brakka->tabPosition = variant;
                     else if (auto* tab = dynamic_cast<ZRTBSOrvane_MBWidgetTab*> (style))
