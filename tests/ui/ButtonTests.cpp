@@ -6,6 +6,18 @@
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
 #include "ui/foundation/ZRTButton.h"
+#include "ui/foundation/styles/ZRTBSBrakka_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_ContentPopupRow.h"
+#include "ui/foundation/styles/ZRTBSOrvane_CurveCursorModeButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabLeft.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabRight.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentPowerButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentTabButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_LeftBarNavButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_OnlineOfflineButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TagChoicePresetPopup.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TextAndSVGCentered.h"
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
 #include "ui/foundation/styles/ZRTBS_CheckBox.h"
 #include "ui/foundation/styles/ZRTBS_EngineTabs.h"
@@ -175,6 +187,18 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         { 23, is ((ZRTBS_PackBrowserRow*) nullptr) },       { 24, is ((ZRTBS_EngineTabs*) nullptr) },
         { 25, is ((ZRTBS_VerticalPill*) nullptr) },         { 38, is ((ZRTBS_KeshCollabTab*) nullptr) },
         { 39, is ((ZRTBS_KeshCollabText*) nullptr) },       { 40, is ((ZRTBS_KeshCollabPrimary*) nullptr) },
+        { 26, is ((ZRTBSBrakka_MBWidgetTab*) nullptr) },
+        { 27, is ((ZRTBSOrvane_InstrumentTabButton*) nullptr) },
+        { 28, is ((ZRTBSOrvane_LeftBarNavButton*) nullptr) },
+        { 29, is ((ZRTBSOrvane_InstrumentPowerButton*) nullptr) },
+        { 30, is ((ZRTBSOrvane_CurveCursorModeButton*) nullptr) },
+        { 31, is ((ZRTBSOrvane_MBWidgetTab*) nullptr) },
+        { 32, is ((ZRTBSOrvane_DistortionTabLeft*) nullptr) },
+        { 33, is ((ZRTBSOrvane_DistortionTabRight*) nullptr) },
+        { 34, is ((ZRTBSOrvane_TextAndSVGCentered*) nullptr) },
+        { 35, is ((ZRTBSOrvane_OnlineOfflineButton*) nullptr) },
+        { 36, is ((ZRTBSOrvane_ContentPopupRow*) nullptr) },
+        { 37, is ((ZRTBSOrvane_TagChoicePresetPopup*) nullptr) },
     };
 
     for (int value = 0; value < numButtonStyles; ++value)

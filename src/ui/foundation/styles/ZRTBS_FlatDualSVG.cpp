@@ -15,5 +15,5 @@ void ZRTBS_FlatDualSVG::paint (juce::Graphics& g, bool highlighted, bool down)
     auto& shown = owner != nullptr && owner->getToggleState() ? secondIcon : icon;
 
     shown.setColour (down ? colours.onHover : getStateColour (highlighted), false);
-    drawIconCentredOn (g, shown, { (float) getOwnerWidth() * 0.5f, (float) getOwnerHeight() * 0.5f });
+    drawSvgCentredOn (g, shown, { (float) getOwnerWidth() * 0.5f, (float) getOwnerHeight() * 0.5f });
 }

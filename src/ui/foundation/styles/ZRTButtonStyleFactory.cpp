@@ -1,5 +1,17 @@
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
+#include "ui/foundation/styles/ZRTBSBrakka_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_ContentPopupRow.h"
+#include "ui/foundation/styles/ZRTBSOrvane_CurveCursorModeButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabLeft.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabRight.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentPowerButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentTabButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_LeftBarNavButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_OnlineOfflineButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TagChoicePresetPopup.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TextAndSVGCentered.h"
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
 #include "ui/foundation/styles/ZRTBS_CheckBox.h"
 #include "ui/foundation/styles/ZRTBS_EngineTabs.h"
@@ -84,18 +96,18 @@ constexpr std::array<Entry, numButtonStyles> styleTable {{
     { &make<ZRTBS_PackBrowserRow>, own },                 // 23 PackBrowserRow
     { &make<ZRTBS_EngineTabs>, own },                     // 24 EngineTabs
     { &make<ZRTBS_VerticalPill>, own },                   // 25 VerticalPill
-    { &make<ZRTBS_TextOne>, standIn },                    // 26 Brakka_MBWidgetTab
-    { &make<ZRTBS_TextOne>, standIn },                    // 27 Orvane_InstrumentTabButton
-    { &make<ZRTBS_TextOne>, standIn },                    // 28 Orvane_LeftBarNavButton
-    { &make<ZRTBS_FlatSVG>, standIn },                    // 29 Orvane_InstrumentPowerButton
-    { &make<ZRTBS_FlatSVG>, standIn },                    // 30 Orvane_CurveCursorModeButton
-    { &make<ZRTBS_TextOne>, standIn },                    // 31 Orvane_MBWidgetTab
-    { &make<ZRTBS_TextOne>, standIn },                    // 32 Orvane_DistortionTabLeft
-    { &make<ZRTBS_TextOne>, standIn },                    // 33 Orvane_DistortionTabRight
-    { &make<ZRTBS_TextOne>, standIn },                    // 34 Orvane_TextAndSVGCentered
-    { &make<ZRTBS_TextOne>, standIn },                    // 35 Orvane_OnlineOfflineButton
-    { &make<ZRTBS_TextOne>, standIn },                    // 36 Orvane_ContentPopupRow
-    { &make<ZRTBS_TextOne>, standIn },                    // 37 Orvane_TagChoicePresetPopup
+    { &make<ZRTBSBrakka_MBWidgetTab>, own },              // 26 Brakka_MBWidgetTab
+    { &make<ZRTBSOrvane_InstrumentTabButton>, own },      // 27 Orvane_InstrumentTabButton
+    { &make<ZRTBSOrvane_LeftBarNavButton>, own },         // 28 Orvane_LeftBarNavButton
+    { &make<ZRTBSOrvane_InstrumentPowerButton>, own },    // 29 Orvane_InstrumentPowerButton
+    { &make<ZRTBSOrvane_CurveCursorModeButton>, own },    // 30 Orvane_CurveCursorModeButton
+    { &make<ZRTBSOrvane_MBWidgetTab>, own },              // 31 Orvane_MBWidgetTab
+    { &make<ZRTBSOrvane_DistortionTabLeft>, own },        // 32 Orvane_DistortionTabLeft
+    { &make<ZRTBSOrvane_DistortionTabRight>, own },       // 33 Orvane_DistortionTabRight
+    { &make<ZRTBSOrvane_TextAndSVGCentered>, own },       // 34 Orvane_TextAndSVGCentered
+    { &make<ZRTBSOrvane_OnlineOfflineButton>, own },      // 35 Orvane_OnlineOfflineButton
+    { &make<ZRTBSOrvane_ContentPopupRow>, own },          // 36 Orvane_ContentPopupRow
+    { &make<ZRTBSOrvane_TagChoicePresetPopup>, own },     // 37 Orvane_TagChoicePresetPopup
     { &make<ZRTBS_KeshCollabTab>, own },                  // 38 KeshCollabTab
     { &make<ZRTBS_KeshCollabText>, own },                 // 39 KeshCollabText
     { &make<ZRTBS_KeshCollabPrimary>, own },              // 40 KeshCollabPrimary
