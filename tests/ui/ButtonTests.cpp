@@ -6,12 +6,47 @@
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
 #include "ui/foundation/ZRTButton.h"
+#include "ui/foundation/styles/ZRTBSBrakka_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_ContentPopupRow.h"
+#include "ui/foundation/styles/ZRTBSOrvane_CurveCursorModeButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabLeft.h"
+#include "ui/foundation/styles/ZRTBSOrvane_DistortionTabRight.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentPowerButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_InstrumentTabButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_LeftBarNavButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_MBWidgetTab.h"
+#include "ui/foundation/styles/ZRTBSOrvane_OnlineOfflineButton.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TagChoicePresetPopup.h"
+#include "ui/foundation/styles/ZRTBSOrvane_TextAndSVGCentered.h"
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
+#include "ui/foundation/styles/ZRTBS_CheckBox.h"
+#include "ui/foundation/styles/ZRTBS_EngineTabs.h"
+#include "ui/foundation/styles/ZRTBS_FlatDualSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVG.h"
 #include "ui/foundation/styles/ZRTBS_FlatSVGAlt.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGBackplate.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGFill.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGPrimaryColor.h"
+#include "ui/foundation/styles/ZRTBS_FlatSVGText.h"
+#include "ui/foundation/styles/ZRTBS_FlatStroke.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabPrimary.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabTab.h"
+#include "ui/foundation/styles/ZRTBS_KeshCollabText.h"
+#include "ui/foundation/styles/ZRTBS_MiniRadioWithText.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicSVG.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicSVGAlt1.h"
 #include "ui/foundation/styles/ZRTBS_NeumorphicText.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt1.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextAlt2.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicTextRed.h"
+#include "ui/foundation/styles/ZRTBS_NeumorphicV2.h"
+#include "ui/foundation/styles/ZRTBS_PackBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserRow.h"
+#include "ui/foundation/styles/ZRTBS_PresetBrowserTag.h"
 #include "ui/foundation/styles/ZRTBS_TextOne.h"
+#include "ui/foundation/styles/ZRTBS_TextOneLabelled.h"
+#include "ui/foundation/styles/ZRTBS_TextTwo.h"
+#include "ui/foundation/styles/ZRTBS_VerticalPill.h"
 #include "ui/foundation/styles/ZRTButtonStyleFactory.h"
 
 #include <BinaryData.h>
@@ -133,6 +168,37 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         { 0, is ((ZRTBS_NeumorphicText*) nullptr) },        { 5, is ((ZRTBS_FlatSVG*) nullptr) },
         { 6, is ((ZRTBS_FlatSVGAlt*) nullptr) },            { 13, is ((ZRTBS_NeumorphicSVG*) nullptr) },
         { 15, is ((ZRTBS_TextOne*) nullptr) },              { 19, is ((ZRTBS_ActionableIssuePanelButton*) nullptr) },
+        { 1, is ((ZRTBS_NeumorphicTextRed*) nullptr) },
+        { 2, is ((ZRTBS_NeumorphicTextAlt1*) nullptr) },
+        { 3, is ((ZRTBS_NeumorphicTextAlt2*) nullptr) },
+        { 4, is ((ZRTBS_NeumorphicV2*) nullptr) },
+        { 7, is ((ZRTBS_FlatSVGFill*) nullptr) },
+        { 8, is ((ZRTBS_FlatSVGBackplate*) nullptr) },
+        { 9, is ((ZRTBS_FlatSVGPrimaryColor*) nullptr) },
+        { 10, is ((ZRTBS_FlatDualSVG*) nullptr) },
+        { 11, is ((ZRTBS_FlatSVGText*) nullptr) },
+        { 12, is ((ZRTBS_FlatStroke*) nullptr) },
+        { 14, is ((ZRTBS_NeumorphicSVGAlt1*) nullptr) },
+        { 16, is ((ZRTBS_TextOneLabelled*) nullptr) },
+        { 17, is ((ZRTBS_TextTwo*) nullptr) },
+        { 18, is ((ZRTBS_MiniRadioWithText*) nullptr) },
+        { 20, is ((ZRTBS_CheckBox*) nullptr) },
+        { 21, is ((ZRTBS_PresetBrowserTag*) nullptr) },     { 22, is ((ZRTBS_PresetBrowserRow*) nullptr) },
+        { 23, is ((ZRTBS_PackBrowserRow*) nullptr) },       { 24, is ((ZRTBS_EngineTabs*) nullptr) },
+        { 25, is ((ZRTBS_VerticalPill*) nullptr) },         { 38, is ((ZRTBS_KeshCollabTab*) nullptr) },
+        { 39, is ((ZRTBS_KeshCollabText*) nullptr) },       { 40, is ((ZRTBS_KeshCollabPrimary*) nullptr) },
+        { 26, is ((ZRTBSBrakka_MBWidgetTab*) nullptr) },
+        { 27, is ((ZRTBSOrvane_InstrumentTabButton*) nullptr) },
+        { 28, is ((ZRTBSOrvane_LeftBarNavButton*) nullptr) },
+        { 29, is ((ZRTBSOrvane_InstrumentPowerButton*) nullptr) },
+        { 30, is ((ZRTBSOrvane_CurveCursorModeButton*) nullptr) },
+        { 31, is ((ZRTBSOrvane_MBWidgetTab*) nullptr) },
+        { 32, is ((ZRTBSOrvane_DistortionTabLeft*) nullptr) },
+        { 33, is ((ZRTBSOrvane_DistortionTabRight*) nullptr) },
+        { 34, is ((ZRTBSOrvane_TextAndSVGCentered*) nullptr) },
+        { 35, is ((ZRTBSOrvane_OnlineOfflineButton*) nullptr) },
+        { 36, is ((ZRTBSOrvane_ContentPopupRow*) nullptr) },
+        { 37, is ((ZRTBSOrvane_TagChoicePresetPopup*) nullptr) },
     };
 
     for (int value = 0; value < numButtonStyles; ++value)

@@ -38,7 +38,15 @@ float ZRTButtonStyleBase::measureIconWidth (const ZRTSvg& svg)
     if (svg.drawable == nullptr)
         return 0.0f;
 
-    return svg.drawable->getOutlineAsPath().getBounds().getWidth();
+    // The box the icon is drawn at, not the extent of its strokes: an icon's view box may hold
+    // a margin that belongs to its size.
+    if (const auto* composite = dynamic_cast<const juce::DrawableComposite*> (svg.drawable.get()))
+    {
+        const auto box = composite->getBoundingBox();
+        return box.topLeft.getDistanceFrom (box.topRight);
+    }
+
+    return svg.drawable->getDrawableBounds().getWidth();
 }
 
 juce::Colour ZRTButtonStyleBase::getStateColour (bool highlighted) const
@@ -58,10 +66,14 @@ void ZRTButtonStyleBase::castShadowWhileEnabled (ZRTNewShadowsMode mode)
 
 void ZRTButtonStyleBase::drawIconCentredOn (juce::Graphics& g, juce::Point<float> centre) const
 {
+    drawSvgCentredOn (g, icon, centre);
+}
+
+void ZRTButtonStyleBase::drawSvgCentredOn (juce::Graphics& g, const ZRTSvg& svg, juce::Point<float> centre)
+{
     // A huge square around the point with centred justification puts the icon's centre on it
     // whatever the icon's size.
-    icon.paintSVG (g, { centre.x - 10000.0f, centre.y - 10000.0f, 20000.0f, 20000.0f },
-                   juce::Justification::centred, 1.0f);
+    svg.paintSVG (g, { centre.x - 10000.0f, centre.y - 10000.0f, 20000.0f, 20000.0f }, juce::Justification::centred, 1.0f);
 }
 
 int ZRTButtonStyleBase::getOwnerWidth() const

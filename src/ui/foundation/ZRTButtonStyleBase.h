@@ -44,9 +44,13 @@ public:
     /** A text and colour for styles that draw a label of their own. */
     virtual void setLabel (juce::String, juce::Colour) {}
 
-    /** The width of an icon's drawn outline, 0 for an icon without a drawable (no data yet, or
-        data that did not parse), so that layouts measuring an icon never read a missing one. */
+    /** The width of an icon's bounding box (for a document, its view box), 0 for an icon without
+        a drawable (no data yet, or data that did not parse), so that layouts measuring an icon
+        never read a missing one. */
     static float measureIconWidth (const ZRTSvg& svg);
+
+    /** Draws `svg` at its own size, centred on `centre`, turned by its rotation. */
+    static void drawSvgCentredOn (juce::Graphics& g, const ZRTSvg& svg, juce::Point<float> centre);
 
     ZRTButtonColors colours;
     ZRTSvg icon;
