@@ -8,7 +8,7 @@ namespace pellix::test
 {
 namespace
 {
-struct BandCase
+struct SliderBandCase
 {
     const char* name;
     float p, amount;
@@ -24,7 +24,7 @@ struct BandCase
 
 TEST (SliderBandGeometry, PlacesAmountDepthTicksAndCoveringBandsAlongAHorizontalTrack)
 {
-    const BandCase cases[] = {
+    const SliderBandCase cases[] = {
         { "unipolar up", 0.5f, 0.25f, false, false, false, 0.0f, 50, 75, {}, {}, 0, 0 },
         { "unipolar down", 0.5f, -0.25f, false, false, false, 0.0f, 25, 50, {}, {}, 0, 0 },
         { "bipolar", 0.5f, 0.25f, true, false, false, 0.0f, 25, 75, {}, {}, 0, 0 },
