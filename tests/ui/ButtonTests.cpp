@@ -155,7 +155,7 @@ TEST (ButtonStyles, ANewButtonHasTheFirstLookAndTheSameValueBuildsNothing)
     EXPECT_NE (dynamic_cast<ZRTBS_NeumorphicText*> (button.styleObject.get()), nullptr);
 }
 
-TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
+TEST (ButtonStyles, EveryValueBuildsALookOfItsOwnClass)
 {
     using Check = std::function<bool (ZRTButtonStyleBase*)>;
     const auto is = [] (auto* typeTag) -> Check
@@ -164,7 +164,7 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         return [] (ZRTButtonStyleBase* s) { return dynamic_cast<Style*> (s) != nullptr; };
     };
 
-    const std::map<int, Check> ownLooks {
+    const std::map<int, Check> looks {
         { 0, is ((ZRTBS_NeumorphicText*) nullptr) },        { 5, is ((ZRTBS_FlatSVG*) nullptr) },
         { 6, is ((ZRTBS_FlatSVGAlt*) nullptr) },            { 13, is ((ZRTBS_NeumorphicSVG*) nullptr) },
         { 15, is ((ZRTBS_TextOne*) nullptr) },              { 19, is ((ZRTBS_ActionableIssuePanelButton*) nullptr) },
@@ -201,21 +201,17 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         { 37, is ((ZRTBSOrvane_TagChoicePresetPopup*) nullptr) },
     };
 
+    ASSERT_EQ ((int) looks.size(), numButtonStyles);
+
     for (int value = 0; value < numButtonStyles; ++value)
     {
         ZRTButton button (nullptr);
         button.setButtonStyle (ZRTButtonStyle::FlatSVGAlt); // something to replace
         button.setButtonStyle (static_cast<ZRTButtonStyle> (value));
-        const auto style = static_cast<ZRTButtonStyle> (value);
 
         ASSERT_NE (button.styleObject, nullptr) << value;
         EXPECT_EQ (button.styleObject->owner, &button) << value;
-        EXPECT_EQ (ZRTButtonStyleFactory::hasOwnLook (style), ownLooks.count (value) == 1) << value;
-
-        if (const auto found = ownLooks.find (value); found != ownLooks.end())
-        {
-            EXPECT_TRUE (found->second (button.styleObject.get())) << value;
-        }
+        EXPECT_TRUE (looks.at (value) (button.styleObject.get())) << value;
     }
 
     // The labelled and two-line text looks are text looks: callers reach their text members.
@@ -226,7 +222,9 @@ TEST (ButtonStyles, EveryValueBuildsALookAndTheSixInUseHaveTheirOwnClasses)
         EXPECT_NE (dynamic_cast<ZRTBS_TextOne*> (button.styleObject.get()), nullptr);
     }
 
-    EXPECT_FALSE (ZRTButtonStyleFactory::hasOwnLook (static_cast<ZRTButtonStyle> (41)));
+    ZRTButton owner (nullptr);
+    EXPECT_EQ (ZRTButtonStyleFactory::create (static_cast<ZRTButtonStyle> (numButtonStyles), owner), nullptr);
+    EXPECT_EQ (ZRTButtonStyleFactory::create (static_cast<ZRTButtonStyle> (-1), owner), nullptr);
 }
 
 TEST (ButtonStyles, TheIssuePanelLookStopsClicksFromToggling)
