@@ -9,6 +9,7 @@
 #include "services/ZRTIssueDiskPermissionsFailed.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <csignal>
 #include <grp.h>
@@ -294,42 +295,18 @@ TEST (TopBarSaveButton, AFailedWriteKeepsTheOldFileAndTheNodesNameAndPostsNothin
     const juce::String oldContent ("the old file, short enough for the limit");
     ASSERT_TRUE (target.replaceWithText (oldContent));
 
-    enum ChildResult
     {
-        Failed = 0,
-        WrongResult = 10,
-        OldFileChanged,
-        NameChanged,
-        NoIssue,
-        SavedMessagePosted,
-        Counted
-    };
+        // A disk with room for a few bytes: the new file cannot be written. In this process, not a
+        // forked child: a child of a process whose other threads hold locks can hang on them.
+        ScopedFileSizeLimit fullDisk (64);
+        EXPECT_EQ (rig.button.saveToFile (target), SaveResult::WriteFailed);
+    }
 
-    const auto code = runInChild ([&]
-    {
-        // A disk with room for a few bytes: the new file cannot be written.
-        ::signal (SIGXFSZ, SIG_IGN);
-        const rlimit limit { 64, 64 };
-        ::setrlimit (RLIMIT_FSIZE, &limit);
-
-        if (rig.button.saveToFile (target) != SaveResult::WriteFailed)
-            return (int) WrongResult;
-        if (target.loadFileAsString() != oldContent)
-            return (int) OldFileChanged;
-        if (rig.nodeName() != "Old one")
-            return (int) NameChanged;
-        if (rig.issueTexts() != juce::StringArray { "Preset not saved | The preset file could not be written. | Please check the free disk space and try again." })
-            return (int) NoIssue;
-        if (! rig.bus.names.isEmpty())
-            return (int) SavedMessagePosted;
-        if (rig.counting.analytics.count (ZRTEventType::TopBarPresetSaved) != 0)
-            return (int) Counted;
-
-        return (int) Failed;
-    });
-
-    EXPECT_EQ (code, (int) Failed);
     EXPECT_EQ (target.loadFileAsString(), oldContent);
+    EXPECT_EQ (rig.nodeName(), "Old one");
+    EXPECT_EQ (rig.issueTexts(), (juce::StringArray { "Preset not saved | The preset file could not be written. | Please check the free disk space and try again." }));
+    EXPECT_TRUE (rig.bus.names.isEmpty());
+    EXPECT_EQ (rig.counting.analytics.count (ZRTEventType::TopBarPresetSaved), 0);
 }
 
 TEST (TopBarSaveButton, TheExtensionIsForcedExactly)

@@ -3,10 +3,9 @@
 #include "network/NetworkTestSupport.h"
 
 #include "services/ZRTDownloadRequest.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestSupportFolder.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -174,30 +173,6 @@ TEST (Downloads, FolderIsCreatedAndAFolderTargetIsRefused)
     EXPECT_EQ (runThroughManager (processor, recorder, refused).status, Status::FileFailure);
     EXPECT_TRUE (folderTarget.isDirectory());
 }
-
-/** Limits the size of files this process may write, for the length of a test. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &mPrevious);
-        mPreviousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        rlimit limited = mPrevious;
-        limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &mPrevious);
-        std::signal (SIGXFSZ, mPreviousHandler);
-    }
-
-private:
-    rlimit mPrevious {};
-    void (*mPreviousHandler) (int) = nullptr;
-};
 
 TEST (Downloads, AFullDiskFailsTheDownloadAndKeepsTheOldTarget)
 {
