@@ -3,15 +3,13 @@
 # - release: a Release build (GCC) of everything, with every test and each benchmark once; our
 #   sources and tests are compiled in batches (unity build), each batch parsing the framework's
 #   headers once;
-# - asan: one clang tree with AddressSanitizer+UBSan and the fuzzer's coverage: every test but
-#   the benchmarks, then a bounded libFuzzer run on the state block and the preset readers; it
-#   precompiles the framework's, the standard library's and GoogleTest's headers and compiles
-#   each source alone, so a missing include of one of our headers shows there;
-# - tsan: the thread suites ("...Threads") under ThreadSanitizer (GCC); the library and the test
-#   sources that hold those suites, each source compiled alone without precompiled headers, so
-#   that any missing include in the product's code shows.
-# The sanitizer trees build only what their tests use (with GCC a precompiled header this large
-# costs nearly as much to load as it saves).
+# - asan: every test but the benchmarks under AddressSanitizer+UBSan (GCC), one test process per
+#   suite; each source compiled alone without precompiled headers, so that a missing include
+#   shows there;
+# - tsan: the thread suites ("...Threads") under ThreadSanitizer (GCC); only the library and the
+#   test sources that hold those suites are built;
+# - fuzz: a bounded libFuzzer run (clang) on the state block and the preset readers; only the
+#   library and the fuzz targets are built, with the framework's headers precompiled.
 # Prints the time of each pass (configure and build, tests) at the end.
 # PELLIX_SKIP_SANITIZERS=1 runs the Release pass only; PELLIX_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
@@ -112,7 +110,7 @@ asan_tests() {
 # inputs it ran).
 fuzz_tests() {
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/asan --output-on-failure --verbose -L fuzz
+        ctest --test-dir build/fuzz --output-on-failure --verbose -L fuzz
 }
 
 tsan_tests() {
@@ -141,17 +139,22 @@ timed "release: configure and build" configure_and_build build/release all \
 timed "release: tests" release_tests
 
 if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
-    timed "asan+fuzz: configure and build" configure_and_build build/asan pellix_tests \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_CLANG_FLAGS" \
-        -DPELLIX_ASAN=ON -DPELLIX_FUZZ=ON -DPELLIX_PCH=ON -DPELLIX_TEST_PER_SUITE=ON -DPELLIX_BUILD_BENCH=OFF \
-        -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}"
+    timed "asan: configure and build" configure_and_build build/asan pellix_tests \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_GCC_FLAGS" \
+        -DPELLIX_ASAN=ON -DPELLIX_TEST_PER_SUITE=ON -DPELLIX_BUILD_BENCH=OFF
     timed "asan: tests" asan_tests
-    timed "fuzz: replay tests and fuzzer" fuzz_tests
     timed "tsan: configure and build" configure_and_build build/tsan pellix_tests \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_GCC_FLAGS" \
         -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
     timed "tsan: thread tests" tsan_tests
+    # Only what the fuzzer needs: the library with clang's instrumentation, the fuzz executable
+    # and the replay tests of its inputs.
+    timed "fuzz: configure and build (clang)" configure_and_build build/fuzz "pellix_fuzz pellix_tests_fuzz" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_CLANG_FLAGS" \
+        -DPELLIX_FUZZ=ON -DPELLIX_PCH=ON -DPELLIX_BUILD_BENCH=OFF \
+        -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}"
+    timed "fuzz: replay tests and fuzzer" fuzz_tests
 fi
 total=$(( SECONDS - start ))
 TIMINGS+=("$(printf '%-34s %5d s wall (%3d min %02d s)' "all passes" "$total" $((total / 60)) $((total % 60)))")
