@@ -2,8 +2,8 @@
 # source of ours parses the framework's large module headers; with them precompiled once per
 # target a clang tree builds in far less time (GCC's precompiled header of this size costs about
 # as much to load as it saves, or more). A precompiled header is included into every
-# source, so it would hide a missing include: the Release tree of the test command is built
-# without it and keeps every source honest.
+# source, so it would hide a missing include: the AddressSanitizer tree of the test command is
+# built without it (and without batches) and keeps every source honest.
 
 set(PELLIX_PCH_COMMON_HEADERS
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <limits> <map>
