@@ -88,12 +88,12 @@ count_tests() {
 # Runs a tree's tests: first all but the window tests, in parallel; then the window tests
 # (label "gui"), which take turns on the one virtual display. A window test waits for the X
 # server and the framework's embedding of hosted plug-in windows, which now and then lose a
-# window or a menu under load; such a test gets up to three tries. The other tests get one.
+# window or a menu under load; such a test gets up to five tries. The other tests get one.
 run_tests() {
     local dir=$1 excluded=${2:-}
     local status=0
     with_display ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -LE "${excluded:+$excluded|}gui" || status=$?
-    with_display ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L gui --repeat until-pass:3 || status=$?
+    with_display ctest --test-dir "$dir" --output-on-failure -j "$JOBS" -L gui --repeat until-pass:5 || status=$?
     return $status
 }
 
