@@ -2,8 +2,8 @@
 # source of ours parses the framework's large module headers; with them precompiled once per
 # target a clang tree builds in far less time (GCC's precompiled header of this size costs about
 # as much to load as it saves, or more). A precompiled header is included into every
-# source, so it would hide a missing include: the AddressSanitizer tree of the test command is
-# built without it (and without batches) and keeps every source honest.
+# source, so it would hide a missing include: the ThreadSanitizer tree of the test command is
+# built without it (and without batches) and keeps every source of the library honest.
 
 set(PELLIX_PCH_COMMON_HEADERS
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <limits> <map>
@@ -13,7 +13,10 @@ set(PELLIX_PCH_COMMON_HEADERS
     <juce_data_structures/juce_data_structures.h>
     <juce_audio_basics/juce_audio_basics.h>
     <juce_audio_formats/juce_audio_formats.h>
-    <juce_audio_processors/juce_audio_processors.h>)
+    <juce_audio_processors/juce_audio_processors.h>
+    <juce_graphics/juce_graphics.h>
+    <juce_gui_basics/juce_gui_basics.h>
+    <juce_gui_extra/juce_gui_extra.h>)
 
 # The library: our own sources only. The framework's module sources set their own macros before
 # they include the module headers, so they are compiled as they come.

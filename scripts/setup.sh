@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # clang builds the AddressSanitizer+fuzz tree; llvm brings llvm-symbolizer, which names the
-# source lines in its reports.
+# source lines in its reports; lld links the sanitizer trees.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   juce-modules-source juce-tools
@@ -14,7 +14,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.0-dev
   libsamplerate0-dev nlohmann-json3-dev libcpp-httplib-dev libxsimd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
   fonts-inter fonts-dejavu-core python3-fonttools
   xvfb xauth util-linux imagemagick librsvg2-bin
 )

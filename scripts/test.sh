@@ -3,13 +3,13 @@
 # - release: a Release build (GCC) of everything, with every test and each benchmark once; our
 #   sources and tests are compiled in batches (unity build), each batch parsing the framework's
 #   headers once;
-# - asan: every test but the benchmarks under AddressSanitizer+UBSan (GCC), one test process per
-#   suite; each source compiled alone without precompiled headers, so that a missing include
-#   shows there;
+# - asan: every test but the benchmarks under AddressSanitizer+UBSan (clang), one test process per
+#   suite, then a bounded libFuzzer run from the same objects (the library carries the fuzzer's
+#   coverage too) on the state block and the preset readers; compiled in batches over
+#   precompiled framework headers, the tests' own code unoptimised;
 # - tsan: the thread suites ("...Threads") under ThreadSanitizer (GCC); only the library and the
-#   test sources that hold those suites are built;
-# - fuzz: a bounded libFuzzer run (clang) on the state block and the preset readers; only the
-#   library and the fuzz targets are built, with the framework's headers precompiled.
+#   test sources that hold those suites are built, each source compiled alone without
+#   precompiled headers, so that a missing include shows there.
 # Prints the time of each pass (configure and build, tests) at the end.
 # PELLIX_SKIP_SANITIZERS=1 runs the Release pass only; PELLIX_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
@@ -110,7 +110,7 @@ asan_tests() {
 # inputs it ran).
 fuzz_tests() {
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/fuzz --output-on-failure --verbose -L fuzz
+        ctest --test-dir build/asan --output-on-failure --verbose -L fuzz
 }
 
 tsan_tests() {
@@ -130,8 +130,12 @@ tsan_tests() {
 
 # The sanitizer trees carry line tables only: their reports name file, line and function (also
 # of inlined frames) as with full debug information, which costs far more to compile and link.
+# ThreadSanitizer is as exact at -O1, which GCC compiles faster. LLVM's linker links the large
+# instrumented executables in a fraction of the time.
 SANITIZER_CLANG_FLAGS="-O2 -gline-tables-only -DNDEBUG"
-SANITIZER_GCC_FLAGS="-O2 -g1 -DNDEBUG"
+SANITIZER_GCC_FLAGS="-O1 -g1 -DNDEBUG"
+FAST_LINKER=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+             -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
 
 start=$SECONDS
 timed "release: configure and build" configure_and_build build/release all \
@@ -139,22 +143,20 @@ timed "release: configure and build" configure_and_build build/release all \
 timed "release: tests" release_tests
 
 if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then
-    timed "asan: configure and build" configure_and_build build/asan pellix_tests \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_GCC_FLAGS" \
-        -DPELLIX_ASAN=ON -DPELLIX_TEST_PER_SUITE=ON -DPELLIX_BUILD_BENCH=OFF
+    # One clang tree for AddressSanitizer+UBSan and the fuzzer: the tests and the fuzz
+    # executable (a dependency of pellix_tests here) share the library's objects.
+    timed "asan+fuzz: configure and build (clang)" configure_and_build build/asan pellix_tests \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_CLANG_FLAGS" "${FAST_LINKER[@]}" \
+        -DPELLIX_ASAN=ON -DPELLIX_FUZZ=ON -DPELLIX_UNITY=ON -DPELLIX_PCH=ON \
+        -DPELLIX_TEST_PER_SUITE=ON -DPELLIX_UNOPTIMISED_TESTS=ON -DPELLIX_BUILD_BENCH=OFF \
+        -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}"
     timed "asan: tests" asan_tests
+    timed "fuzz: replay tests and fuzzer" fuzz_tests
     timed "tsan: configure and build" configure_and_build build/tsan pellix_tests \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_GCC_FLAGS" \
-        -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
+        "${FAST_LINKER[@]}" -DPELLIX_TSAN=ON -DPELLIX_BUILD_BENCH=OFF
     timed "tsan: thread tests" tsan_tests
-    # Only what the fuzzer needs: the library with clang's instrumentation, the fuzz executable
-    # and the replay tests of its inputs.
-    timed "fuzz: configure and build (clang)" configure_and_build build/fuzz "pellix_fuzz pellix_tests_fuzz" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$SANITIZER_CLANG_FLAGS" \
-        -DPELLIX_FUZZ=ON -DPELLIX_PCH=ON -DPELLIX_BUILD_BENCH=OFF \
-        -DPELLIX_FUZZ_SECONDS="${PELLIX_FUZZ_SECONDS:-60}"
-    timed "fuzz: replay tests and fuzzer" fuzz_tests
 fi
 total=$(( SECONDS - start ))
 TIMINGS+=("$(printf '%-34s %5d s wall (%3d min %02d s)' "all passes" "$total" $((total / 60)) $((total % 60)))")
