@@ -1,5 +1,7 @@
 #include "host/DisplayCapture.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -183,6 +185,61 @@ void runMessageLoopFor (int milliseconds)
             juce::Thread::sleep (2);
 }
 
+int fitLv2EmbeddingsToTheirPluginWindows()
+{
+    // The framework's LV2 hosting (7.0.5) gives the plug-in, as its parent, the host window of an
+    // XEmbedComponent of its own that sits on the desktop. That window starts at 1 x 1 and is
+    // sized only when the component hears a ConfigureNotify of the plug-in's window; it asks for
+    // those events only once it has read the CreateNotify of that window
+    // (XEmbedComponent::Pimpl::setClient, which, unlike a client-started embedding, does not read
+    // the window's size there). The plug-in's side of the framework creates, sizes and maps its
+    // window while the host makes the editor, and configures it again only on its first paint,
+    // run from the host's idle calls. When the X server's CreateNotify reaches the host after that
+    // paint (a loaded machine, where the server, the host and its audio thread share two busy
+    // cores), no ConfigureNotify ever comes: the parent stays 1 x 1, clips the plug-in's window,
+    // and the editor shows black however long one waits, each time the race goes that way. The
+    // embedding is given here the size of the window it holds, as the framework does itself when
+    // it hears of it.
+    auto& desktop = juce::Desktop::getInstance();
+    std::vector<juce::XEmbedComponent*> embeddings;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (desktop.getComponent (i)))
+            embeddings.push_back (embedding);
+
+    if (embeddings.empty())
+        return 0;
+
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return 0;
+
+    int resized = 0;
+    for (auto* embedding : embeddings)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XWindowAttributes plugin {};
+        const auto found = XQueryTree (display, (Window) embedding->getHostWindowID(), &root, &parent, &children, &count) != 0
+                           && count > 0 && XGetWindowAttributes (display, children[count - 1], &plugin) != 0;
+        if (children != nullptr)
+            XFree (children);
+        if (! found || plugin.width <= 1 || plugin.height <= 1)
+            continue;
+
+        const auto scale = embedding->getPeer() != nullptr ? embedding->getPeer()->getPlatformScaleFactor() : 1.0;
+        const auto width = juce::roundToInt (plugin.width / scale), height = juce::roundToInt (plugin.height / scale);
+        if (embedding->getWidth() != width || embedding->getHeight() != height)
+        {
+            embedding->setSize (width, height);
+            ++resized;
+        }
+    }
+
+    XCloseDisplay (display);
+    return resized;
+}
+
 EditorWindow::EditorWindow()
 {
     setOpaque (true);
@@ -191,6 +248,11 @@ EditorWindow::EditorWindow()
 EditorWindow::~EditorWindow()
 {
     closeEditor();
+}
+
+void EditorWindow::timerCallback()
+{
+    fitLv2EmbeddingsToTheirPluginWindows();
 }
 
 void EditorWindow::setEditor (std::unique_ptr<juce::AudioProcessorEditor> editor)
@@ -211,10 +273,12 @@ void EditorWindow::setEditor (std::unique_ptr<juce::AudioProcessorEditor> editor
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         setVisible (true);
     }
+    startTimer (50);
 }
 
 void EditorWindow::closeEditor()
 {
+    stopTimer();
     if (mEditor == nullptr)
         return;
 

@@ -51,9 +51,11 @@ juce::Image showAndCapture (juce::Component& content, int timeoutMs = 10000,
                             const std::function<bool (const juce::Image&)>& isReady = {});
 
 /** A host's plug-in window: it owns the editor, appears on the desktop at the editor's size and
-    follows the editor's later size changes. Message thread. */
+    follows the editor's later size changes. The window of an LV2 plug-in embedded in it is kept
+    at the size that window has (see fitLv2EmbeddingsToTheirPluginWindows()). Message thread. */
 class EditorWindow : public juce::Component,
-                     private juce::ComponentListener
+                     private juce::ComponentListener,
+                     private juce::Timer
 {
 public:
     EditorWindow();
@@ -67,9 +69,16 @@ public:
 
 private:
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
+    void timerCallback() override;
 
     std::unique_ptr<juce::AudioProcessorEditor> mEditor;
 };
+
+/** Gives each of the framework's LV2 embeddings on the desktop the size of the plug-in window it
+    holds, where the embedding missed that size: the plug-in's window is otherwise clipped by a
+    1 x 1 parent and the editor shows black. Returns the number of embeddings resized. Message
+    thread. */
+int fitLv2EmbeddingsToTheirPluginWindows();
 
 /** Runs the message loop until no message and no window event is pending. Message thread. */
 void dispatchPendingMessages();

@@ -280,8 +280,8 @@ int saveEditorScreenshot (juce::AudioPluginInstance& instance, const juce::File&
     juce::Image image;
     juce::Rectangle<int> size;
 
-    // The framework's LV2 embedding on X11 now and then leaves the plug-in's window unmapped:
-    // then the editor is closed and opened again.
+    // Should the window still show nothing (a plug-in's window lost on the display), the editor
+    // is closed and opened again.
     for (int attempt = 0; attempt < 5 && (! image.isValid() || looksUnpainted (image)); ++attempt)
     {
         EditorWindow window;

@@ -33,8 +33,8 @@ const auto kBackground = ZRTInterfaceDefines::Colors::MONO_900;
     run beside each other on two cores) may take seconds. A window that paints is seen at once. */
 constexpr int kPaintPatienceMs = 30000;
 
-/** The framework's LV2 embedding on X11 now and then leaves the plug-in's window unmapped (an
-    empty black frame; the generic editor fares the same), and such a window never paints:
+/** The framework's LV2 embedding on X11 could leave the plug-in's window clipped by a 1 x 1
+    parent (an empty black frame; host::EditorWindow fits it), and such a window never shows:
     waiting the full patience for it would only slow the test, so it is given less. */
 constexpr int kLv2PaintPatienceMs = 5000;
 

@@ -83,8 +83,7 @@ TEST_P (ProductViewInHostedPlugin, ShowsLiveTapsKnobFacesAndMetersWhileAudioRuns
         if (GetParam() == BundleFormat::lv2)
             host::dispatchPendingMessages();
         window.closeEditor();
-        // The framework's LV2 embedding now and then leaves the window unmapped or half mapped:
-        // open it again.
+        // A window that did not show in time is opened again.
         if (shown)
             break;
     }
