@@ -11,9 +11,7 @@
 #include "support/MessagePump.h"
 #include "support/ScopedFileSizeLimit.h"
 
-#include <csignal>
 #include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -6,7 +6,6 @@
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestSupportFolder.h"
 
-
 namespace
 {
 using namespace pellix::test;
