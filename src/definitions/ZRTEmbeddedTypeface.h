@@ -4,6 +4,10 @@
 
 /** Makes typefaces from font data compiled into the program.
 
+    On Linux the data is read with FreeType directly rather than through the framework, whose
+    typeface for in-memory data first scans every installed font of the system; so making and
+    drawing an embedded face never starts that scan (only the fallback below does).
+
     When the platform refuses the data, the default sans-serif face is used instead and the
     failure is logged, so text written in the typeface never silently draws nothing. */
 class ZRTEmbeddedTypeface

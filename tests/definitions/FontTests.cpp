@@ -242,6 +242,47 @@ TEST (Fonts, EmbeddedFacesDrawTheirGlyphs)
         EXPECT_GT (countInk (render (c.font, c.text)), 10) << c.name << " drew nothing";
 }
 
+TEST (Fonts, EmbeddedFacesDrawExactlyAsTheFrameworksOwnFreeTypeFaces)
+{
+    // The embedded faces are read without the framework's typeface (which scans the system's
+    // fonts first); every text must still come out pixel for pixel as the framework draws it.
+    struct Case { const char* name; const void* data; int size; juce::String text; };
+    const std::vector<Case> cases {
+        { "interface", BinaryData::InterSemiBold_otf, BinaryData::InterSemiBold_otfSize,
+          juce::String ("AVATAR Tv 24 Hz, Wave: fixed") + juce::String::charToString (0xE131) + juce::String::charToString (0x221E) },
+        { "note", BinaryData::DejaVuSans_ttf, BinaryData::DejaVuSans_ttfSize,
+          juce::String ("C") + juce::String::charToString (0x266F) + " D" + juce::String::charToString (0x266D) + " AV To" },
+        { "mono", BinaryData::DejaVuSansMono_ttf, BinaryData::DejaVuSansMono_ttfSize, "0123 Wide {x}" },
+    };
+
+    struct Size { float pointHeight; float kerning; };
+    const std::vector<Size> sizes { { 8.0f, 0.025f }, { 10.0f, 0.02f }, { 12.0f, 0.0167f }, { 40.0f, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto ours = ZRTEmbeddedTypeface::create (c.data, (size_t) c.size, c.name);
+        const auto framework = juce::Typeface::createSystemTypefaceFor (c.data, (size_t) c.size);
+        ASSERT_TRUE (ZRTEmbeddedTypeface::isUsable (ours));
+        ASSERT_TRUE (ZRTEmbeddedTypeface::isUsable (framework));
+        EXPECT_EQ (ours->getName(), framework->getName());
+        EXPECT_EQ (ours->getStyle(), framework->getStyle());
+        EXPECT_FLOAT_EQ (ours->getAscent(), framework->getAscent());
+
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE (size.pointHeight);
+            const juce::Font ourFont (juce::FontOptions (ours).withPointHeight (size.pointHeight).withKerningFactor (size.kerning));
+            const juce::Font frameworkFont (juce::FontOptions (framework).withPointHeight (size.pointHeight).withKerningFactor (size.kerning));
+
+            EXPECT_FLOAT_EQ (ourFont.getStringWidthFloat (c.text), frameworkFont.getStringWidthFloat (c.text));
+            const auto ourText = render (ourFont, c.text, 700, 90);
+            EXPECT_GT (countInk (ourText), 10);
+            EXPECT_TRUE (samePixels (ourText, render (frameworkFont, c.text, 700, 90)));
+        }
+    }
+}
+
 TEST (Fonts, WarningIconDrawsAsTheWarningSign)
 {
     const juce::Font inter (juce::FontOptions (Fonts::INTER_SEMIBOLD.get()).withHeight (48.0f));
