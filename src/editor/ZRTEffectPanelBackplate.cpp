@@ -12,6 +12,11 @@ ZRTEffectPanelBackplate::ZRTEffectPanelBackplate (ZRTProcessorInterface* process
     mImage.scale = 1.0f;
 }
 
+void ZRTEffectPanelBackplate::preloadArtwork()
+{
+    ZRTScaledImage::preloadDecodedImage (BinaryData::Pellix_Backplate_png, BinaryData::Pellix_Backplate_pngSize);
+}
+
 void ZRTEffectPanelBackplate::resized()
 {
     const auto area = getLocalBounds().toFloat();

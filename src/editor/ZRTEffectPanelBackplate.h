@@ -13,6 +13,11 @@ public:
 
     const ZRTScaledImage& getScaledImage() const noexcept { return mImage; }
 
+    /** Starts decoding the artwork in the background, for the first panel of the process to
+        find it ready. A processor calls it when it is made, long before the user opens the
+        editor. Returns at once; message thread. */
+    static void preloadArtwork();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

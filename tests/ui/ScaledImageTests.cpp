@@ -101,6 +101,57 @@ TEST (ScaledImage, DecodesOnceThroughTheImageCache)
     EXPECT_NE (scaled.image.getPixelData(), cached.getPixelData());
 }
 
+TEST (ScaledImage, DecodedImageOutlivesTheImageCacheTimeout)
+{
+    auto first = makeScaledImage ({ 0, 0, 20, 10 }, 1.0f);
+    first._updateImage();
+    const auto key = (juce::int64) (juce::pointer_sized_int) twoTonePng().getData();
+    const auto* decoded = juce::ImageCache::getFromHashCode (key).getPixelData();
+    ASSERT_NE (decoded, nullptr);
+    first = {};
+
+    // What the cache's timer does once the timeout has passed: only images nobody else holds go.
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_EQ (juce::ImageCache::getFromHashCode (key).getPixelData(), decoded);
+
+    // A scaled image made afterwards (the next editor) rescales that same decoded image.
+    auto next = makeScaledImage ({ 0, 0, 40, 20 }, 2.0f);
+    next._updateImage();
+    EXPECT_EQ (juce::ImageCache::getFromHashCode (key).getPixelData(), decoded);
+    EXPECT_TRUE (pixelNear (next.image, 2, 20, juce::Colours::red, 4));
+}
+
+TEST (ScaledImage, ScaledImagesOfTheSameBytesAndPixelSizeShareOneRescaledImage)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<float> bounds;
+        float scale;
+        bool shared;
+    };
+
+    const Case cases[] {
+        { "same size and scale", { 0, 0, 30, 15 }, 1.0f, true },
+        { "other place, same size", { 7, 3, 30, 15 }, 1.0f, true },
+        { "half the size at twice the scale", { 0, 0, 15, 7.5f }, 2.0f, true },
+        { "other scale", { 0, 0, 30, 15 }, 2.0f, false },
+        { "other size", { 0, 0, 31, 15 }, 1.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto open = makeScaledImage ({ 0, 0, 30, 15 }, 1.0f);
+        open._updateImage();
+        auto next = makeScaledImage (c.bounds, c.scale);
+        next._updateImage();
+        ASSERT_TRUE (next.image.isValid());
+        EXPECT_EQ (next.image.getPixelData() == open.image.getPixelData(), c.shared);
+        EXPECT_TRUE (pixelNear (next.image, next.image.getWidth() - 2, next.image.getHeight() / 2, juce::Colours::blue, 4));
+    }
+}
+
 TEST (ScaledImage, ASizeWithoutPixelsOrUnreadableDataLeavesNoImage)
 {
     auto scaled = makeScaledImage ({ 0, 0, 20, 10 }, 1.0f);
