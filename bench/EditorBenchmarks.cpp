@@ -9,7 +9,10 @@
 // display they report an error and measure nothing).
 // - EditorFirstOpenInFreshProcess: the first open of a process, which pays for everything made
 //   once per process (typefaces, decoded images, and whatever the framework builds on first
-//   use). Each measurement runs in a fresh child process of this program.
+//   use). Each measurement runs in a fresh child process of this program. The argument is how
+//   long the processor has been loaded before the user opens the
+//   editor, in milliseconds: 0 opens it at once, the worst case; in a host the user opens it
+//   at least a second after loading the plug-in.
 // - EditorReopen/0: closing and opening again at once; /1: opening again after the image
 //   cache's timeout has let go of every image nobody else holds.
 // - FontFolderScanInFreshProcess: the framework's scan of the system's font folders alone,
@@ -149,6 +152,13 @@ void FreshProcessChild (benchmark::State& state)
         else if (hasDisplay())
         {
             PellixAudioProcessor processor;
+            const auto loadedFor = mode.fromFirstOccurrenceOf (":", false, false).getIntValue();
+
+            // Only the time matters here: what the processor prepares for the editor runs on
+            // threads of its own.
+            if (loadedFor > 0)
+                juce::Thread::sleep (loadedFor);
+
             std::unique_ptr<juce::AudioProcessorEditor> editor;
             const auto times = openInWindow (processor, editor);
             writeChildResult ({ juce::String (times.create, 6), juce::String (times.firstPaint, 6) });
@@ -202,7 +212,7 @@ void EditorFirstOpenInFreshProcess (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto figures = runChild ("first-open");
+        const auto figures = runChild ("first-open:" + juce::String (state.range (0)));
 
         if (figures.size() != 2)
         {
@@ -219,7 +229,7 @@ void EditorFirstOpenInFreshProcess (benchmark::State& state)
     state.counters["create_ms"] = benchmark::Counter (create * 1000.0 / (double) state.iterations());
     state.counters["first_paint_ms"] = benchmark::Counter (firstPaint * 1000.0 / (double) state.iterations());
 }
-BENCHMARK (EditorFirstOpenInFreshProcess)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
+BENCHMARK (EditorFirstOpenInFreshProcess)->Arg (0)->Arg (1000)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
 
 void FontFolderScanInFreshProcess (benchmark::State& state)
 {
