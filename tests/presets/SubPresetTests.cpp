@@ -81,6 +81,7 @@ TEST_F (SubPresetListing, LinksBetweenFoldersListEveryFileOnceUnderItsOwnFolder)
     writeText ("Factory/Deep/Abyss.xml", "<x/>");
     writeText ("User/Mine.xml", "<x/>");
     const auto elsewhere = supportFolder.getRoot().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
     ASSERT_TRUE (elsewhere.getChildFile ("Lent.xml").replaceWithText ("<x/>"));
 
     const auto link = [this] (const juce::String& relativePath, const juce::String& target)
