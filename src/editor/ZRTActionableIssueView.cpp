@@ -1,14 +1,11 @@
 #include "editor/ZRTActionableIssueView.h"
 
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorInterface.h"
-#include "core/ZRTThreadPoolManagerInterface.h"
 #include "core/ZRTVersion.h"
 #include "definitions/ZRTInterfaceDefines.h"
-#include "services/ZRTActionableIssueManager.h"
-#include "services/ZRTInstallerDownloadJob.h"
-#include "services/ZRTIssueDownloadNewVersion.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTIssueIcons.h"
-#include "services/ZRTIssueInstallNewVersion.h"
 #include "services/ZRTUpdateOffers.h"
 #include "ui/foundation/ZRTGraphicHelpers.h"
 #include "ui/foundation/styles/ZRTBS_ActionableIssuePanelButton.h"
@@ -42,21 +39,6 @@ void setUpActionButton (ZRTButton& button, const juce::String& text)
     button.setClickingTogglesState (false);
     button.setButtonStyle (ZRTButtonStyle::ActionableIssuePanelButton);
     button.setButtonText (text);
-}
-
-/** The version whose notes an issue shows: only the download and install offers carry them. */
-std::optional<juce::String> changelogVersionOf (ZRTIssues::IssueBase& issue)
-{
-    if (! issue.hasChangelog())
-        return std::nullopt;
-
-    if (const auto* download = dynamic_cast<const ZRTIssues::DownloadNewVersion*> (&issue))
-        return download->mVersion;
-
-    if (const auto* install = dynamic_cast<const ZRTIssues::InstallNewVersion*> (&issue))
-        return install->mVersion;
-
-    return std::nullopt;
 }
 
 /** Draws the icon at its own size, centred on (x, y). */
@@ -154,7 +136,7 @@ ZRTActionableIssueView::Panel::Panel (ZRTProcessorInterface* processorInterface,
         return;
     }
 
-    if (const auto version = changelogVersionOf (*mIssue))
+    if (const auto version = ZRTUpdateOffers::changelogVersionOf (mIssue.get()))
     {
         mChangelog = std::make_unique<ZRTChangelogViewport> (processorInterface, *version);
         addAndMakeVisible (*mChangelog);
@@ -212,8 +194,7 @@ juce::String ZRTActionableIssueView::Panel::getDefaultTitle() const
 
 juce::String ZRTActionableIssueView::Panel::getDefaultStatus() const
 {
-    auto* pools = mProcessorInterface != nullptr ? mProcessorInterface->getThreadPoolManagerInterface() : nullptr;
-    const auto downloading = pools != nullptr && pools->anyActiveJobsMatchingType<ZRTDownloadUpdateJob>();
+    const auto downloading = ZRTUpdateOffers::isInstallerDownloadRunning (mProcessorInterface);
     return downloading ? "Downloading update..." : "You're up to date!";
 }
 
@@ -358,9 +339,9 @@ ZRTActionableIssueView::ZRTActionableIssueView (ZRTProcessorInterface* processor
         if (issues->shouldShowOnEditorConstruction())
             setVisible (true);
 
-    listenToMessage (ZRTActionableIssueManager::QUEUE_CHANGED_MESSAGE);
-    listenToMessage (ZRTActionableIssueManager::SHOW_POPUP_MESSAGE);
-    listenToMessage (ZRTUpdateOffers::HIDE_POPUP_MESSAGE);
+    listenToMessage (ZRTMessageNames::ActionableIssueQueueChanged);
+    listenToMessage (ZRTMessageNames::ShowActionableIssuePopup);
+    listenToMessage (ZRTMessageNames::HideActionableIssuePopup);
 }
 
 ZRTActionableIssueView::~ZRTActionableIssueView()
@@ -493,15 +474,15 @@ void ZRTActionableIssueView::messageReceived (const ZRTMessage* message)
     if (name == HIDE_ALL_FLOATING_PANELS)
         setVisible (false);
 
-    if (name == ZRTActionableIssueManager::SHOW_POPUP_MESSAGE)
+    if (name == ZRTMessageNames::ShowActionableIssuePopup)
     {
         update();
         setVisible (true);
     }
 
-    if (name == ZRTUpdateOffers::HIDE_POPUP_MESSAGE)
+    if (name == ZRTMessageNames::HideActionableIssuePopup)
         setVisible (false);
 
-    if (name == ZRTActionableIssueManager::QUEUE_CHANGED_MESSAGE)
+    if (name == ZRTMessageNames::ActionableIssueQueueChanged)
         update();
 }

@@ -5,6 +5,7 @@
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "core/ZRTMessage.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorInterface.h"
 #include "definitions/ZRTInterfaceColors.h"
 #include "definitions/ZRTInterfaceFonts.h"
@@ -23,8 +24,6 @@ namespace Colors = ZRTInterfaceDefines::Colors;
 namespace Ids = ZRTPellixNodeInfo;
 
 constexpr ZRTNewShadowsMode syncButtonShadowMode = 19;
-const juce::String presetLoadFinished { "PRESET_LOAD_FINISHED" };
-const juce::String subPresetLoadFinished { "SUB_PRESET_LOAD_FINISHED" };
 
 void fillShade (juce::Graphics& g, juce::Rectangle<int> area)
 {
@@ -55,8 +54,8 @@ ZRTPellixView::ZRTPellixView (ZRTProcessorInterface* processorInterface, ZRTEffe
 {
     _configureControls();
 
-    listenToMessage (presetLoadFinished);
-    listenToMessage (subPresetLoadFinished);
+    listenToMessage (ZRTMessageNames::PresetLoadFinished);
+    listenToMessage (ZRTMessageNames::SubPresetLoadFinished);
 }
 
 ZRTPellixView::~ZRTPellixView()
@@ -304,7 +303,7 @@ void ZRTPellixView::messageReceived (const ZRTMessage* message)
     if (message == nullptr)
         return;
 
-    if (message->name == presetLoadFinished || message->name == subPresetLoadFinished)
+    if (message->name == ZRTMessageNames::PresetLoadFinished || message->name == ZRTMessageNames::SubPresetLoadFinished)
         verifyEnablementStates();
 }
 
