@@ -8,6 +8,7 @@
 #include "definitions/ZRTInterfaceDefines.h"
 #include "definitions/ZRTSharedTooltips.h"
 #include "editor/ZRTEditorBase.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTUpdateOffers.h"
 
 #include <BinaryData.h>
