@@ -80,23 +80,27 @@ std::vector<ZRTPellixView::ControlRow> ZRTPellixView::_makeControlRows()
     using Node = ZRTPellixNode;
     using P = juce::Point<int>;
     using R = juce::Rectangle<int>;
+    namespace Lfo = ZRTMorphingLFOTooltips;
+    namespace Tip = ZRTPellixTooltips;
 
+    // In the order the controls are added, bottom first: the time knob's area overlaps the width
+    // and feedback knobs', and the later one takes the mouse where they do.
     return {
-        { mSyncButton, ButtonLook::Sync, ZRTMorphingLFOTooltips::RateSync, Ids::ModRateCurrentMappingPropertyIdentifier, R (61, 278, 74, 17), Section::Modulation },
-        { mRateKnob, Style::RotaryDarkSteelMini, ZRTMorphingLFOTooltips::Rate, Node::ModRate, P (13, 314), Section::Modulation },
+        { mSyncButton, ButtonLook::Sync, Lfo::RateSync, Ids::ModRateCurrentMappingPropertyIdentifier, R (61, 278, 74, 17), Section::Modulation },
+        { mRateKnob, Style::RotaryDarkSteelMini, Lfo::Rate, Node::ModRate, P (13, 314), Section::Modulation },
         { mDepthKnob, Style::RotaryMacroSmall, makeDepthTooltip(), Node::ModDepth, P (27, 152), Section::Modulation },
-        { mTimeKnob, Style::RotaryMacroSmall, ZRTPellixTooltips::Time, Node::TimeNorm, P (300, 239), Section::AlwaysOn },
-        { mWidthKnob, Style::RotaryGear, ZRTPellixTooltips::Width, Node::Width, P (211, 258), Section::AlwaysOn },
-        { mVoiceCountDropdown, DropdownLook::VoiceCount, ZRTPellixTooltips::VoiceCount, Ids::VoiceCountOptionPropertyIdentifier, R (654, 48, 81, 42), Section::AlwaysOn },
-        { mFeedbackKnob, Style::RotaryGear, ZRTPellixTooltips::Feedback, Node::Feedback, P (423, 258), Section::AlwaysOn },
-        { mChorusModeButton, ButtonLook::ChorusMode, ZRTPellixTooltips::ChorusMode, Ids::SmoothModeActivePropertyIdentifier, R (654, 153, 81, 23), Section::AlwaysOn },
+        { mTimeKnob, Style::RotaryMacroSmall, Tip::Time, Node::TimeNorm, P (300, 239), Section::AlwaysOn },
+        { mWidthKnob, Style::RotaryGear, Tip::Width, Node::Width, P (211, 258), Section::AlwaysOn },
+        { mVoiceCountDropdown, DropdownLook::VoiceCount, Tip::VoiceCount, Ids::VoiceCountOptionPropertyIdentifier, R (654, 48, 81, 42), Section::AlwaysOn },
+        { mFeedbackKnob, Style::RotaryGear, Tip::Feedback, Node::Feedback, P (423, 258), Section::AlwaysOn },
+        { mChorusModeButton, ButtonLook::ChorusMode, Tip::ChorusMode, Ids::SmoothModeActivePropertyIdentifier, R (654, 153, 81, 23), Section::AlwaysOn },
         // Item index 0 "Filter" is false, 1 "Multi-Band" true.
-        { mFilterModeDropdown, DropdownLook::FilterMode, ZRTPellixTooltips::FilterMode, Ids::CrossoverModeActivePropertyIdentifier, R (589, 204, 114, 22), Section::Filter },
-        { mHighPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::HPFreq, Node::HPFreq, P (556, 314), Section::Filter },
-        { mLowPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::LPFreq, Node::LPFreq, P (643, 314), Section::Filter },
+        { mFilterModeDropdown, DropdownLook::FilterMode, Tip::FilterMode, Ids::CrossoverModeActivePropertyIdentifier, R (589, 204, 114, 22), Section::Filter },
+        { mHighPassKnob, Style::RotaryLightSteelMini, Tip::HPFreq, Node::HPFreq, P (556, 314), Section::Filter },
+        { mLowPassKnob, Style::RotaryLightSteelMini, Tip::LPFreq, Node::LPFreq, P (643, 314), Section::Filter },
         { mModBypassButton, ButtonLook::Bypass, ZRTSharedEffectTooltips::ModBypass, Ids::ModBypassPropertyIdentifier, R (6, 30, 34, 34), Section::AlwaysOn },
-        { mRandomizeKnob, Style::RotaryDarkSteelMini, ZRTMorphingLFOTooltips::Randomize, Node::ModRandomize, P (96, 314), Section::Modulation },
-        { mFilterBypassButton, ButtonLook::Bypass, ZRTPellixTooltips::FilterBypass, Ids::FilterBypassPropertyIdentifier, R (546, 198, 34, 34), Section::AlwaysOn },
+        { mRandomizeKnob, Style::RotaryDarkSteelMini, Lfo::Randomize, Node::ModRandomize, P (96, 314), Section::Modulation },
+        { mFilterBypassButton, ButtonLook::Bypass, Tip::FilterBypass, Ids::FilterBypassPropertyIdentifier, R (546, 198, 34, 34), Section::AlwaysOn },
     };
 }
 
