@@ -120,6 +120,29 @@ public:
         below the group folder), prompt. */
     static juce::StringArray getUnreadableSubPresetTexts (const juce::File& file, const juce::String& groupName);
 
+    //==============================================================================
+    // Whole-group work of the settings menu ("Initialize preset" and the developer resave).
+    // Kept beside the stepping and loading above because it is made of the same reads, writes
+    // and node applications; the menu only asks and reports.
+
+    /** The User folder's default sub-preset: "DEFAULT.xml", or else a file named so in other case
+        (the first in listing order); a default `juce::File` when there is none. Reads the disk. */
+    static juce::File findDefaultSubPreset (const juce::String& groupName);
+
+    /** Loads the group's default sub-preset (`findDefaultSubPreset`) into node `nodeID` between a
+        fade-out and a fade-in, then posts "SUB_PRESET_LOAD_FINISHED" (`groupName`). The file is
+        read before the fade: a missing or unusable one (logged when it exists) is neither faded
+        nor applied nor posted, and false comes back. Message thread. */
+    bool loadDefaultSubPreset (int nodeID, const juce::String& groupName);
+
+    /** Loads every sub-preset of the group's folders except "User" (any case) into node `nodeID`
+        without fading and writes it again, with this version's meta data, to the same relative
+        place below `outputFolder` (created). Files that are not sub-presets are skipped (logged);
+        so are files that cannot be written. Afterwards the node gets back the state and name it
+        had, and "SUB_PRESET_LOAD_FINISHED" (`groupName`) is posted. Returns the number of files
+        written. Message thread; reads and writes the disk. */
+    int resaveFactorySubPresets (int nodeID, const juce::String& groupName, const juce::File& outputFolder);
+
 private:
     void _logWarning (const juce::String& text);
 
