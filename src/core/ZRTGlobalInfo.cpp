@@ -1,30 +1,98 @@
 #include "core/ZRTGlobalInfo.h"
 
 #include "core/ZRTFolderManager.h"
+#include "core/ZRTGuardedXml.h"
 #include "core/ZRTLogger.h"
 #include "platform/ZRTAtomicFile.h"
 #include "platform/ZRTSupportPaths.h"
 
 #include <juce_events/juce_events.h>
 
+#include <sys/stat.h>
+#include <utility>
+
 using namespace ZRTGlobalInfoDefines;
 
 namespace
 {
-/** The settings tree in a file's text, or an invalid tree when the text is not our document. */
-juce::ValueTree parseSettingsText (const juce::String& text)
+/** Far larger than any settings file (a few hundred bytes), small enough that the framework's
+    property lookups, linear in the number of attributes, stay quick on a file of nothing else. */
+constexpr juce::int64 maxSettingsBytes = 256 * 1024;
+
+struct SettingsFileContent
 {
-    const auto xml = juce::parseXML (text);
+    /** The settings tree; invalid when the file is missing or unreadable. */
+    juce::ValueTree tree;
+    /** Why an existing file gave no tree; empty when it did, or when there is no file. */
+    juce::String failure;
+};
 
-    if (xml == nullptr || ! xml->hasTagName (GLOBAL_INFO.toString()))
-        return {};
+/** The file's settings, read as guardedly as a preset: a hostile file must neither hang nor
+    crash the host that loads the plug-in. */
+SettingsFileContent readSettingsFile (const juce::File& file)
+{
+    SettingsFileContent content;
 
-    return juce::ValueTree::fromXml (*xml);
+    // A dangling link or a folder in the file's place counts as no file, as it always did.
+    if (! file.exists() || file.isDirectory())
+        return content;
+
+    const auto parsed = ZRTGuardedXml::parseFile (file, maxSettingsBytes);
+
+    if (parsed.element == nullptr)
+        content.failure = parsed.failure;
+    else if (! parsed.element->hasTagName (GLOBAL_INFO.toString()))
+        content.failure = "the document is not " + GLOBAL_INFO.toString();
+    else if (content.tree = juce::ValueTree::fromXml (*parsed.element); ! content.tree.isValid())
+        content.failure = "no settings tree in the document";
+
+    return content;
 }
 
+/** Moves an unreadable settings file out of the way of the defaults that replace it, so that
+    what the user had is never overwritten without a trace. */
+void keepUnreadableFile (const juce::File& file)
+{
+    auto kept = file.getSiblingFile (file.getFileName() + ".bad");
+
+    // An earlier bad file stays too; lstat, so that a dangling link there is not replaced.
+    struct stat info {};
+    if (::lstat (kept.getFullPathName().toRawUTF8(), &info) == 0)
+        kept = kept.getNonexistentSibling (false);
+
+    if (ZRTAtomicFile::renameOver (file, kept))
+        ZRTLogger::writeToLogStatic ("Kept the unreadable settings file as " + kept.getFullPathName()
+                                         + "; the settings start from their defaults",
+                                     ZRTLogLevel::Error);
+    else
+        ZRTLogger::writeToLogStatic ("Could not move the unreadable settings file aside: " + file.getFullPathName(),
+                                     ZRTLogLevel::Error);
+}
+
+/** "\r\n" for every line end ("\r\n", "\n" or a lone "\r"), in one pass over the text. */
 juce::String normaliseLineEnds (const juce::String& text)
 {
-    return text.replace ("\r\n", "\n").replace ("\r", "\n").replace ("\n", "\r\n");
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = text.getNumBytesAsUTF8();
+    juce::MemoryOutputStream out (numBytes + numBytes / 16 + 8);
+    size_t spanStart = 0;
+
+    for (size_t i = 0; i < numBytes; ++i)
+    {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+
+        out.write (bytes + spanStart, i - spanStart);
+        out.write ("\r\n", 2);
+
+        if (bytes[i] == '\r' && i + 1 < numBytes && bytes[i + 1] == '\n')
+            ++i;
+
+        spanStart = i + 1;
+    }
+
+    out.write (bytes + spanStart, numBytes - spanStart);
+    return out.toUTF8();
 }
 } // namespace
 
@@ -38,10 +106,42 @@ ZRTGlobalInfo::ZRTGlobalInfo (ZRTProcessorInterface* processorInterface)
 
     loadFromDisk();
 
-    setDefaultSetting (TOOLTIP_STATE, true);
-    setDefaultSetting (FRAME_RATE_INDEX, 2);
-    setDefaultSetting (CRASH_LOG, false);
-    setDefaultSetting (ENABLE_OPEN_GL, false);
+    // The defaults reach the file in one save: a save per default rewrote the whole file four
+    // times at every construction.
+    if (_isOnSettingsThread())
+    {
+        _storeConstructionDefaults();
+        return;
+    }
+
+    juce::WeakReference<ZRTGlobalInfo> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* settings = weakThis.get())
+            settings->_storeConstructionDefaults();
+    });
+}
+
+void ZRTGlobalInfo::_storeConstructionDefaults()
+{
+    const juce::ScopedLock sl (mTreeLock);
+    bool added = false;
+
+    for (const auto& [key, value] : { std::pair<juce::Identifier, juce::var> { TOOLTIP_STATE, true },
+                                      std::pair<juce::Identifier, juce::var> { FRAME_RATE_INDEX, 2 },
+                                      std::pair<juce::Identifier, juce::var> { CRASH_LOG, false },
+                                      std::pair<juce::Identifier, juce::var> { ENABLE_OPEN_GL, false } })
+    {
+        if (mGlobalValueTree.hasProperty (key))
+            continue;
+
+        mGlobalValueTree.setProperty (key, value, nullptr);
+        mChangedKeys.insert (key.toString());
+        added = true;
+    }
+
+    if (added)
+        saveToDisk();
 }
 
 ZRTGlobalInfo::~ZRTGlobalInfo()
@@ -78,22 +178,23 @@ bool ZRTGlobalInfo::_isOnSettingsThread() const
 void ZRTGlobalInfo::loadFromDisk()
 {
     const auto file = getGlobalSettingsFile();
+    const auto content = readSettingsFile (file);
 
-    if (file.existsAsFile())
+    if (content.tree.isValid() || content.failure.isNotEmpty())
     {
-        const auto loaded = parseSettingsText (file.loadFileAsString());
-
-        if (loaded.isValid())
+        if (content.tree.isValid())
         {
             const juce::ScopedLock sl (mTreeLock);
-            mGlobalValueTree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+            mGlobalValueTree.copyPropertiesAndChildrenFrom (content.tree, nullptr);
             mChangedKeys.clear();
             mChangedDevFeatures.clear();
         }
         else
         {
-            ZRTLogger::writeToLogStatic ("Failed to parse global.settings file. path=" + file.getFullPathName(),
+            ZRTLogger::writeToLogStatic ("Failed to parse global.settings file. path=" + file.getFullPathName() + " ("
+                                             + content.failure + ")",
                                          ZRTLogLevel::Error);
+            keepUnreadableFile (file);
         }
 
         const juce::ScopedLock sl (mTreeLock);
@@ -129,8 +230,7 @@ void ZRTGlobalInfo::loadFromDisk()
 juce::ValueTree ZRTGlobalInfo::_mergeWithFileOnDisk() const
 {
     const juce::ScopedLock sl (mTreeLock);
-    const auto file = getSettingsFilePath();
-    auto merged = file.existsAsFile() ? parseSettingsText (file.loadFileAsString()) : juce::ValueTree();
+    auto merged = readSettingsFile (getSettingsFilePath()).tree;
 
     if (! merged.isValid())
         return mGlobalValueTree.createCopy();
