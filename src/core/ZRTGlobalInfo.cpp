@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 using namespace ZRTGlobalInfoDefines;
@@ -49,24 +50,45 @@ SettingsFileContent readSettingsFile (const juce::File& file)
     return content;
 }
 
-/** Moves an unreadable settings file out of the way of the defaults that replace it, so that
-    what the user had is never overwritten without a trace. */
-void keepUnreadableFile (const juce::File& file)
+/** A free name beside `file` for keeping it: "global.settings.bad", or a numbered one when an
+    earlier bad file is there (lstat, so that a dangling link there is not replaced either). */
+juce::File nameForKeeping (const juce::File& file)
 {
     auto kept = file.getSiblingFile (file.getFileName() + ".bad");
-
-    // An earlier bad file stays too; lstat, so that a dangling link there is not replaced.
     struct stat info {};
+
     if (::lstat (kept.getFullPathName().toRawUTF8(), &info) == 0)
         kept = kept.getNonexistentSibling (false);
 
-    if (ZRTAtomicFile::renameOver (file, kept))
-        ZRTLogger::writeToLogStatic ("Kept the unreadable settings file as " + kept.getFullPathName()
-                                         + "; the settings start from their defaults",
-                                     ZRTLogLevel::Error);
-    else
-        ZRTLogger::writeToLogStatic ("Could not move the unreadable settings file aside: " + file.getFullPathName(),
-                                     ZRTLogLevel::Error);
+    return kept;
+}
+
+/** Writes `text` over an unreadable settings file, which stays beside it under `kept`: what the
+    user had is never overwritten without a trace, and a failed write leaves it where it was. */
+bool replaceKeepingTheOldFile (const juce::File& file, const juce::File& kept, const juce::String& text)
+{
+    const auto from = file.getFullPathName();
+    const auto to = kept.getFullPathName();
+
+    // A second name for the old file keeps it whole while the new one takes its place.
+    if (::link (from.toRawUTF8(), to.toRawUTF8()) == 0)
+    {
+        if (ZRTAtomicFile::replaceContent (file, text))
+            return true;
+
+        ::unlink (to.toRawUTF8());
+        return false;
+    }
+
+    // A file system without hard links: the old file moves aside, and back if the write fails.
+    if (! ZRTAtomicFile::renameOver (file, kept))
+        return false;
+
+    if (ZRTAtomicFile::replaceContent (file, text))
+        return true;
+
+    ZRTAtomicFile::renameOver (kept, file);
+    return false;
 }
 
 /** "\r\n" for every line end ("\r\n", "\n" or a lone "\r"), in one pass over the text. */
@@ -194,7 +216,8 @@ void ZRTGlobalInfo::loadFromDisk()
             ZRTLogger::writeToLogStatic ("Failed to parse global.settings file. path=" + file.getFullPathName() + " ("
                                              + content.failure + ")",
                                          ZRTLogLevel::Error);
-            keepUnreadableFile (file);
+            // The defaults saved next must not replace it without a trace.
+            mKeepFileOnNextSave = true;
         }
 
         const juce::ScopedLock sl (mTreeLock);
@@ -279,7 +302,28 @@ void ZRTGlobalInfo::saveToDisk()
     if (text.isEmpty())
         return;
 
-    if (ZRTAtomicFile::replaceContent (file, text))
+    bool saved = false;
+
+    if (mKeepFileOnNextSave && file.exists())
+    {
+        const auto kept = nameForKeeping (file);
+        saved = replaceKeepingTheOldFile (file, kept, text);
+
+        if (saved)
+        {
+            mKeepFileOnNextSave = false;
+            ZRTLogger::writeToLogStatic ("Kept the unreadable settings file as " + kept.getFullPathName()
+                                             + "; the settings start from their defaults",
+                                         ZRTLogLevel::Error);
+        }
+    }
+    else
+    {
+        saved = ZRTAtomicFile::replaceContent (file, text);
+        mKeepFileOnNextSave = mKeepFileOnNextSave && ! saved;
+    }
+
+    if (saved)
     {
         mChangedKeys.clear();
         mChangedDevFeatures.clear();

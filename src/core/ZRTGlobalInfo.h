@@ -20,7 +20,7 @@ class ZRTGlobalInfo final : public ZRTGlobalInfoInterface,
 public:
     /** Loads the file and stores the defaults TOOLTIP_STATE, FRAME_RATE_INDEX, CRASH_LOG and
         ENABLE_OPEN_GL where absent, with one save. A file that cannot be read as settings is
-        moved aside to "global.settings.bad" (logged) before the defaults replace it. */
+        kept as "global.settings.bad" (logged) when the defaults replace it. */
     explicit ZRTGlobalInfo (ZRTProcessorInterface* processorInterface);
     ~ZRTGlobalInfo() override;
 
@@ -66,6 +66,8 @@ private:
     // Keys (and developer features) changed since the last save: they win over the file.
     std::set<juce::String> mChangedKeys;
     std::set<juce::String> mChangedDevFeatures;
+    // The file on disk could not be read: the next save keeps it as "global.settings.bad".
+    bool mKeepFileOnNextSave = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTGlobalInfo)
     JUCE_DECLARE_NON_COPYABLE (ZRTGlobalInfo)

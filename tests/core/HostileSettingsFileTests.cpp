@@ -19,7 +19,7 @@ using namespace ZRTGlobalInfoDefines;
 
 namespace
 {
-juce::File settingsFile()
+juce::File hostileSettingsPath()
 {
     return ZRTGlobalInfo::getSettingsFilePath();
 }
@@ -104,7 +104,7 @@ TEST (HostileSettingsFile, UnreadableFilesAreKeptAsideAndNeverHangOrCrash)
     for (const auto& c : cases)
     {
         TemporarySupportFolder support;
-        const auto file = settingsFile();
+        const auto file = hostileSettingsPath();
         const auto kept = file.getSiblingFile ("global.settings.bad");
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (c.make (file)) << c.name;
@@ -123,7 +123,7 @@ TEST (HostileSettingsFile, UnreadableFilesAreKeptAsideAndNeverHangOrCrash)
         ASSERT_EQ (outcome.exitCode, 0) << c.name << ": crashed or lost the defaults";
 
         // The user's file is kept, unchanged, beside the defaults that replace it.
-        EXPECT_EQ (settingsFile().loadFileAsString(), defaultsText) << c.name;
+        EXPECT_EQ (hostileSettingsPath().loadFileAsString(), defaultsText) << c.name;
 
         if (pipe)
         {
@@ -145,7 +145,7 @@ TEST (HostileSettingsFile, UnreadableFilesAreKeptAsideAndNeverHangOrCrash)
 TEST (HostileSettingsFile, AnEarlierKeptFileIsNotOverwritten)
 {
     TemporarySupportFolder support;
-    const auto file = settingsFile();
+    const auto file = hostileSettingsPath();
     const auto kept = file.getSiblingFile ("global.settings.bad");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (kept.replaceWithText ("first"));
@@ -178,7 +178,7 @@ TEST (HostileSettingsFile, ConstructionSavesOnceAtMost)
     for (const auto& c : cases)
     {
         TemporarySupportFolder support;
-        const auto file = settingsFile();
+        const auto file = hostileSettingsPath();
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
 
         if (c.attributes != nullptr)

@@ -26,7 +26,7 @@ int reportPaths (const juce::Array<juce::File>& list, const juce::File& report)
     for (const auto& file : list)
         lines.add (file.getFullPathName());
 
-    return report.replaceWithText (lines.joinIntoString ("\n")) ? 0 : 1;
+    return report.replaceWithText (lines.joinIntoString ("\n"), false, false, "\n") ? 0 : 1;
 }
 } // namespace
 
@@ -73,10 +73,11 @@ TEST (HostilePresetFolders, LinksBackUpTheTreeAreNotFollowedAndEveryPresetIsList
         ASSERT_TRUE (outcome.finished) << c.name << ": the walk did not end";
         ASSERT_EQ (outcome.exitCode, 0) << c.name;
 
-        const juce::StringArray expected { pack.getChildFile ("Lead.xml").getFullPathName(),
-                                           pack.getChildFile ("Linked/Bass.xml").getFullPathName(),
+        // In natural file-name order, each once.
+        const juce::StringArray expected { pack.getChildFile ("Linked/Bass.xml").getFullPathName(),
+                                           pack.getChildFile ("Lead.xml").getFullPathName(),
                                            pack.getChildFile ("Sub/Pad.xml").getFullPathName() };
-        EXPECT_EQ (juce::StringArray::fromLines (report.loadFileAsString()), expected) << c.name;
+        EXPECT_EQ (report.loadFileAsString(), expected.joinIntoString ("\n")) << c.name;
 
         // Nothing in the folder was touched.
         for (const auto& [name, target] : c.links)
@@ -114,7 +115,7 @@ TEST (HostilePresetFolders, LinksBetweenSiblingFoldersListEachPresetOnce)
 
     // Each preset under its real path, once, in natural name order.
     expected.sortNatural();
-    EXPECT_EQ (juce::StringArray::fromLines (report.loadFileAsString()), expected);
+    EXPECT_EQ (report.loadFileAsString(), expected.joinIntoString ("\n"));
 }
 
 TEST (HostilePresetFolders, NamedPipesInPlaceOfFilesAreSkippedAndLeftAlone)

@@ -1,5 +1,6 @@
-// The open notification popup in the real editor, in a real window at the largest scale: with
-// nothing changing in it, no part of it is painted again frame after frame.
+// The open notification popup in the real editor, in a real window at the largest scale: the
+// editor's displays below it repaint every frame, and its card, with nothing changing in it, is
+// not rendered again for any of those frames.
 #include "LiveEditorCapture.h"
 #include "editor/EditorTestRig.h"
 #include "host/DisplayCapture.h"
@@ -8,8 +9,6 @@
 #include "services/ZRTIssueNotification.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
-
-#include <iostream>
 
 namespace pellix::test
 {
@@ -21,18 +20,13 @@ class PaintProbe final : public juce::Component
 public:
     PaintProbe() { setInterceptsMouseClicks (false, false); }
 
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        areas.add (g.getClipBounds());
-    }
+    void paint (juce::Graphics&) override { ++paints; }
 
     int paints = 0;
-    juce::RectangleList<int> areas;
 };
 } // namespace
 
-TEST (IssuePopupRepaint, TheOpenPopupIsNotPaintedAgainWhileNothingChanges)
+TEST (IssuePopupRepaint, TheOpenCardIsNotRenderedAgainWhileNothingInItChanges)
 {
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
         << "no display: run this test under xvfb-run";
@@ -49,12 +43,20 @@ TEST (IssuePopupRepaint, TheOpenPopupIsNotPaintedAgainWhileNothingChanges)
     auto& popup = editor->getMainView()->getActionableIssueView();
     ASSERT_TRUE (popup.isVisible());
 
-    // Over the whole popup, on top of its card.
+    // Over the whole card, as one of its children: painted whenever the card is rendered.
+    auto* card = popup.getShownPanel();
+    ASSERT_NE (card, nullptr);
     PaintProbe probe;
-    popup.addAndMakeVisible (probe);
-    probe.setBounds (popup.getLocalBounds());
+    card->addAndMakeVisible (probe);
+    probe.setBounds (card->getLocalBounds());
     captureWhenReady (window, 30000, [&] (const juce::Image&) { return probe.paints > 0; });
-    ASSERT_GT (probe.paints, 0) << "the popup was never painted";
+    ASSERT_GT (probe.paints, 0) << "the card was never painted";
+
+    // What lies below keeps repainting: the region of the popup over the editor's displays.
+    PaintProbe below;
+    popup.addAndMakeVisible (below);
+    below.toBack();
+    below.setBounds (popup.getLocalBounds());
 
     // Frames as the display gives them; the first few may still carry the opening's repaints.
     int frames = 0;
@@ -62,16 +64,16 @@ TEST (IssuePopupRepaint, TheOpenPopupIsNotPaintedAgainWhileNothingChanges)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return frames >= 10; }, 30000));
 
     probe.paints = 0;
-    probe.areas.clear();
+    below.paints = 0;
     frames = 0;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return frames >= 60; }, 60000));
 
-    for (const auto& area : probe.areas)
-        std::cout << "painted again: " << area.toString() << std::endl;
+    // Without repaints below, the test would show nothing.
+    EXPECT_GT (below.paints, 10) << "over " << frames << " frames";
+    EXPECT_EQ (probe.paints, 0) << "over " << frames << " frames";
 
-    EXPECT_LE (probe.paints, 2) << "over " << frames << " frames";
-
-    popup.removeChildComponent (&probe);
+    card->removeChildComponent (&probe);
+    popup.removeChildComponent (&below);
     window.closeEditor();
 }
 } // namespace pellix::test
