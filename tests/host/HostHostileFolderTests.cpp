@@ -68,7 +68,7 @@ TEST (HostHostileFolders, TheVst3LoadsAndLeavesTheFolderAsItWas)
           [] (const juce::File& app)
           {
               const auto pack = app.getChildFile ("Presets/Pack");
-              return pack.createDirectory() && pack.getChildFile ("Lead.xml").replaceWithText (presetText)
+              return pack.createDirectory() && pack.getChildFile ("Lead.xml").replaceWithText (presetText, false, false, "\n")
                   && makeSymbolicLink (pack.getChildFile ("a"), ".") && makeSymbolicLink (pack.getChildFile ("b"), ".");
           },
           [] (const juce::File& app)

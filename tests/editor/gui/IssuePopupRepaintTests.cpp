@@ -49,8 +49,9 @@ TEST (IssuePopupRepaint, TheOpenCardIsNotRenderedAgainWhileNothingInItChanges)
     PaintProbe probe;
     card->addAndMakeVisible (probe);
     probe.setBounds (card->getLocalBounds());
-    captureWhenReady (window, 30000, [&] (const juce::Image&) { return probe.paints > 0; });
+    const auto shown = captureWhenReady (window, 30000, [&] (const juce::Image&) { return probe.paints > 0; });
     ASSERT_GT (probe.paints, 0) << "the card was never painted";
+    saveSnapshotIfRequested (shown, "issue-popup-scale-2");
 
     // What lies below keeps repainting: the region of the popup over the editor's displays.
     PaintProbe below;
