@@ -3,7 +3,10 @@
 #include "core/ZRTLogger.h"
 #include "platform/ZRTSupportPaths.h"
 
+#include <deque>
+#include <set>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 namespace
@@ -83,6 +86,140 @@ juce::File ZRTFolderManager::getUserSubPresetsFolder (juce::String nodeType)
     return val (getSubPresetsFolder (nodeType).getChildFile ("User"), true);
 }
 
+namespace
+{
+/** Where a folder really is, whatever path led to it. */
+struct FolderIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator< (const FolderIdentity& other) const noexcept
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
+bool readIdentity (const juce::File& folder, FolderIdentity& identity)
+{
+    struct stat info {};
+
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;
+
+    identity = { info.st_dev, info.st_ino };
+    return true;
+}
+
+/** A recursive listing that follows links into folders, as users share presets between packs
+    with them, but enters every real folder once: a link to "." or to a parent would repeat the
+    walk for ever, two such links double it at every level, and links between sibling folders
+    multiply it without any cycle. Level by level, so each folder is listed under its shortest
+    path (its real one when it lies inside), and bounded in entries and levels for trees that are
+    simply absurd. */
+class BoundedFolderWalk
+{
+public:
+    BoundedFolderWalk (int whatToLookFor, const juce::String& wildcard)
+        : mWhatToLookFor (whatToLookFor), mWildcard (wildcard)
+    {
+    }
+
+    juce::Array<juce::File> walk (const juce::File& top)
+    {
+        juce::Array<juce::File> result;
+        FolderIdentity identity;
+
+        if (! readIdentity (top, identity))
+            return result;
+
+        std::set<FolderIdentity> entered { identity };
+        std::deque<std::pair<juce::File, int>> waiting { { top, 0 } };
+        int entriesSeen = 0;
+        int linksNotFollowed = 0;
+        bool stopped = false;
+
+        while (! waiting.empty() && ! stopped)
+        {
+            const auto [folder, depth] = waiting.front();
+            waiting.pop_front();
+            juce::Array<juce::File> subFolders;
+
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            {
+                if (++entriesSeen > ZRTFolderManager::maxRecursiveListingEntries)
+                {
+                    stopped = true;
+                    break;
+                }
+
+                const auto file = entry.getFile();
+
+                if (! entry.isDirectory())
+                {
+                    if ((mWhatToLookFor & juce::File::findFiles) != 0 && matches (file))
+                        result.add (file);
+                    continue;
+                }
+
+                if ((mWhatToLookFor & juce::File::findDirectories) != 0 && matches (file))
+                    result.add (file);
+
+                subFolders.add (file);
+            }
+
+            // The order of the directory entries is the file system's: sorted, the same tree
+            // always gives the same paths.
+            FileNameOrder order;
+            subFolders.sort (order);
+
+            for (const auto& subFolder : subFolders)
+            {
+                if (! readIdentity (subFolder, identity))
+                    continue;
+
+                if (! entered.insert (identity).second)
+                {
+                    ++linksNotFollowed;
+                    continue;
+                }
+
+                if (depth + 1 >= ZRTFolderManager::maxRecursiveListingDepth)
+                {
+                    stopped = true;
+                    continue;
+                }
+
+                waiting.emplace_back (subFolder, depth + 1);
+            }
+        }
+
+        if (linksNotFollowed > 0)
+            ZRTLogger::writeToLogStatic ("Folder listing did not follow " + juce::String (linksNotFollowed)
+                                             + " links to folders it lists already: " + top.getFullPathName(),
+                                         ZRTLogLevel::Warn);
+
+        if (stopped)
+            ZRTLogger::writeToLogStatic ("Folder listing stopped after "
+                                             + juce::String (ZRTFolderManager::maxRecursiveListingEntries) + " entries or "
+                                             + juce::String (ZRTFolderManager::maxRecursiveListingDepth)
+                                             + " levels: " + top.getFullPathName(),
+                                         ZRTLogLevel::Warn);
+
+        return result;
+    }
+
+private:
+    bool matches (const juce::File& file) const
+    {
+        return file.getFileName().matchesWildcard (mWildcard, ! juce::File::areFileNamesCaseSensitive());
+    }
+
+    const int mWhatToLookFor;
+    const juce::String mWildcard;
+};
+} // namespace
+
 juce::Array<juce::File> ZRTFolderManager::_listSorted (const juce::File& folder, int whatToLookFor,
                                                        bool recursive, const juce::String& wildcard)
 {
@@ -91,10 +228,15 @@ juce::Array<juce::File> ZRTFolderManager::_listSorted (const juce::File& folder,
     if (! folder.isDirectory())
         return result;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, wildcard,
-                                                            whatToLookFor,
-                                                            juce::File::FollowSymlinks::yes))
-        result.add (entry.getFile());
+    if (recursive)
+    {
+        result = BoundedFolderWalk (whatToLookFor, wildcard).walk (folder);
+    }
+    else
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, whatToLookFor))
+            result.add (entry.getFile());
+    }
 
     FileNameOrder order;
     result.sort (order);

@@ -37,8 +37,15 @@ public:
     static juce::Array<juce::File> getPresetFolders();
     /** Folders directly inside the node type's sub-preset folder, in the same order. */
     static juce::Array<juce::File> getSubPresetFolders (juce::String nodeType);
-    /** Every "*.xml" file anywhere below `folder`, in the same order. */
+    /** Every "*.xml" file anywhere below `folder`, in the same order. Links to folders are
+        followed, but every real folder is entered once (under its shortest path), and the walk
+        ends after `maxRecursiveListingEntries` entries or `maxRecursiveListingDepth` levels
+        (each logged). */
     static juce::Array<juce::File> getPresetsForFolder (juce::File folder);
+
+    /** Bounds of a recursive listing, far beyond any pack (a few hundred presets, a few levels). */
+    static constexpr int maxRecursiveListingEntries = 100000;
+    static constexpr int maxRecursiveListingDepth = 32;
 
     /** Of < > : " / \ | ? * (in this order), those that occur in `text`, concatenated. */
     static juce::String findForbiddenCharacters (const juce::String& text);

@@ -1,30 +1,120 @@
 #include "core/ZRTGlobalInfo.h"
 
 #include "core/ZRTFolderManager.h"
+#include "core/ZRTGuardedXml.h"
 #include "core/ZRTLogger.h"
 #include "platform/ZRTAtomicFile.h"
 #include "platform/ZRTSupportPaths.h"
 
 #include <juce_events/juce_events.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
 using namespace ZRTGlobalInfoDefines;
 
 namespace
 {
-/** The settings tree in a file's text, or an invalid tree when the text is not our document. */
-juce::ValueTree parseSettingsText (const juce::String& text)
+/** Far larger than any settings file (a few hundred bytes), small enough that the framework's
+    property lookups, linear in the number of attributes, stay quick on a file of nothing else. */
+constexpr juce::int64 maxSettingsBytes = 256 * 1024;
+
+struct SettingsFileContent
 {
-    const auto xml = juce::parseXML (text);
+    /** The settings tree; invalid when the file is missing or unreadable. */
+    juce::ValueTree tree;
+    /** Why an existing file gave no tree; empty when it did, or when there is no file. */
+    juce::String failure;
+};
 
-    if (xml == nullptr || ! xml->hasTagName (GLOBAL_INFO.toString()))
-        return {};
+/** The file's settings, read as guardedly as a preset: a hostile file must neither hang nor
+    crash the host that loads the plug-in. */
+SettingsFileContent readSettingsFile (const juce::File& file)
+{
+    SettingsFileContent content;
 
-    return juce::ValueTree::fromXml (*xml);
+    // A dangling link or a folder in the file's place counts as no file, as it always did.
+    if (! file.exists() || file.isDirectory())
+        return content;
+
+    const auto parsed = ZRTGuardedXml::parseFile (file, maxSettingsBytes);
+
+    if (parsed.element == nullptr)
+        content.failure = parsed.failure;
+    else if (! parsed.element->hasTagName (GLOBAL_INFO.toString()))
+        content.failure = "the document is not " + GLOBAL_INFO.toString();
+    else if (content.tree = juce::ValueTree::fromXml (*parsed.element); ! content.tree.isValid())
+        content.failure = "no settings tree in the document";
+
+    return content;
 }
 
+/** A free name beside `file` for keeping it: "global.settings.bad", or a numbered one when an
+    earlier bad file is there (lstat, so that a dangling link there is not replaced either). */
+juce::File nameForKeeping (const juce::File& file)
+{
+    auto kept = file.getSiblingFile (file.getFileName() + ".bad");
+    struct stat info {};
+
+    if (::lstat (kept.getFullPathName().toRawUTF8(), &info) == 0)
+        kept = kept.getNonexistentSibling (false);
+
+    return kept;
+}
+
+/** Writes `text` over an unreadable settings file, which stays beside it under `kept`: what the
+    user had is never overwritten without a trace, and a failed write leaves it where it was. */
+bool replaceKeepingTheOldFile (const juce::File& file, const juce::File& kept, const juce::String& text)
+{
+    const auto from = file.getFullPathName();
+    const auto to = kept.getFullPathName();
+
+    // A second name for the old file keeps it whole while the new one takes its place.
+    if (::link (from.toRawUTF8(), to.toRawUTF8()) == 0)
+    {
+        if (ZRTAtomicFile::replaceContent (file, text))
+            return true;
+
+        ::unlink (to.toRawUTF8());
+        return false;
+    }
+
+    // A file system without hard links: the old file moves aside, and back if the write fails.
+    if (! ZRTAtomicFile::renameOver (file, kept))
+        return false;
+
+    if (ZRTAtomicFile::replaceContent (file, text))
+        return true;
+
+    ZRTAtomicFile::renameOver (kept, file);
+    return false;
+}
+
+/** "\r\n" for every line end ("\r\n", "\n" or a lone "\r"), in one pass over the text. */
 juce::String normaliseLineEnds (const juce::String& text)
 {
-    return text.replace ("\r\n", "\n").replace ("\r", "\n").replace ("\n", "\r\n");
+    const auto* bytes = text.toRawUTF8();
+    const auto numBytes = text.getNumBytesAsUTF8();
+    juce::MemoryOutputStream out (numBytes + numBytes / 16 + 8);
+    size_t spanStart = 0;
+
+    for (size_t i = 0; i < numBytes; ++i)
+    {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+
+        out.write (bytes + spanStart, i - spanStart);
+        out.write ("\r\n", 2);
+
+        if (bytes[i] == '\r' && i + 1 < numBytes && bytes[i + 1] == '\n')
+            ++i;
+
+        spanStart = i + 1;
+    }
+
+    out.write (bytes + spanStart, numBytes - spanStart);
+    return out.toUTF8();
 }
 } // namespace
 
@@ -38,10 +128,42 @@ ZRTGlobalInfo::ZRTGlobalInfo (ZRTProcessorInterface* processorInterface)
 
     loadFromDisk();
 
-    setDefaultSetting (TOOLTIP_STATE, true);
-    setDefaultSetting (FRAME_RATE_INDEX, 2);
-    setDefaultSetting (CRASH_LOG, false);
-    setDefaultSetting (ENABLE_OPEN_GL, false);
+    // The defaults reach the file in one save: a save per default rewrote the whole file four
+    // times at every construction.
+    if (_isOnSettingsThread())
+    {
+        _storeConstructionDefaults();
+        return;
+    }
+
+    juce::WeakReference<ZRTGlobalInfo> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* settings = weakThis.get())
+            settings->_storeConstructionDefaults();
+    });
+}
+
+void ZRTGlobalInfo::_storeConstructionDefaults()
+{
+    const juce::ScopedLock sl (mTreeLock);
+    bool added = false;
+
+    for (const auto& [key, value] : { std::pair<juce::Identifier, juce::var> { TOOLTIP_STATE, true },
+                                      std::pair<juce::Identifier, juce::var> { FRAME_RATE_INDEX, 2 },
+                                      std::pair<juce::Identifier, juce::var> { CRASH_LOG, false },
+                                      std::pair<juce::Identifier, juce::var> { ENABLE_OPEN_GL, false } })
+    {
+        if (mGlobalValueTree.hasProperty (key))
+            continue;
+
+        mGlobalValueTree.setProperty (key, value, nullptr);
+        mChangedKeys.insert (key.toString());
+        added = true;
+    }
+
+    if (added)
+        saveToDisk();
 }
 
 ZRTGlobalInfo::~ZRTGlobalInfo()
@@ -78,22 +200,24 @@ bool ZRTGlobalInfo::_isOnSettingsThread() const
 void ZRTGlobalInfo::loadFromDisk()
 {
     const auto file = getGlobalSettingsFile();
+    const auto content = readSettingsFile (file);
 
-    if (file.existsAsFile())
+    if (content.tree.isValid() || content.failure.isNotEmpty())
     {
-        const auto loaded = parseSettingsText (file.loadFileAsString());
-
-        if (loaded.isValid())
+        if (content.tree.isValid())
         {
             const juce::ScopedLock sl (mTreeLock);
-            mGlobalValueTree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+            mGlobalValueTree.copyPropertiesAndChildrenFrom (content.tree, nullptr);
             mChangedKeys.clear();
             mChangedDevFeatures.clear();
         }
         else
         {
-            ZRTLogger::writeToLogStatic ("Failed to parse global.settings file. path=" + file.getFullPathName(),
+            ZRTLogger::writeToLogStatic ("Failed to parse global.settings file. path=" + file.getFullPathName() + " ("
+                                             + content.failure + ")",
                                          ZRTLogLevel::Error);
+            // The defaults saved next must not replace it without a trace.
+            mKeepFileOnNextSave = true;
         }
 
         const juce::ScopedLock sl (mTreeLock);
@@ -129,8 +253,7 @@ void ZRTGlobalInfo::loadFromDisk()
 juce::ValueTree ZRTGlobalInfo::_mergeWithFileOnDisk() const
 {
     const juce::ScopedLock sl (mTreeLock);
-    const auto file = getSettingsFilePath();
-    auto merged = file.existsAsFile() ? parseSettingsText (file.loadFileAsString()) : juce::ValueTree();
+    auto merged = readSettingsFile (getSettingsFilePath()).tree;
 
     if (! merged.isValid())
         return mGlobalValueTree.createCopy();
@@ -179,7 +302,28 @@ void ZRTGlobalInfo::saveToDisk()
     if (text.isEmpty())
         return;
 
-    if (ZRTAtomicFile::replaceContent (file, text))
+    bool saved = false;
+
+    if (mKeepFileOnNextSave && file.exists())
+    {
+        const auto kept = nameForKeeping (file);
+        saved = replaceKeepingTheOldFile (file, kept, text);
+
+        if (saved)
+        {
+            mKeepFileOnNextSave = false;
+            ZRTLogger::writeToLogStatic ("Kept the unreadable settings file as " + kept.getFullPathName()
+                                             + "; the settings start from their defaults",
+                                         ZRTLogLevel::Error);
+        }
+    }
+    else
+    {
+        saved = ZRTAtomicFile::replaceContent (file, text);
+        mKeepFileOnNextSave = mKeepFileOnNextSave && ! saved;
+    }
+
+    if (saved)
     {
         mChangedKeys.clear();
         mChangedDevFeatures.clear();

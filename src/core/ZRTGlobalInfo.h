@@ -19,7 +19,8 @@ class ZRTGlobalInfo final : public ZRTGlobalInfoInterface,
 {
 public:
     /** Loads the file and stores the defaults TOOLTIP_STATE, FRAME_RATE_INDEX, CRASH_LOG and
-        ENABLE_OPEN_GL where absent. */
+        ENABLE_OPEN_GL where absent, with one save. A file that cannot be read as settings is
+        kept as "global.settings.bad" (logged) when the defaults replace it. */
     explicit ZRTGlobalInfo (ZRTProcessorInterface* processorInterface);
     ~ZRTGlobalInfo() override;
 
@@ -47,6 +48,9 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key) override;
     void _updateFrameRate();
+    /** Stores TOOLTIP_STATE, FRAME_RATE_INDEX, CRASH_LOG and ENABLE_OPEN_GL where absent and
+        saves once when any was. */
+    void _storeConstructionDefaults();
     bool _isOnSettingsThread() const;
     void _setSettingNow (const juce::Identifier& key, const juce::var& value);
     void _setDevFeatureValueNow (const juce::Identifier& key, bool value);
@@ -62,6 +66,8 @@ private:
     // Keys (and developer features) changed since the last save: they win over the file.
     std::set<juce::String> mChangedKeys;
     std::set<juce::String> mChangedDevFeatures;
+    // The file on disk could not be read: the next save keeps it as "global.settings.bad".
+    bool mKeepFileOnNextSave = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTGlobalInfo)
     JUCE_DECLARE_NON_COPYABLE (ZRTGlobalInfo)

@@ -128,6 +128,10 @@ ZRTActionableIssueView::Panel::Panel (ZRTProcessorInterface* processorInterface,
     addAndMakeVisible (mCloseButton);
     addAndMakeVisible (mNavigator);
     setWantsKeyboardFocus (true);
+    // The card lies over the editor's live displays, which repaint every frame under the dimming
+    // layer; drawn from its own image, its gradients, icon and text layout are not rendered again
+    // for each of those frames (costly at large editor scales), only when the card itself changes.
+    setBufferedToImage (true);
 
     if (mIssue == nullptr)
     {

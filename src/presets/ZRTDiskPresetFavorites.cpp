@@ -2,26 +2,25 @@
 
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTLoggerStream.h"
+#include "platform/ZRTRegularFile.h"
 #include "presets/ZRTPresetXml.h"
 
 ZRTDiskPresetFavorites::ZRTDiskPresetFavorites (ZRTProcessorInterface* processorInterface)
     : ZRTProcessorAccess (processorInterface)
 {
     const auto file = ZRTFolderManager::getAppFolder().getChildFile (FILE_NAME);
+    const auto content = ZRTRegularFile::read (file, ZRTPresetXml::maxFileBytes);
 
-    if (! file.existsAsFile())
-        return;
-
-    if (file.getSize() > ZRTPresetXml::maxFileBytes)
+    if (! content.wasRead())
     {
-        if (mProcessorInterface != nullptr)
-            mProcessorInterface->getLogStream() << ZRTLoggerStream::error << "Favorites file too large, ignored: "
-                                                << file.getFullPathName();
+        // No favourites file is the normal case; anything else in its place is worth a line.
+        if (content.status != ZRTRegularFile::Status::missing && mProcessorInterface != nullptr)
+            mProcessorInterface->getLogStream() << ZRTLoggerStream::error << "Favorites file ignored ("
+                                                << content.describeFailure() << "): " << file.getFullPathName();
         return;
     }
 
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
+    const auto& bytes = content.bytes;
 
     juce::StringArray refused;
     favorites = parse (ZRTPresetXml::decodeUtf8 (bytes.getData(), bytes.getSize()), &refused);

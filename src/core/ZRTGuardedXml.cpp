@@ -1,6 +1,8 @@
-#include "presets/ZRTPresetXml.h"
+#include "core/ZRTGuardedXml.h"
 
-namespace ZRTPresetXml
+#include "platform/ZRTRegularFile.h"
+
+namespace ZRTGuardedXml
 {
 namespace
 {
@@ -230,31 +232,20 @@ ParseResult parseText (const juce::String& text)
     return result;
 }
 
-ParseResult parseFile (const juce::File& file)
+ParseResult parseFile (const juce::File& file, juce::int64 maxBytes)
 {
     ParseResult result;
+    const auto content = ZRTRegularFile::read (file, maxBytes);
 
-    if (! file.existsAsFile())
+    if (! content.wasRead())
     {
-        result.failure = "no such file";
+        result.failure = content.status == ZRTRegularFile::Status::tooLarge
+                           ? "file larger than " + juce::String (maxBytes) + " bytes"
+                           : content.describeFailure();
         return result;
     }
 
-    if (file.getSize() > maxFileBytes)
-    {
-        result.failure = "file larger than " + juce::String (maxFileBytes) + " bytes";
-        return result;
-    }
-
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-    {
-        result.failure = "file could not be read";
-        return result;
-    }
-
-    return parseText (decodeUtf8 (bytes.getData(), bytes.getSize()));
+    return parseText (decodeUtf8 (content.bytes.getData(), content.bytes.getSize()));
 }
 
 juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name)
@@ -265,4 +256,4 @@ juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const j
 
     return nullptr;
 }
-} // namespace ZRTPresetXml
+} // namespace ZRTGuardedXml

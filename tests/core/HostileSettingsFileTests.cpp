@@ -1,0 +1,199 @@
+// A settings file that the framework's XML reader cannot survive (too deep, a processing
+// instruction it loops on, far too large, a named pipe) once crashed or hung every processor's
+// construction, and the defaults then replaced whatever the user had without a trace. Each case
+// constructs the settings in a forked child, so a hang or a crash fails the test instead of the
+// run.
+
+#include "core/ZRTGlobalInfo.h"
+#include "core/ZRTLogger.h"
+#include "support/ForkedChild.h"
+#include "support/HostileFiles.h"
+#include "support/TestSupportFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+
+using namespace pellix::test;
+using namespace ZRTGlobalInfoDefines;
+
+namespace
+{
+juce::File hostileSettingsPath()
+{
+    return ZRTGlobalInfo::getSettingsFilePath();
+}
+
+const juce::String defaultsText { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                  "<GLOBAL_INFO TOOLTIP_STATE=\"1\" FRAME_RATE_INDEX=\"2\" CRASH_LOG=\"0\" ENABLE_OPEN_GL=\"0\"/>\r\n" };
+
+/** Constructs the settings in a child; 0 when they came up with the defaults. */
+ChildOutcome constructSettingsInChild()
+{
+    return runInForkedChild ([]
+    {
+        const ZRTGlobalInfo settings (nullptr);
+        return static_cast<bool> (settings.getSetting (TOOLTIP_STATE, false)) ? 0 : 2;
+    });
+}
+
+/** Counts the times a file named `name` is put in place inside a folder (written, or renamed
+    into place as the settings' atomic saves do). */
+class FolderWriteCounter
+{
+public:
+    FolderWriteCounter (const juce::File& folder, juce::String name) : mName (std::move (name))
+    {
+        mFd = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+        mWatch = ::inotify_add_watch (mFd, folder.getFullPathName().toRawUTF8(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+
+    ~FolderWriteCounter() { ::close (mFd); }
+
+    bool isWatching() const noexcept { return mFd >= 0 && mWatch >= 0; }
+
+    int count()
+    {
+        alignas (inotify_event) char buffer[65536];
+
+        for (;;)
+        {
+            const auto length = ::read (mFd, buffer, sizeof (buffer));
+
+            if (length <= 0)
+                return mCount;
+
+            for (char* p = buffer; p < buffer + length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (p);
+
+                if (event->len > 0 && mName == juce::String::fromUTF8 (event->name))
+                    ++mCount;
+
+                p += sizeof (inotify_event) + event->len;
+            }
+        }
+    }
+
+private:
+    juce::String mName;
+    int mFd = -1;
+    int mWatch = -1;
+    int mCount = 0;
+};
+} // namespace
+
+TEST (HostileSettingsFile, UnreadableFilesAreKeptAsideAndNeverHangOrCrash)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (const juce::File&)> make;
+    };
+
+    const std::vector<Case> cases {
+        // Deep enough to overflow the stack of the framework's recursive reader.
+        { "nested 30,000 levels", [] (const juce::File& f) { return f.replaceWithText (deeplyNestedSettings (30000)); } },
+        // Read, it used to be re-saved, re-indented, once per default.
+        { "nested 1,000 levels", [] (const juce::File& f) { return f.replaceWithText (deeplyNestedSettings (1000)); } },
+        { "processing instruction", [] (const juce::File& f) { return f.replaceWithText (settingsWithProcessingInstruction()); } },
+        { "50 MB", [] (const juce::File& f) { return writeHugeSettings (f, 50 * 1024 * 1024); } },
+        { "named pipe", [] (const juce::File& f) { return makeNamedPipe (f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporarySupportFolder support;
+        const auto file = hostileSettingsPath();
+        const auto kept = file.getSiblingFile ("global.settings.bad");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (c.make (file)) << c.name;
+
+        juce::MemoryBlock original;
+        const auto pipe = isNamedPipe (file);
+
+        if (! pipe)
+        {
+            ASSERT_TRUE (file.loadFileAsData (original));
+        }
+
+        const auto outcome = constructSettingsInChild();
+
+        ASSERT_TRUE (outcome.finished) << c.name << ": the settings never came up";
+        ASSERT_EQ (outcome.exitCode, 0) << c.name << ": crashed or lost the defaults";
+
+        // The user's file is kept, unchanged, beside the defaults that replace it.
+        EXPECT_EQ (hostileSettingsPath().loadFileAsString(), defaultsText) << c.name;
+
+        if (pipe)
+        {
+            EXPECT_TRUE (isNamedPipe (kept)) << c.name;
+        }
+        else
+        {
+            juce::MemoryBlock keptBytes;
+            EXPECT_TRUE (kept.loadFileAsData (keptBytes)) << c.name;
+            EXPECT_TRUE (keptBytes == original) << c.name;
+        }
+
+        const auto log = ZRTLogger::getLogFile().loadFileAsString();
+        EXPECT_TRUE (log.contains ("[ERROR] Failed to parse global.settings file. path=" + file.getFullPathName())) << c.name;
+        EXPECT_TRUE (log.contains ("Kept the unreadable settings file as " + kept.getFullPathName())) << c.name;
+    }
+}
+
+TEST (HostileSettingsFile, AnEarlierKeptFileIsNotOverwritten)
+{
+    TemporarySupportFolder support;
+    const auto file = hostileSettingsPath();
+    const auto kept = file.getSiblingFile ("global.settings.bad");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (kept.replaceWithText ("first"));
+    ASSERT_TRUE (file.replaceWithText ("second"));
+
+    const auto outcome = constructSettingsInChild();
+    ASSERT_TRUE (outcome.succeeded());
+
+    EXPECT_EQ (kept.loadFileAsString(), "first");
+    const auto siblings = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "global.settings*.bad");
+    ASSERT_EQ (siblings.size(), 2);
+    EXPECT_EQ ((siblings[0] == kept ? siblings[1] : siblings[0]).loadFileAsString(), "second");
+}
+
+TEST (HostileSettingsFile, ConstructionSavesOnceAtMost)
+{
+    struct Case
+    {
+        const char* name;
+        const char* attributes; // null: no file
+        int expectedWrites;
+    };
+
+    const Case cases[] = {
+        { "first run", nullptr, 1 },
+        { "two defaults missing", "TOOLTIP_STATE=\"0\" CRASH_LOG=\"1\"", 1 },
+        { "all defaults present", "TOOLTIP_STATE=\"0\" FRAME_RATE_INDEX=\"1\" CRASH_LOG=\"1\" ENABLE_OPEN_GL=\"0\"", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporarySupportFolder support;
+        const auto file = hostileSettingsPath();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+        if (c.attributes != nullptr)
+        {
+            ASSERT_TRUE (file.replaceWithText ("<GLOBAL_INFO " + juce::String (c.attributes) + "/>\r\n"));
+        }
+
+        FolderWriteCounter writes (file.getParentDirectory(), file.getFileName());
+        ASSERT_TRUE (writes.isWatching());
+
+        {
+            ZRTGlobalInfo settings (nullptr);
+            EXPECT_TRUE (settings.getGlobalValueTree().hasProperty (ENABLE_OPEN_GL)) << c.name;
+        }
+
+        EXPECT_EQ (writes.count(), c.expectedWrites) << c.name;
+    }
+}
