@@ -23,6 +23,12 @@ SymmetricSum symmetricSumFor (ZRTVectorArch limit) noexcept
     return kernel != nullptr ? kernel->sum : symmetricSumReference;
 }
 
+} // namespace
+
+// Named, not anonymous: the stages (declared in the header) hold these as members, and a member
+// of a type without linkage would tie the class to this one source.
+namespace ZRTHalfBandDesign
+{
 /** One half-band filter as the framework's stage uses it: the even taps below the centre, the
     distance between the oldest and newest sample of a sum, the centre tap and the delay (in
     samples at the filter's input rate) of the sample it weighs. */
@@ -34,6 +40,11 @@ struct HalfBandFilter
     int mCentreDelay = 0;
     size_t mOrder = 0;
 };
+} // namespace ZRTHalfBandDesign
+
+namespace
+{
+using ZRTHalfBandDesign::HalfBandFilter;
 
 /** `upsampling` picks where the framework reads the centre sample: the up stage from its state
     (the newest sample but `centreDelay`), the down stage from a ring of the odd input samples. */

@@ -395,7 +395,9 @@ TEST (PellixView, EveryControlOfThePageIsOneRowInTheOrderItWasAdded)
                                || dynamic_cast<ZRTDropdown*> (child) != nullptr;
 
         if (isControl)
+        {
             EXPECT_TRUE (inRows.contains (child) || frame.contains (child)) << child->getName();
+        }
     }
 }
 } // namespace pellix::test
