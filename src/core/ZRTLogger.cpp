@@ -15,6 +15,7 @@
 #include <string>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 juce::CriticalSection ZRTLogger::mFileLock;
@@ -206,15 +207,26 @@ void ZRTLogger::_writeStringToLogFile (const juce::String& text)
     const juce::ScopedLock sl (mFileLock);
 
     // One append per entry: concurrent writers in other processes never split a line either.
-    int fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Without blocking: a named pipe in the log's place would otherwise hold the writer (the
+    // message thread, at construction) until some reader came.
+    constexpr int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open (path.toRawUTF8(), flags, 0644);
 
     // Entries written before any logger made the folder (a bad settings file is read first)
     // would otherwise be lost.
     if (fd < 0 && errno == ENOENT && juce::File (path).getParentDirectory().createDirectory().wasOk())
-        fd = ::open (path.toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fd = ::open (path.toRawUTF8(), flags, 0644);
 
     if (fd < 0)
         return;
+
+    // Only a regular file is the log: a pipe with a reader, or a device, is left alone.
+    struct stat info {};
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        return;
+    }
 
     const char* data = bytes.data();
     size_t size = bytes.size();

@@ -2,6 +2,7 @@
 
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTLoggerStream.h"
+#include "platform/ZRTRegularFile.h"
 #include "presets/ZRTPresetXml.h"
 
 #include <nlohmann/json.hpp>
@@ -58,16 +59,13 @@ juce::Array<ZRTPresetPackData> ZRTPresetPacks::collectPresetPacks()
 
             if (metadata.existsAsFile() && metadata.getFileName() == METADATA_FILE_NAME)
             {
-                if (metadata.getSize() > maxMetadataBytes)
-                {
+                // Read only as a regular file: a named pipe in its place would block for ever.
+                const auto read = ZRTRegularFile::read (metadata, maxMetadataBytes);
+
+                if (! read.wasRead())
                     log << ZRTLoggerStream::error << "Pack metadata json parse failure" << ZRTLoggerStream::flush;
-                }
                 else
-                {
-                    juce::MemoryBlock bytes;
-                    metadata.loadFileAsData (bytes);
-                    pack.type = parsePackType (ZRTPresetXml::decodeUtf8 (bytes.getData(), bytes.getSize()), log);
-                }
+                    pack.type = parsePackType (ZRTPresetXml::decodeUtf8 (read.bytes.getData(), read.bytes.getSize()), log);
             }
             else
             {

@@ -88,18 +88,20 @@ TEST (HostHostileFolders, TheVst3LoadsAndLeavesTheFolderAsItWas)
               EXPECT_GT (app.getChildFile ("global.settings.bad").getSize(), 50 * 1024 * 1024);
               EXPECT_TRUE (settingsIn (app).loadFileAsString().contains ("TOOLTIP_STATE=\"1\""));
           } },
-        { "named pipes for the settings, the favourites and a preset",
+        { "named pipes for the settings, the favourites, the log and a preset",
           [settingsIn] (const juce::File& app)
           {
               const auto pack = app.getChildFile ("Presets/Pack");
               return pack.createDirectory() && makeNamedPipe (pack.getChildFile ("Pipe.xml"))
-                  && makeNamedPipe (app.getChildFile ("Favorites")) && makeNamedPipe (settingsIn (app));
+                  && makeNamedPipe (app.getChildFile ("Favorites")) && makeNamedPipe (settingsIn (app))
+                  && app.getChildFile ("Logs").createDirectory() && makeNamedPipe (app.getChildFile ("Logs/Pellix.log"));
           },
           [] (const juce::File& app)
           {
               EXPECT_TRUE (isNamedPipe (app.getChildFile ("Presets/Pack/Pipe.xml")));
               EXPECT_TRUE (isNamedPipe (app.getChildFile ("Favorites")));
               EXPECT_TRUE (isNamedPipe (app.getChildFile ("global.settings.bad")));
+              EXPECT_TRUE (isNamedPipe (app.getChildFile ("Logs/Pellix.log")));
           } },
     };
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace pellix::test;
 using namespace pellix::test::presets;
 
@@ -169,6 +171,7 @@ TEST (PresetLibrary, PacksListUserFirstWithTheTypeTheirMetadataNames)
         { "Lush", "{\"type\": \"factory\"", 0, "[ERROR] Pack metadata json parse failure" },
         { "Mellow", "", 0, "[ERROR] Pack metadata json parse failure" },
         { "Noisy", "\xff\xfe{", 0, "[ERROR] Pack metadata json parse failure" },
+        { "Piped", nullptr, 0, "[ERROR] Pack metadata json parse failure" },
         { "User", "{\"type\": \"artist\"}", 3, nullptr },
         { "Wide 10", nullptr, 0, nullptr },
         { "Wide 2", nullptr, 0, nullptr },
@@ -189,6 +192,9 @@ TEST (PresetLibrary, PacksListUserFirstWithTheTypeTheirMetadataNames)
 
     // A "metadata.json" that is a folder counts as missing.
     ZRTFolderManager::getPresetsFolder().getChildFile ("Wide 10").getChildFile ("metadata.json").createDirectory();
+    // One that is a named pipe would block a plain read for ever: it cannot be read.
+    ASSERT_EQ (::mkfifo (ZRTFolderManager::getPresetsFolder().getChildFile ("Piped").getChildFile ("metadata.json")
+                             .getFullPathName().toRawUTF8(), 0644), 0);
 
     const auto logLength = readLog().length();
     const auto packs = instance.processor->getPresetManagerInterface()->getPresetPacks()->collectPresetPacks();
