@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # clang builds the AddressSanitizer+fuzz tree; llvm brings llvm-symbolizer, which names the
-# source lines in its reports; lld links the sanitizer trees.
+# source lines in its reports; lld links the sanitizer trees. Mesa's software GL lets the
+# editor's OpenGL switch draw (and be tested) under Xvfb.
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   juce-modules-source juce-tools
@@ -17,6 +18,7 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm lld
   fonts-inter fonts-dejavu-core python3-fonttools
   xvfb xauth util-linux imagemagick librsvg2-bin
+  libgl1-mesa-dri libglx-mesa0
 )
 
 missing=()

@@ -44,6 +44,7 @@ PellixAudioProcessorEditor::PellixAudioProcessorEditor (juce::AudioProcessor& au
 
 PellixAudioProcessorEditor::~PellixAudioProcessorEditor()
 {
+    detachOpenGLContext();
     mMainView.reset();
 }
 

@@ -9,10 +9,14 @@
 #include "core/ZRTVersion.h"
 #include "definitions/ZRTInterfaceColors.h"
 #include "editor/ZRTEditorScreenshot.h"
+#include "editor/ZRTOpenGLAvailability.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
+
+#include <juce_opengl/juce_opengl.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 using namespace ZRTGlobalInfoDefines;
 
@@ -42,6 +46,7 @@ ZRTEditorBase::ZRTEditorBase (juce::AudioProcessor& audioProcessor, ZRTProcessor
     mTooltipWindow->setTooltipsEnabled (false);
     mTooltipShadow = std::make_unique<juce::DropShadower> (
         juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x66), 10, { 0, 2 }));
+    mOpenGLContext = std::make_unique<juce::OpenGLContext>();
 
     // Every open starts from the settings file as it is now, with what other instances saved.
     if (auto* globalInfo = globalInfoOf (mProcessorInterface))
@@ -62,6 +67,9 @@ ZRTEditorBase::ZRTEditorBase (juce::AudioProcessor& audioProcessor, ZRTProcessor
 
 ZRTEditorBase::~ZRTEditorBase()
 {
+    // First of all: the render thread paints this editor until the context lets it go.
+    detachOpenGLContext();
+
     if (mProcessorInterface != nullptr)
         if (auto* issues = mProcessorInterface->getActionableIssueManager())
             issues->editorDestroyed();
@@ -195,11 +203,41 @@ void ZRTEditorBase::checkRenderEngine()
     if (peer->getCurrentRenderingEngine() != engine)
         peer->setCurrentRenderingEngine (engine);
 
-    if (auto* globalInfo = globalInfoOf (mProcessorInterface))
-        if ((bool) globalInfo->getSetting (ENABLE_OPEN_GL, false))
-            ZRTLogger::writeToLogStatic ("OpenGL rendering is not available here; the window keeps the "
+    auto* globalInfo = globalInfoOf (mProcessorInterface);
+    const auto wantsOpenGL = globalInfo != nullptr && (bool) globalInfo->getSetting (ENABLE_OPEN_GL, false);
+
+    if (! wantsOpenGL)
+    {
+        detachOpenGLContext();
+        return;
+    }
+
+    // The framework's context would leave the window black where it cannot make one.
+    if (const auto& availability = ZRTOpenGLAvailability::canCreateContext(); ! availability.available)
+    {
+        detachOpenGLContext();
+        if (! std::exchange (mToldOpenGLIsUnavailable, true))
+            ZRTLogger::writeToLogStatic ("OpenGL is not available (" + availability.reason + "); the editor keeps drawing with the "
                                              + peer->getAvailableRenderingEngines()[engine],
-                                         ZRTLogLevel::Info);
+                                         ZRTLogLevel::Warn);
+        return;
+    }
+
+    mOpenGLContext->setImageCacheSize (OPEN_GL_IMAGE_CACHE_BYTES);
+    repaint();
+    // Attaching to the component it is attached to already does nothing.
+    mOpenGLContext->attachTo (*this);
+}
+
+bool ZRTEditorBase::isDrawingThroughOpenGL() const
+{
+    return mOpenGLContext != nullptr && mOpenGLContext->getTargetComponent() == this && getCachedComponentImage() != nullptr;
+}
+
+void ZRTEditorBase::detachOpenGLContext()
+{
+    if (mOpenGLContext != nullptr)
+        mOpenGLContext->detach();
 }
 
 void ZRTEditorBase::_verifyTooltipState()

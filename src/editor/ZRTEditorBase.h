@@ -11,6 +11,11 @@
 #include <memory>
 #include <optional>
 
+namespace juce
+{
+class OpenGLContext;
+}
+
 /** The product-independent part of the plug-in's editor window: tooltip window, rendering
     engine, the per-machine scale factor with its size rules, screenshots and drag
     notifications. The product editor hands it its design size at the end of its constructor
@@ -53,8 +58,18 @@ public:
     void ensureAcceptableDimensionsForScreen();
 
     /** Picks the window's rendering engine among those its peer offers (nothing before the
-        editor has a window). There is no OpenGL renderer here: "ENABLE_OPEN_GL" changes nothing. */
+        editor has a window), then follows "ENABLE_OPEN_GL": on, the editor's one OpenGL context
+        is attached (with a 64 MiB image cache; attaching again changes nothing); off, it is
+        detached. Where no context can be made on the display, the software renderer keeps
+        drawing and the editor says so once in the log. */
     void checkRenderEngine();
+
+    /** The editor's one OpenGL context, attached only while "ENABLE_OPEN_GL" is on. */
+    juce::OpenGLContext& getOpenGLContext() noexcept { return *mOpenGLContext; }
+    /** Whether the editor draws through its OpenGL context now. */
+    bool isDrawingThroughOpenGL() const;
+
+    static constexpr size_t OPEN_GL_IMAGE_CACHE_BYTES = 64 * 1024 * 1024;
 
     /** Copies "TOOLTIP_STATE" into the tooltip window's switch. */
     void _verifyTooltipState();
@@ -91,6 +106,10 @@ protected:
         minimum while the limits are set, and that must never become the user's size. */
     void applyDesignSize (int designWidth, int designHeight);
 
+    /** Stops drawing through OpenGL. The product editor calls it before it deletes its views,
+        so the render thread never paints a view that is going. */
+    void detachOpenGLContext();
+
 private:
     /** Resizes to the factor at the current position, rounded to whole pixels. */
     void _setSizeForScaleFactor (double factor);
@@ -106,6 +125,8 @@ private:
     juce::SharedResourcePointer<ZRTLookAndFeel> mSharedLookAndFeel;
     std::unique_ptr<ZRTTooltipWindow> mTooltipWindow;
     std::unique_ptr<juce::DropShadower> mTooltipShadow;
+    std::unique_ptr<juce::OpenGLContext> mOpenGLContext;
+    bool mToldOpenGLIsUnavailable = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTEditorBase)
 };

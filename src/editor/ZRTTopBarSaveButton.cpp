@@ -8,7 +8,9 @@
 #include "editor/ZRTEditorNotifications.h"
 #include "presets/ZRTSubPresetActions.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTIssueDiskPermissionsFailed.h"
+#include "services/ZRTIssueYesNo.h"
 
 #include <BinaryData.h>
 
@@ -61,7 +63,7 @@ void ZRTTopBarSaveButton::openSaveDialog()
     mChooser.launch (request, [safeThis] (const juce::File& chosen)
                      {
                          if (auto* button = safeThis.getComponent())
-                             button->saveToFile (chosen);
+                             button->saveChosenFile (chosen);
                      });
 }
 
@@ -102,32 +104,9 @@ ZRTTopBarSaveButton::SaveResult ZRTTopBarSaveButton::saveToFile (juce::File chos
         return SaveResult::Cancelled;
 
     const auto file = withPresetExtension (chosenFile);
-    const auto trimmedName = file.getFileName().trim();
 
-    if (! isValidPresetLocation (file, mGroupName))
-    {
-        ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Invalid preset location",
-                                                        "Please select a valid location such as the \"User\" folder.");
-        return SaveResult::InvalidLocation;
-    }
-
-    // Queues its own issue when the file cannot be written.
-    if (! ZRTIssues::DiskPermissionsFailed::checkAccess (mProcessorInterface, file))
-        return SaveResult::NoWriteAccess;
-
-    if (trimmedName == presetExtension)
-    {
-        ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Empty preset name",
-                                                        "Enter a name for your preset, and try again.");
-        return SaveResult::EmptyName;
-    }
-
-    if (const auto forbidden = ZRTFolderManager::findForbiddenCharacters (trimmedName); forbidden.isNotEmpty())
-    {
-        ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Incompatible preset name",
-                                                        "Preset names cannot contain \"" + forbidden + "\"");
-        return SaveResult::ForbiddenCharacters;
-    }
+    if (const auto refusal = _refuse (file))
+        return *refusal;
 
     auto* actions = getSubPresetActions();
     auto* graph = mProcessorInterface->getAudioGraphManagerInterface();
@@ -160,6 +139,80 @@ ZRTTopBarSaveButton::SaveResult ZRTTopBarSaveButton::saveToFile (juce::File chos
         analytics->pushSessionEvent (ZRTEventType::TopBarPresetSaved);
 
     return SaveResult::Saved;
+}
+
+std::optional<ZRTTopBarSaveButton::SaveResult> ZRTTopBarSaveButton::_refuse (const juce::File& file)
+{
+    const auto trimmedName = file.getFileName().trim();
+
+    if (! isValidPresetLocation (file, mGroupName))
+    {
+        ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Invalid preset location",
+                                                        "Please select a valid location such as the \"User\" folder.");
+        return SaveResult::InvalidLocation;
+    }
+
+    // Queues its own issue when the file cannot be written.
+    if (! ZRTIssues::DiskPermissionsFailed::checkAccess (mProcessorInterface, file))
+        return SaveResult::NoWriteAccess;
+
+    if (trimmedName == presetExtension)
+    {
+        ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Empty preset name",
+                                                        "Enter a name for your preset, and try again.");
+        return SaveResult::EmptyName;
+    }
+
+    if (const auto forbidden = ZRTFolderManager::findForbiddenCharacters (trimmedName); forbidden.isNotEmpty())
+    {
+        ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Incompatible preset name",
+                                                        "Preset names cannot contain \"" + forbidden + "\"");
+        return SaveResult::ForbiddenCharacters;
+    }
+
+    return std::nullopt;
+}
+
+ZRTTopBarSaveButton::SaveResult ZRTTopBarSaveButton::saveChosenFile (const juce::File& chosenFile)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! mSubPresetMode || chosenFile.getFullPathName().isEmpty())
+        return SaveResult::Cancelled;
+
+    const auto file = withPresetExtension (chosenFile);
+
+    // The dialog asked about the name as typed; the file that would go is another one.
+    if (file == chosenFile || ! file.existsAsFile())
+        return saveToFile (chosenFile);
+
+    if (const auto refusal = _refuse (file))
+        return *refusal;
+
+    auto* issues = mProcessorInterface->getActionableIssueManager();
+
+    if (issues == nullptr)
+    {
+        mProcessorInterface->getLogStream() << ZRTLoggerStream::warn << "Preset not saved: nobody to ask before replacing "
+                                            << file.getFullPathName();
+        return SaveResult::Cancelled;
+    }
+
+    juce::Component::SafePointer<ZRTTopBarSaveButton> safeThis (this);
+    const auto name = file.getFileNameWithoutExtension();
+
+    issues->addActionableIssue (std::make_shared<ZRTIssues::YesNo> (
+                                    mProcessorInterface, "Replace preset?",
+                                    "A preset named \"" + name + "\" already exists in this folder.",
+                                    "Do you want to replace it?",
+                                    [safeThis, file]
+                                    {
+                                        // The question may outlive the editor that asked it.
+                                        if (auto* button = safeThis.getComponent())
+                                            button->saveToFile (file);
+                                    }),
+                                true, true);
+    return SaveResult::AskedToReplace;
 }
 
 void ZRTTopBarSaveButton::restoreNodeName (const juce::var& previousName)

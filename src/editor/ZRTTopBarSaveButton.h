@@ -3,6 +3,8 @@
 #include "editor/ZRTAsyncFileChooser.h"
 #include "editor/ZRTTopBarSubPresetButton.h"
 
+#include <optional>
+
 /** The top bar's save button: writes the state of the panel's node as a sub-preset file that the
     user names in a save dialog, in the group's User folder or another folder directly inside the
     group's folder.
@@ -27,7 +29,10 @@ public:
         EmptyName,
         ForbiddenCharacters,
         NoNode,
-        WriteFailed
+        WriteFailed,
+        /** The name given in the dialog became that of an existing file once ".xml" was added:
+            the user is asked first, and only a "Yes" saves. */
+        AskedToReplace
     };
 
     explicit ZRTTopBarSaveButton (ZRTProcessorInterface* processorInterfaceToUse);
@@ -35,9 +40,15 @@ public:
     /** The ordinary press, then the save dialog. */
     void mouseDown (const juce::MouseEvent& event) override;
 
-    /** Opens the save dialog in the group's User folder; the chosen file goes to `saveToFile`.
-        Does nothing outside sub-preset mode. */
+    /** Opens the save dialog in the group's User folder; the chosen file goes to
+        `saveChosenFile`. Does nothing outside sub-preset mode. */
     void openSaveDialog();
+
+    /** What the dialog's answer leads to. The dialog warns before replacing only the file it
+        shows; when ".xml" is added to the typed name and that file exists, nothing is replaced
+        until the user answers "Yes" to a question of its own (a "No" keeps the old file and the
+        node's name). Otherwise as `saveToFile`. */
+    SaveResult saveChosenFile (const juce::File& chosenFile);
 
     /** Saves the node's state as `chosenFile` (".xml" is made its extension), after checking in
         this order: location, write access, empty name, forbidden characters. On success the node
@@ -53,6 +64,8 @@ public:
     static bool isValidPresetLocation (const juce::File& file, const juce::String& groupName);
 
 private:
+    /** The first check `file` fails, with its issue queued; nothing when it may be saved. */
+    std::optional<SaveResult> _refuse (const juce::File& file);
     void restoreNodeName (const juce::var& previousName);
 
     ZRTAsyncFileChooser mChooser;

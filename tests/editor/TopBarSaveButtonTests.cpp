@@ -207,6 +207,82 @@ TEST (TopBarSaveButton, AClickOpensTheDialogInTheUserFolderAndSavesWhatComesBack
     EXPECT_EQ (rig.userFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
 }
 
+TEST (TopBarSaveButton, ANameThatBecomesAnExistingFileIsReplacedOnlyAfterTheUserSaysYes)
+{
+    // The dialog warns about the name as typed; ".xml" is added after it answered.
+    struct Case
+    {
+        juce::String typed;
+        juce::String answer; // the button pressed in the question
+        bool replaced;
+    };
+
+    const std::vector<Case> cases {
+        { "Foo", "Yes", true },
+        { "Foo", "No", false },
+        { "Foo.XML", "Yes", true },
+        { "Foo.XML", "No", false },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.typed + " / " + each.answer);
+        SaveRig rig;
+        rig.setNodeName ("Old one");
+        const auto existing = rig.userFolder().getChildFile ("Foo.xml");
+        ASSERT_TRUE (existing.replaceWithText ("the user's older preset"));
+        ZRTAsyncFileChooser::ScopedAnswer answer (rig.userFolder().getChildFile (each.typed));
+
+        rig.button.setBounds (0, 0, 24, 24);
+        rig.button.mouseDown (MouseEvents::leftDown (rig.button, { 12.0f, 12.0f }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! rig.issues().empty(); })) << "replaced without a question";
+
+        // Nothing has changed while the question waits.
+        EXPECT_EQ (existing.loadFileAsString(), "the user's older preset");
+        EXPECT_EQ (rig.nodeName(), "Old one");
+        ASSERT_EQ (rig.issueTexts(),
+                   juce::StringArray { "Replace preset? | A preset named \"Foo\" already exists in this folder. | Do you want to replace it?" });
+
+        auto buttons = rig.issues()[0]->getButtonDescriptions();
+        ASSERT_EQ (buttons.size(), 2u);
+        EXPECT_EQ (buttons[0].buttonText, "Yes");
+        EXPECT_EQ (buttons[1].buttonText, "No");
+        const auto& pressed = each.answer == "Yes" ? buttons[0] : buttons[1];
+        EXPECT_TRUE (pressed.action());
+
+        EXPECT_EQ (existing.loadFileAsString() != "the user's older preset", each.replaced);
+        EXPECT_EQ (rig.nodeName(), each.replaced ? "Foo" : "Old one");
+        EXPECT_EQ (rig.bus.count ("SUB_PRESET_SAVED"), each.replaced ? 1 : 0);
+        EXPECT_EQ (rig.counting.analytics.count (ZRTEventType::TopBarPresetSaved), each.replaced ? 1 : 0);
+        // One file, whatever the answer: no "Foo" without extension, no second "Foo.XML".
+        EXPECT_EQ (rig.userFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
+    }
+}
+
+TEST (TopBarSaveButton, ANewNameOrTheDialogsOwnWarnedNameSavesWithoutAQuestion)
+{
+    struct Case
+    {
+        juce::String typed;
+        juce::String written;
+    };
+
+    // "Bar" exists nowhere; "Foo.xml" is the very file the dialog warned about.
+    const std::vector<Case> cases { { "Bar", "Bar.xml" }, { "Foo.xml", "Foo.xml" } };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.typed);
+        SaveRig rig;
+        ASSERT_TRUE (rig.userFolder().getChildFile ("Foo.xml").replaceWithText ("older"));
+
+        EXPECT_EQ (rig.button.saveChosenFile (rig.userFolder().getChildFile (each.typed)), SaveResult::Saved);
+        EXPECT_TRUE (rig.issues().empty());
+        EXPECT_NE (rig.userFolder().getChildFile (each.written).loadFileAsString(), "older");
+        EXPECT_EQ (rig.nodeName(), each.written.upToLastOccurrenceOf (".xml", false, false));
+    }
+}
+
 TEST (TopBarSaveButton, AButtonGoneBeforeTheDialogAnswersSavesNothing)
 {
     PresetBarRig rig;

@@ -7,7 +7,10 @@
 #include "ui/foundation/ZRTGraphicHelpers.h"
 #include "ui/foundation/ZRTLookAndFeel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace pellix::test
 {
@@ -411,5 +414,174 @@ TEST (LookAndFeel, TextEditorsArePillsWithoutOutline)
 
     std::unique_ptr<juce::CaretComponent> caret (lookAndFeel.createCaretComponent (&editor));
     EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId), Colors::MONO_300);
+}
+} // namespace pellix::test
+
+namespace pellix::test
+{
+namespace
+{
+/** WCAG 2 relative luminance of an sRGB colour. */
+double relativeLuminance (juce::Colour colour)
+{
+    const auto linear = [] (juce::uint8 channel) {
+        const auto c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (colour.getRed()) + 0.7152 * linear (colour.getGreen()) + 0.0722 * linear (colour.getBlue());
+}
+
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+/** How well text drawn in `area` of `image` reads: the contrast between the area's most common
+    colour (what the text is drawn on) and its pixel that stands out most from it (the ink at a
+    glyph's core). Text the same colour as its background gives about 1. */
+double textContrastIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    std::map<juce::uint32, int> counts;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[image.getPixelAt (x, y).withAlpha (1.0f).getARGB()];
+
+    if (counts.empty())
+        return 0.0;
+
+    const auto background = juce::Colour (std::max_element (counts.begin(), counts.end(), [] (auto& a, auto& b) {
+                                               return a.second < b.second;
+                                           })->first);
+    double best = 1.0;
+    for (const auto& [argb, count] : counts)
+        best = juce::jmax (best, contrastRatio (background, juce::Colour (argb)));
+    return best;
+}
+
+/** Sets the look-and-feel as the process default, as the editor does, for the test's length. */
+struct ScopedDefaultLook
+{
+    ZRTLookAndFeel look;
+    ScopedDefaultLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+    ~ScopedDefaultLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+};
+
+juce::TextEditor* findTextEditor (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+            return editor;
+        if (auto* found = findTextEditor (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+/** One row of the save dialog's file list, on the list's background. */
+std::pair<juce::Image, juce::Rectangle<int>> drawFileRow (bool selected)
+{
+    juce::TimeSliceThread thread ("file list");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+    list.setSize (300, 22);
+    auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+    const auto image = renderDrawing (
+        300, 22,
+        [&] (juce::Graphics& g) {
+            look.drawFileBrowserRow (g, 300, 22, juce::File(), "Warm chorus.xml", nullptr, "1 KB", "today", false, selected, 0,
+                                     list);
+        },
+        list.findColour (juce::ListBox::backgroundColourId));
+    return { image, image.getBounds() };
+}
+
+juce::Rectangle<int> boundsOfAllText (juce::TextEditor& editor)
+{
+    return editor.getTextBounds ({ 0, editor.getTotalNumChars() }).getBounds();
+}
+} // namespace
+
+TEST (LookAndFeel, TheSaveDialogsFileNameReadsOnItsBox)
+{
+    // The dialog the save button opens: starting in a User folder not made yet, the framework
+    // fills the name box with "User".
+    const auto folder = juce::File::createTempFile ("look");
+    folder.createDirectory();
+    const auto userFolder = folder.getChildFile ("User");
+    ScopedDefaultLook look;
+
+    juce::WildcardFileFilter filter ("*.xml", {}, "Presets");
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                            | juce::FileBrowserComponent::warnAboutOverwriting,
+                                        userFolder, &filter, nullptr);
+    // With a parent, the dialog stays off the desktop: no display is needed to draw it.
+    juce::Component parent;
+    juce::FileChooserDialogBox dialog ("Save preset", {}, browser, true, look.look.findColour (juce::AlertWindow::backgroundColourId),
+                                       &parent);
+    dialog.setSize (600, 500);
+
+    auto* nameBox = findTextEditor (browser);
+    ASSERT_NE (nameBox, nullptr);
+    EXPECT_EQ (nameBox->getText(), "User");
+
+    const auto dialogImage = renderComponent (dialog);
+    saveSnapshotIfRequested (dialogImage, "save-dialog");
+    const auto image = renderComponent (*nameBox);
+    const auto contrast = textContrastIn (image, boundsOfAllText (*nameBox).expanded (1));
+    EXPECT_GE (contrast, 4.5) << "the pre-filled name in its box";
+
+    folder.deleteRecursively();
+}
+
+TEST (LookAndFeel, FrameworkTextListAndAlertColoursReadOnWhatTheLookPaints)
+{
+    ScopedDefaultLook look;
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::pair<juce::Image, juce::Rectangle<int>>()> draw;
+    };
+
+    const std::vector<Case> cases {
+        { "text in a text box",
+          [] {
+              juce::TextEditor editor;
+              editor.setSize (200, 24);
+              editor.setText ("Warm chorus");
+              return std::make_pair (renderComponent (editor), boundsOfAllText (editor).expanded (1));
+          } },
+        { "selected text in a text box",
+          [] {
+              juce::TextEditor editor;
+              editor.setSize (200, 24);
+              editor.setText ("Warm chorus");
+              editor.selectAll();
+              return std::make_pair (renderComponent (editor), boundsOfAllText (editor));
+          } },
+        { "a file row in the dialog's list", [] { return drawFileRow (false); } },
+        { "a selected file row in the dialog's list", [] { return drawFileRow (true); } },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.what);
+        const auto [image, textArea] = each.draw();
+        EXPECT_GE (textContrastIn (image, textArea), 4.5);
+    }
+
+    // Alerts and plain lists open windows of their own; their text and background colours are
+    // what they paint with.
+    auto& lf = look.look;
+    const std::vector<std::pair<int, int>> pairs {
+        { juce::AlertWindow::textColourId, juce::AlertWindow::backgroundColourId },
+        { juce::ListBox::textColourId, juce::ListBox::backgroundColourId },
+        { juce::FileBrowserComponent::currentPathBoxTextColourId, juce::FileBrowserComponent::currentPathBoxBackgroundColourId },
+    };
+    for (const auto& [text, background] : pairs)
+        EXPECT_GE (contrastRatio (lf.findColour (text), lf.findColour (background)), 4.5) << std::hex << text;
 }
 } // namespace pellix::test

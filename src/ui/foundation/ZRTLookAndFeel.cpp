@@ -4,6 +4,7 @@
 #include "ui/foundation/ZRTGraphicHelpers.h"
 
 #include <atomic>
+#include <utility>
 #include <cmath>
 
 namespace Colors = ZRTInterfaceDefines::Colors;
@@ -41,6 +42,36 @@ ZRTLookAndFeel::ZRTLookAndFeel()
     setColour (juce::PopupMenu::backgroundColourId, juce::Colours::transparentWhite);
     setColour (juce::ScrollBar::thumbColourId, Colors::PURPS_200);
     setColour (juce::ScrollBar::backgroundColourId, Colors::MONO_000);
+
+    // As the process's default look, this also draws the framework's own dialogs (the save
+    // dialog above all). Text boxes are painted light here, so their text must be dark; lists,
+    // windows and alerts stay dark with light text.
+    const std::pair<int, juce::Colour> readableColours[] = {
+        { juce::TextEditor::textColourId, Colors::MONO_900 },
+        // A light selection with dark text reads whether or not the box has the focus (the
+        // framework halves the selection's alpha without it).
+        { juce::TextEditor::highlightColourId, Colors::PURPS_100 },
+        { juce::TextEditor::highlightedTextColourId, Colors::MONO_900 },
+        { juce::FileBrowserComponent::filenameBoxBackgroundColourId, Colors::MONO_000 },
+        { juce::FileBrowserComponent::filenameBoxTextColourId, Colors::MONO_900 },
+        { juce::FileBrowserComponent::currentPathBoxBackgroundColourId, Colors::MONO_700 },
+        { juce::FileBrowserComponent::currentPathBoxTextColourId, Colors::MONO_000 },
+        { juce::FileBrowserComponent::currentPathBoxArrowColourId, Colors::MONO_300 },
+        { juce::ListBox::backgroundColourId, Colors::MONO_800 },
+        { juce::ListBox::outlineColourId, Colors::MONO_600 },
+        { juce::ListBox::textColourId, Colors::MONO_000 },
+        { juce::DirectoryContentsDisplayComponent::textColourId, Colors::MONO_000 },
+        { juce::DirectoryContentsDisplayComponent::highlightColourId, Colors::PURPS_300 },
+        { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, Colors::MONO_000 },
+        { juce::FileChooserDialogBox::titleTextColourId, Colors::MONO_000 },
+        { juce::ResizableWindow::backgroundColourId, Colors::MONO_900 },
+        { juce::AlertWindow::backgroundColourId, Colors::MONO_700 },
+        { juce::AlertWindow::textColourId, Colors::MONO_000 },
+        { juce::AlertWindow::outlineColourId, Colors::MONO_500 },
+    };
+
+    for (const auto& [colourId, colour] : readableColours)
+        setColour (colourId, colour);
 }
 
 ZRTLookAndFeel::~ZRTLookAndFeel() = default;

@@ -173,7 +173,7 @@ TEST (EditorWindow, ThePeersOwnRenderingEngineIsKept)
     ASSERT_FALSE (engines.isEmpty());
     EXPECT_EQ (peer->getCurrentRenderingEngine(), ZRTEditorBase::pickRenderingEngine (engines));
 
-    // Asking for OpenGL changes nothing: there is no such engine here.
+    // Asking for OpenGL keeps the peer's engine: the context draws over the window instead.
     rig.settings().setSetting (ZRTGlobalInfoDefines::ENABLE_OPEN_GL, true);
     rig.processor().getMessageManagerInterface()->postMessage ("ENABLE_OPEN_GL_CHANGED");
     EXPECT_EQ (peer->getCurrentRenderingEngine(), ZRTEditorBase::pickRenderingEngine (engines));

@@ -7,6 +7,9 @@
 #include "host/DisplayCapture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+// Here, ahead of the window tests' Xlib headers, whose macros (KeyPress, None...) break the
+// framework's headers when these come later in the same compilation.
+#include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
 #include <chrono>
