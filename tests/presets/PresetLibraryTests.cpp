@@ -232,7 +232,7 @@ TEST (PresetLibrary, PacksListUserFirstWithTheTypeTheirMetadataNames)
         if (line.contains ("metadata") || line.contains ("Pack ") || line.contains ("pack type"))
             packProblems.add (line.fromFirstOccurrenceOf ("] ", false, false).fromFirstOccurrenceOf ("] ", false, false));
 
-    EXPECT_EQ (packProblems.size(), 11) << packProblems.joinIntoString ("\n");
+    EXPECT_EQ (packProblems.size(), 12) << packProblems.joinIntoString ("\n");
 }
 
 TEST (PresetLibrary, PackTypeParsingNeverThrows)
