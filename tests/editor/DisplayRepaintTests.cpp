@@ -147,16 +147,22 @@ TEST (DisplayRepaint, MovingTapsRepaintWhereTheyWereAndAreNotTheWholeWell)
 
         // Every tap, old and new, lies inside what was repainted (in the view's coordinates).
         for (const auto* engine : { &before, &after })
+        {
             for (const auto& tap : taps->tapAreasFor (*engine))
             {
                 const auto clipped = tap.getIntersection (taps->getLocalBounds());
                 if (! clipped.isEmpty())
+                {
                     EXPECT_TRUE (areas.containsRectangle (clipped + taps->getPosition())) << c.name << " " << clipped.toString();
+                }
             }
+        }
 
         if (c.feedback == 0.0f)
+        {
             EXPECT_LT (areaOf (areas), (long long) taps->getWidth() * taps->getHeight() / 3)
                 << c.name << ": thin bars repaint a small part of the well";
+        }
     }
 }
 
@@ -185,17 +191,22 @@ namespace pellix::test
 {
 namespace
 {
-/** The largest difference of any channel between two images of the same size. */
-int largestDifference (const juce::Image& a, const juce::Image& b)
+/** The largest difference of any channel between two images of the same size; `where` gets
+    the first pixel that differs that much. */
+int largestDifference (const juce::Image& a, const juce::Image& b, juce::Point<int>* where = nullptr)
 {
     int largest = 0;
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
         {
-            const auto p = a.getPixelAt (x, y);
-            const auto q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
-                                  std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
+            // Premultiplied, as drawn: a nearly transparent pixel's colour says nothing.
+            const auto p = a.getPixelAt (x, y).getPixelARGB();
+            const auto q = b.getPixelAt (x, y).getPixelARGB();
+            const auto difference = std::max ({ std::abs ((int) p.getAlpha() - (int) q.getAlpha()), std::abs ((int) p.getRed() - (int) q.getRed()),
+                                                std::abs ((int) p.getGreen() - (int) q.getGreen()), std::abs ((int) p.getBlue() - (int) q.getBlue()) });
+            if (difference > largest && where != nullptr)
+                *where = { x, y };
+            largest = std::max (largest, difference);
         }
     return largest;
 }
@@ -240,7 +251,11 @@ TEST (DisplayRepaint, TheScrolledScopeShowsWhatDrawingItWholeShows)
 
         const auto expected = renderComponent (whole, scale);
         const auto shown = renderComponent (scrolled, scale);
-        EXPECT_LE (largestDifference (shown, expected), 2) << "scale " << scale;
+        juce::Point<int> where;
+        // A band's soft edges may round a few levels (of 255) apart from the whole drawing's.
+        EXPECT_LE (largestDifference (shown, expected, &where), 4) << "scale " << scale << " at " << where.toString();
+        saveSnapshotIfRequested (shown, "lfo-scope-scrolled-" + juce::String (scale));
+        saveSnapshotIfRequested (expected, "lfo-scope-whole-" + juce::String (scale));
         EXPECT_FALSE (isFullyTransparent (shown));
     }
 }

@@ -90,6 +90,7 @@ TEST_F (FrameClock, AsksOncePerFrameAndStepsEveryWidgetOnlyWhileTheWindowShows)
     for (const auto& c : cases)
     {
         TestClock clock;
+        clock.showing = c.showing;
         juce::Component panel;
         panel.setVisible (true);
         clock.addChildComponent (panel);
@@ -111,7 +112,9 @@ TEST_F (FrameClock, AsksOncePerFrameAndStepsEveryWidgetOnlyWhileTheWindowShows)
         {
             EXPECT_EQ (widget->frames, c.expectedFrames) << c.name;
             if (c.showing)
+            {
                 EXPECT_TRUE (widget->showingAtStep) << c.name;
+            }
         }
     }
 }
