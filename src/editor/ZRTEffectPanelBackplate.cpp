@@ -66,7 +66,18 @@ void ZRTEffectPanelBackplate::paint (juce::Graphics& g)
             mOpaqueImage = mImage.image.convertedToFormat (juce::Image::RGB);
         }
 
-        g.drawImage (mOpaqueImage, mImage.bounds);
+        // Only the part under the clip: the renderer clips the whole image area it is given
+        // against every dirty area of the window, and the panel is the size of the window.
+        const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
+        const auto pixelScale = mOpaqueImage.getWidth() / juce::jmax (1, getWidth());
+        const auto wholePixels = pixelScale >= 1 && mOpaqueImage.getWidth() == getWidth() * pixelScale
+                                 && mOpaqueImage.getHeight() == getHeight() * pixelScale && mImage.bounds == getLocalBounds().toFloat();
+
+        if (wholePixels && ! clip.isEmpty())
+            g.drawImage (mOpaqueImage, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), clip.getX() * pixelScale,
+                         clip.getY() * pixelScale, clip.getWidth() * pixelScale, clip.getHeight() * pixelScale);
+        else if (! clip.isEmpty())
+            g.drawImage (mOpaqueImage, mImage.bounds);
         return;
     }
 

@@ -103,20 +103,22 @@ bool ZRTPellixDisplay::stepFrame (bool showing)
     if (mFrameSnapshot.has_value() && mFrameSnapshot->drawsLike (engine))
         return false;
 
-    // Only where a tap was and where it is now: the rest of the well stays as it is, and the
-    // backplate under it is not drawn again.
-    auto dirty = mFrameSnapshot.has_value() ? tapAreasFor (*mFrameSnapshot) : juce::RectangleList<int> (getLocalBounds());
-    dirty.add (tapAreasFor (engine));
-    dirty.clipTo (getLocalBounds());
+    // Only where taps were and where they are now, one band per channel's row: the rest of the
+    // well stays as it is and the backplate under it is not drawn again. Each area the window's
+    // clip holds costs every drawing under it, so the areas of a row are joined into one.
+    const auto before = mFrameSnapshot.has_value() ? tapAreasFor (*mFrameSnapshot) : juce::RectangleList<int> (getLocalBounds());
+    const auto now = tapAreasFor (engine);
     mFrameSnapshot = engine;
 
-    // Many scattered areas cost more in clipping than they save in pixels.
-    constexpr int maxAreas = 32;
-    if (dirty.getNumRectangles() > maxAreas)
-        repaint (dirty.getBounds());
-    else
-        for (const auto& area : dirty)
-            repaint (area);
+    const auto half = getHeight() / 2;
+    for (const auto& row : { juce::Rectangle<int> (0, 0, getWidth(), half), juce::Rectangle<int> (0, half, getWidth(), getHeight() - half) })
+    {
+        juce::RectangleList<int> inRow (before);
+        inRow.add (now);
+        inRow.clipTo (row);
+        if (! inRow.isEmpty())
+            repaint (inRow.getBounds());
+    }
 
     return true;
 }

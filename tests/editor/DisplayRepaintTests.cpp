@@ -1,5 +1,5 @@
 // The live displays repaint only what changed: a frame without new values repaints nothing, and
-// moving taps repaint where they were and where they are, not the whole well. The areas are
+// moving taps repaint the rows where they were and where they are, not the whole well. The areas are
 // caught where a window's peer would get them, above the product view.
 #include "editor/ProductViewTestRig.h"
 
@@ -63,13 +63,6 @@ struct RecordedView
     DirtyAreas* dirty = nullptr; // owned by root
 };
 
-long long areaOf (const juce::RectangleList<int>& list)
-{
-    long long total = 0;
-    for (const auto& r : list)
-        total += (long long) r.getWidth() * r.getHeight();
-    return total;
-}
 } // namespace
 
 TEST (DisplayRepaint, AFrameWithoutNewValuesRepaintsNothing)
@@ -116,7 +109,7 @@ TEST (DisplayRepaint, AFrameWithoutNewValuesRepaintsNothing)
     EXPECT_TRUE (recorded.dirty->areas.isEmpty());
 }
 
-TEST (DisplayRepaint, MovingTapsRepaintWhereTheyWereAndAreNotTheWholeWell)
+TEST (DisplayRepaint, MovingTapsRepaintWhereTheyWereAndAreInOneAreaPerRow)
 {
     struct Case
     {
@@ -158,11 +151,10 @@ TEST (DisplayRepaint, MovingTapsRepaintWhereTheyWereAndAreNotTheWholeWell)
             }
         }
 
-        if (c.feedback == 0.0f)
-        {
-            EXPECT_LT (areaOf (areas), (long long) taps->getWidth() * taps->getHeight() / 3)
-                << c.name << ": thin bars repaint a small part of the well";
-        }
+        // One area per channel's row at most: every area the window's clip holds costs every
+        // drawing below it.
+        EXPECT_LE (areas.getNumRectangles(), 2) << c.name;
+        EXPECT_FALSE (areas.containsRectangle (taps->getBounds())) << c.name << ": the taps do not fill the well";
     }
 }
 
