@@ -18,6 +18,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <atomic>
 #include <chrono>
@@ -110,12 +111,21 @@ void markMinimised (juce::ComponentPeer& peer)
     XCloseDisplay (display);
 }
 
+// The benchmark is not a JUCE application, so Xlib's default error handler (which ends the
+// process) stays in place; on a virtual display without a window manager the framework sets
+// properties through atoms that do not exist there, which a host would ignore.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 void runMessageLoopFor (double seconds)
 {
+    // Waiting for the next message as a host's loop does (the display refresh's timer wakes it at
+    // least once per frame), not polling, which would cost the thread time of its own.
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
     while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 void LiveEditor (benchmark::State& state)
@@ -126,6 +136,7 @@ void LiveEditor (benchmark::State& state)
         return;
     }
 
+    XSetErrorHandler (ignoreXError);
     useTemporarySupportFolder();
     const auto minimised = state.range (0) == 1;
 
@@ -136,15 +147,19 @@ void LiveEditor (benchmark::State& state)
     processor.prepareToPlay (kSampleRate, kBlockSize);
 
     {
+        // The editor inside a window of the host's, as a plug-in host shows it.
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor->setVisible (true);
+        juce::Component window;
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
         RealTimeAudio audio (processor);
 
         // Settle: the window is mapped and painted once, whole.
         runMessageLoopFor (1.0);
-        if (minimised && editor->getPeer() != nullptr)
-            markMinimised (*editor->getPeer());
+        if (minimised && window.getPeer() != nullptr)
+            markMinimised (*window.getPeer());
         runMessageLoopFor (0.5);
 
         const auto seconds = measuredSeconds();
@@ -163,7 +178,8 @@ void LiveEditor (benchmark::State& state)
             state.counters["x_counter_installed"] = counter.isInstalled() ? 1.0 : 0.0;
         }
 
-        editor->removeFromDesktop();
+        window.removeFromDesktop();
+        window.removeChildComponent (editor.get());
     }
 
     processor.releaseResources();
