@@ -117,7 +117,7 @@ void BM_Chorus_Engine24_Smooth_192k (benchmark::State& state) { runEngine (state
 void BM_Chorus_Engine24_Smooth_192k_Groups8 (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true, 0.5f, 8); }
 void BM_Chorus_Engine24_Smooth_192k_Groups4 (benchmark::State& state) { runEngine (state, 192000.0, 5, true, true, 0.5f, 4); }
 
-/** The engine alone at a chunk length (32 or 512 frames), the law applied before each chunk as
+/** The engine alone at a chunk length (1, 32 or 512 frames), the law applied before each chunk as
     the node does: what a chunk costs beyond its frames shows as the gap in ns_per_frame between
     the two lengths. */
 void BM_Chorus_EngineChunk_48k (benchmark::State& state)
@@ -229,6 +229,6 @@ BENCHMARK (BM_Chorus_Engine2_Smooth_48k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k_Groups8);
 BENCHMARK (BM_Chorus_Engine24_Smooth_192k_Groups4);
-BENCHMARK (BM_Chorus_EngineChunk_48k)->ArgsProduct ({ { 1, 5 }, { 32, 512 } })->ArgNames ({ "voiceOption", "frames" });
+BENCHMARK (BM_Chorus_EngineChunk_48k)->ArgsProduct ({ { 1, 5 }, { 1, 32, 512 } })->ArgNames ({ "voiceOption", "frames" });
 BENCHMARK (BM_Chorus_JuceChorusStereo_48k);
 BENCHMARK (BM_Chorus_PerVoiceRatio_48k);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -188,21 +189,22 @@ void BM_Processor_Default_48k (benchmark::State& state)
     runProcessor (state, { 48000.0, (int) state.range (1), (int) state.range (0), false });
 }
 
-/** Times 16 blocks of 32 frames against one of 512 (equal audio time) of two processors with
-    the same settings, side by side in the same run. */
-void runSmallBlockCostRatio (benchmark::State& state, Settings settings)
+/** Times 512 / smallBlock blocks of smallBlock frames against one of 512 (equal audio time) of
+    two processors with the same settings, side by side in the same run. */
+void runSmallBlockCostRatio (benchmark::State& state, Settings settings, int smallBlock = 32)
 {
-    settings.blockSize = 32;
+    settings.blockSize = smallBlock;
     HostedProcessor small (settings);
     settings.blockSize = 512;
     HostedProcessor large (settings);
+    const int smallBlocksPerRound = 512 / smallBlock;
     double smallTime = 0.0, largeTime = 0.0;
     double smallFastest = 1.0e9, largeFastest = 1.0e9;
 
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < smallBlocksPerRound; ++i)
             small.processOneBlock();
         const auto smallRound = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
@@ -216,10 +218,14 @@ void runSmallBlockCostRatio (benchmark::State& state, Settings settings)
         largeFastest = std::min (largeFastest, largeRound);
     }
 
-    state.counters["cost_ratio_32_over_512"] = smallTime / std::max (largeTime, 1.0e-12);
+    const auto ratioName = "cost_ratio_" + std::to_string (smallBlock) + "_over_512";
+    state.counters[ratioName] = smallTime / std::max (largeTime, 1.0e-12);
     // The same from the fastest round of each: on a shared machine, what the code costs when
     // nothing else interferes.
     state.counters["cost_ratio_fastest"] = smallFastest / std::max (largeFastest, 1.0e-12);
+    const auto rounds = (double) std::max<benchmark::IterationCount> (state.iterations(), 1);
+    state.counters["small_ns_per_frame"] = smallTime / rounds / 512.0 * 1.0e9;
+    state.counters["large_ns_per_frame"] = largeTime / rounds / 512.0 * 1.0e9;
 }
 
 // Cost per frame at 32-frame blocks over that at 512-frame blocks, both measured side by side
@@ -227,6 +233,13 @@ void runSmallBlockCostRatio (benchmark::State& state, Settings settings)
 void BM_Processor_SmallBlockCostRatio_48k (benchmark::State& state)
 {
     runSmallBlockCostRatio (state, { 48000.0, 32, (int) state.range (0), false });
+}
+
+// Cost per frame at 1-frame blocks (a host's sample-accurate automation, or a block split at
+// every event) over that at 512-frame blocks, default settings at 48 kHz, side by side.
+void BM_Processor_OneFrameCostRatio_48k (benchmark::State& state)
+{
+    runSmallBlockCostRatio (state, { 48000.0, 1, (int) state.range (0), false }, 1);
 }
 
 // The same with 24 voices, band filters with crossover and the limiter (no automation, which
@@ -252,9 +265,10 @@ BENCHMARK (BM_Processor_Heavy_96k_4x_Parts)->Arg (0)->Arg (1)->Arg (2)->Arg (4)-
 BENCHMARK (BM_Processor_Heavy_OversamplerAlone_96k)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_Heavy_EngineAlone_384k)->Arg (2048)->Arg (128)->ArgName ("frames")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_Default_48k)
-    ->ArgsProduct ({ { 0, 1, 2 }, { 32, 512 } })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 1, 32, 512 } })
     ->ArgNames ({ "stages", "block" })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Processor_OneFrameCostRatio_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_24Voices_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_Heavy_96k_4x)->Unit (benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: sets up a fresh Debian 12 machine, builds everything in Release, then renders
+# The main job: sets up a fresh Debian 12 machine, builds the plug-ins and our host in Release
+# (only what it runs; the test command later builds the tests in the same tree), then renders
 # audio through the built VST3 with our own command-line host, prints the levels and saves a
 # screenshot of the plug-in's editor beside the rendered audio.
 #
@@ -24,13 +25,14 @@ if [ -z "${PELLIX_SUPPORT_DIR:-}" ]; then
     trap 'rm -rf "$PELLIX_SUPPORT_DIR"' EXIT
 fi
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/release -j "$(nproc)"
-echo "Built: build/release/Pellix_artefacts/Release/{VST3,LV2,Standalone}"
+source scripts/release-tree.sh
+cmake -S . -B "$RELEASE_TREE" -G Ninja "${RELEASE_TREE_OPTIONS[@]}" > /dev/null
+cmake --build "$RELEASE_TREE" -j "$(nproc)" --target Pellix_VST3 Pellix_LV2 Pellix_Standalone pellix-host
+echo "Built: $RELEASE_TREE/Pellix_artefacts/Release/{VST3,LV2,Standalone} and $RELEASE_TREE/tools/pellix-host"
 
-HOST=build/release/tools/pellix-host
-VST3=build/release/Pellix_artefacts/Release/VST3/Pellix.vst3
-OUTPUT=${PELLIX_RUN_OUTPUT:-build/release/pellix-output.wav}
+HOST=$RELEASE_TREE/tools/pellix-host
+VST3=$RELEASE_TREE/Pellix_artefacts/Release/VST3/Pellix.vst3
+OUTPUT=${PELLIX_RUN_OUTPUT:-$RELEASE_TREE/pellix-output.wav}
 SCREENSHOT="${OUTPUT%.*}.png"
 
 input_args=()

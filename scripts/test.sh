@@ -138,8 +138,8 @@ FAST_LINKER=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-
              -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
 
 start=$SECONDS
-timed "release: configure and build" configure_and_build build/release all \
-    -DCMAKE_BUILD_TYPE=Release -DPELLIX_UNITY=ON
+source scripts/release-tree.sh
+timed "release: configure and build" configure_and_build "$RELEASE_TREE" all "${RELEASE_TREE_OPTIONS[@]}"
 timed "release: tests" release_tests
 
 if [ "${PELLIX_SKIP_SANITIZERS:-0}" != 1 ]; then

@@ -19,4 +19,10 @@ inline const juce::String PresetLoadFinished { "PRESET_LOAD_FINISHED" };
 inline const juce::String SubPresetLoadFinished { "SUB_PRESET_LOAD_FINISHED" };
 /** The modulation panel asks for a modulator's quick view; value 1: the modulator. */
 inline const juce::String ShowModulatorQuickView { "SHOW_MODULATOR_QUICK_VIEW" };
+/** The actionable-issue queue changed (an issue added or removed, or another one made active). */
+inline const juce::String ActionableIssueQueueChanged { "ACTIONABLE_ISSUE_QUEUE_CHANGED" };
+/** Any part asks the issue popup to open on the active issue (or the product's own card). */
+inline const juce::String ShowActionableIssuePopup { "SHOW_ACTIONABLE_ISSUE_POPUP" };
+/** Any part asks the issue popup to close; the queue stays as it is. */
+inline const juce::String HideActionableIssuePopup { "HIDE_ACTIONABLE_ISSUE_POPUP" };
 } // namespace ZRTMessageNames

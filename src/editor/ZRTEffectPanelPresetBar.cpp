@@ -129,46 +129,118 @@ juce::String ZRTEffectPanelPresetBar::getCurrentSubPresetName()
     if (node == nullptr)
         return {};
 
-    const auto name = node->mNodeState.getProperty (ZRTNodeBasePropertyIdentifiers::SubPresetName).toString();
-    return ZRTStringHelpers::toCapitalizedCase (name, true, true);
+    return toShownName (node->mNodeState.getProperty (ZRTNodeBasePropertyIdentifiers::SubPresetName).toString());
 }
 
-void ZRTEffectPanelPresetBar::loadSubPresetFile (juce::File file)
+juce::String ZRTEffectPanelPresetBar::withoutControlCharacters (const juce::String& text)
+{
+    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); };
+
+    juce::String shown;
+    bool inControlRun = false;
+    bool anyControl = false;
+
+    for (const auto c : text)
+    {
+        if (isControl (c))
+        {
+            if (! inControlRun)
+                shown << ' ';
+
+            inControlRun = true;
+            anyControl = true;
+        }
+        else
+        {
+            shown << juce::String::charToString (c);
+            inControlRun = false;
+        }
+    }
+
+    return anyControl ? shown : text;
+}
+
+juce::String ZRTEffectPanelPresetBar::toShownName (const juce::String& storedName)
+{
+    // A name read from a file may hold anything an XML character reference can write; drawn raw,
+    // a line break splits the name over two lines and other controls draw as boxes.
+    return ZRTStringHelpers::toCapitalizedCase (withoutControlCharacters (storedName), true, true);
+}
+
+void ZRTEffectPanelPresetBar::loadChosenSubPresetFile (juce::File file)
 {
     auto* actions = getSubPresetActions();
 
     if (actions == nullptr || file == juce::File())
         return;
 
-    actions->loadSubPreset (file, actions->getStandardSubPresetLoadFunction (getNodeID()), getGroupName(), true);
+    juce::String error;
+    const auto outcome = actions->tryLoadSubPreset (file, actions->getStandardSubPresetLoadFunction (getNodeID()), getGroupName(),
+                                                    true, error);
+
+    // The user asked for this very file: say so each time, not only the first.
+    if (outcome == ZRTSubPresetActions::LoadOutcome::unreadable)
+        actions->reportUnreadableSubPreset (file, getGroupName(), false);
 }
 
 //==============================================================================
 int ZRTEffectPanelPresetBar::findNavigationTarget (const juce::Array<juce::File>& files, const juce::String& shownName,
                                                    int step)
 {
-    if (files.isEmpty())
-        return -1;
+    const auto order = navigationOrder (files.size(), findCurrentIndex (files, shownName, {}), step);
+    return order.isEmpty() ? -1 : order.getFirst();
+}
+
+int ZRTEffectPanelPresetBar::findCurrentIndex (const juce::Array<juce::File>& files, const juce::String& shownName,
+                                               const ZRTSubPresetActions::LoadedSubPreset& loaded)
+{
+    // The shown name is the name stored in the file, which need not be its file name: searched
+    // by name, such a file is found nowhere and the arrows would never leave it. So the file
+    // that was loaded counts first, as long as its name is still the one shown.
+    if (loaded.file != juce::File() && toShownName (loaded.storedName).equalsIgnoreCase (shownName))
+        if (const auto index = files.indexOf (loaded.file); index >= 0)
+            return index;
 
     const auto wanted = shownName.toLowerCase();
-    int target = 0;
 
     for (int index = 0; index < files.size(); ++index)
-    {
         if (files.getReference (index).getFileNameWithoutExtension().toLowerCase() == wanted)
-        {
-            target = index + step;
-            break;
-        }
+            return index;
+
+    return -1;
+}
+
+juce::Array<int> ZRTEffectPanelPresetBar::navigationOrder (int numFiles, int currentIndex, int step)
+{
+    juce::Array<int> order;
+
+    if (numFiles <= 0)
+        return order;
+
+    const bool hasCurrent = juce::isPositiveAndBelow (currentIndex, numFiles);
+
+    if (hasCurrent && numFiles == 1)
+        return { currentIndex };
+
+    auto index = hasCurrent ? currentIndex + step : 0;
+
+    if (index >= numFiles)
+        index = 0;
+    else if (index < 0)
+        index = numFiles - 1;
+
+    const auto direction = step < 0 ? -1 : 1;
+    const auto wanted = hasCurrent ? numFiles - 1 : numFiles;
+
+    for (int visited = 0; order.size() < wanted && visited < numFiles; ++visited)
+    {
+        if (index != currentIndex)
+            order.add (index);
+
+        index = (index + direction + numFiles) % numFiles;
     }
 
-    if (target >= files.size())
-        return 0;
-
-    if (target < 0)
-        return files.size() - 1;
-
-    return target;
+    return order;
 }
 
 void ZRTEffectPanelPresetBar::navigateSubPreset (int step)
@@ -178,11 +250,24 @@ void ZRTEffectPanelPresetBar::navigateSubPreset (int step)
     if (actions == nullptr)
         return;
 
-    const auto files = actions->_getMasterFileList (getGroupName());
-    const auto target = findNavigationTarget (files, mPresetNameButton.getButtonText(), step);
+    const auto group = getGroupName();
+    const auto files = actions->_getMasterFileList (group);
+    const auto current = findCurrentIndex (files, mPresetNameButton.getButtonText(), actions->getLastLoadedSubPreset (group));
+    const auto loadFunction = actions->getStandardSubPresetLoadFunction (getNodeID());
 
-    if (target >= 0)
-        loadSubPresetFile (files[target]);
+    // A file that cannot be read is stepped over: stopping at it would keep the user in front of
+    // it for ever. Each such file is reported once, not at every pass.
+    for (const auto index : navigationOrder (files.size(), current, step))
+    {
+        juce::String error;
+        const auto outcome = actions->tryLoadSubPreset (files.getReference (index), loadFunction, group, true, error);
+
+        if (outcome == ZRTSubPresetActions::LoadOutcome::loaded || outcome == ZRTSubPresetActions::LoadOutcome::notApplied)
+            return;
+
+        if (outcome == ZRTSubPresetActions::LoadOutcome::unreadable)
+            actions->reportUnreadableSubPreset (files.getReference (index), group, true);
+    }
 }
 
 //==============================================================================
@@ -218,7 +303,7 @@ void ZRTEffectPanelPresetBar::handleBrowseMenuResult (const ZRTSubPresetBrowseMe
         if (result == browse.showUserFolderItemID)
             ZRTPlatformLauncher::revealFile (browse.userFolder);
         else if (const auto found = browse.files.find (result); found != browse.files.end())
-            loadSubPresetFile (found->second);
+            loadChosenSubPresetFile (found->second);
     }
 
     mPresetNameButton.setState (juce::Button::buttonNormal);

@@ -5,6 +5,7 @@
 #include "editor/ZRTSubPresetBrowseMenu.h"
 #include "editor/ZRTTopBarRandomPresetButton.h"
 #include "editor/ZRTTopBarSaveButton.h"
+#include "presets/ZRTSubPresetActions.h"
 #include "ui/foundation/ZRTButton.h"
 #include "ui/foundation/ZRTCPUMeter.h"
 #include "ui/foundation/ZRTComponent.h"
@@ -46,17 +47,40 @@ public:
     void setTopBarButtons (std::unique_ptr<ZRTButton> tooltipButton, std::unique_ptr<ZRTButton> notificationButton,
                            std::unique_ptr<ZRTButton> settingsButton);
 
-    /** The node's "SubPresetName", capitalised; empty without node or property. */
+    /** The node's "SubPresetName", capitalised, control characters shown as spaces; empty
+        without node or property. */
     juce::String getCurrentSubPresetName();
 
-    /** Loads the sub-preset `step` places from the shown one in the group's file list, wrapping
-        around; a shown name that matches no file loads the first, an empty list nothing. */
+    /** How a stored sub-preset name is shown: every run of control characters (line breaks,
+        bells, escapes, which a name read from a file may hold) becomes one space, then the name
+        is capitalised. */
+    static juce::String toShownName (const juce::String& storedName);
+
+    /** `text` with every run of control characters replaced by one space. */
+    static juce::String withoutControlCharacters (const juce::String& text);
+
+    /** Loads the sub-preset `step` places from the current one in the group's file list,
+        wrapping around. Files that cannot be read are stepped over (each reported to the user
+        once), at most one pass over the list; a current one that matches no file starts from the
+        first file; an empty list loads nothing. */
     void navigateSubPreset (int step);
 
-    /** The index `navigateSubPreset` loads: of the file whose name (without extension) equals
-        `shownName` ignoring case, moved by `step` and wrapped; 0 when no file matches; -1 when
-        there are no files. */
+    /** The index `navigateSubPreset` tries first: of the file whose name (without extension)
+        equals `shownName` ignoring case, moved by `step` and wrapped; 0 when no file matches; -1
+        when there are no files. */
     static int findNavigationTarget (const juce::Array<juce::File>& files, const juce::String& shownName, int step);
+
+    /** The index of the current sub-preset in `files`: the file last loaded (`loaded`) while the
+        shown name is still the one stored in it, else the first file named as `shownName`
+        ignoring case; -1 for none. */
+    static int findCurrentIndex (const juce::Array<juce::File>& files, const juce::String& shownName,
+                                 const ZRTSubPresetActions::LoadedSubPreset& loaded);
+
+    /** The indices that stepping by `step` from `currentIndex` tries, in order: the target of a
+        plain step, then on in the step's direction, wrapping, each other file once; the current
+        file is not tried again unless it is the only one. With no current file (-1) the pass
+        starts at index 0. */
+    static juce::Array<int> navigationOrder (int numFiles, int currentIndex, int step);
 
     /** The browse menu for the present state of the group folder and the shown name. */
     ZRTSubPresetBrowseMenu buildBrowseMenu();
@@ -91,7 +115,8 @@ private:
     int getNodeID() const;
     juce::String getGroupName() const;
     ZRTSubPresetActions* getSubPresetActions() const;
-    void loadSubPresetFile (juce::File file);
+    /** Loads a file the user chose; tells the user when it cannot be read. */
+    void loadChosenSubPresetFile (juce::File file);
     void refreshPresetName();
 
     PanelInfo mPanel;

@@ -2,14 +2,11 @@
 
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
-#include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTGlobalInfoDefines.h"
 #include "core/ZRTGlobalInfoInterface.h"
 #include "core/ZRTLogger.h"
-#include "core/ZRTLoggerStream.h"
 #include "core/ZRTMessageManagerInterface.h"
-#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorInterface.h"
 #include "core/ZRTStringHelpers.h"
 #include "core/ZRTVersion.h"
@@ -18,7 +15,6 @@
 #include "editor/ZRTEditorNotifications.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "platform/ZRTPlatformLauncher.h"
-#include "presets/ZRTPresetLoadScopes.h"
 #include "presets/ZRTPresetManagerInterface.h"
 #include "presets/ZRTSubPresetActions.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
@@ -39,12 +35,6 @@ ZRTSubPresetActions* subPresetActionsOf (ZRTProcessorInterface* processorInterfa
 {
     auto* presets = processorInterface != nullptr ? processorInterface->getPresetManagerInterface() : nullptr;
     return presets != nullptr ? presets->getSubPresetActions() : nullptr;
-}
-
-ZRTProcessorNodeBase* nodeOf (ZRTProcessorInterface* processorInterface, int nodeID)
-{
-    auto* graph = processorInterface != nullptr ? processorInterface->getAudioGraphManagerInterface() : nullptr;
-    return graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
 }
 } // namespace
 
@@ -338,24 +328,6 @@ juce::File ZRTGlobalSettingsPopupMenu::getTestSampleStartFolder (const juce::Fil
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
-juce::File ZRTGlobalSettingsPopupMenu::findDefaultSubPreset (const juce::String& groupName)
-{
-    const auto userFolder = ZRTFolderManager::getUserSubPresetsFolder (groupName);
-
-    if (const auto exact = userFolder.getChildFile ("DEFAULT.xml"); exact.existsAsFile())
-        return exact;
-
-    // Saved as "Default" on a file system that tells case apart: still the user's default.
-    auto files = userFolder.findChildFiles (juce::File::findFiles, false, "*");
-    files.sort();
-
-    for (const auto& file : files)
-        if (file.getFileName().equalsIgnoreCase ("DEFAULT.xml"))
-            return file;
-
-    return {};
-}
-
 //==============================================================================
 bool ZRTGlobalSettingsPopupMenu::initializeSubPreset()
 {
@@ -364,32 +336,13 @@ bool ZRTGlobalSettingsPopupMenu::initializeSubPreset()
     if (actions == nullptr)
         return false;
 
-    const auto file = findDefaultSubPreset (mGroupName);
-    juce::String error;
-    auto subPreset = ZRTSubPresetActions::readSubPresetFile (file, error);
+    if (actions->loadDefaultSubPreset (mNodeID, mGroupName))
+        return true;
 
-    // Read before the fade-out: a file that cannot be used must not leave the sound faded.
-    if (! subPreset.isValid())
-    {
-        if (file != juce::File())
-            mProcessorInterface->getLogStream() << ZRTLoggerStream::warn << "Default preset not loaded: " << error << ": "
-                                                << file.getFullPathName();
-
-        ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Default Preset Not Found",
-                                                        "Missing \"DEFAULT\" preset in the User folder.",
-                                                        "Please save a \"DEFAULT\" preset and try again.");
-        return false;
-    }
-
-    {
-        const ZRTScopedLoadFade fade (mProcessorInterface, true);
-        actions->getStandardSubPresetLoadFunction (mNodeID) (subPreset);
-    }
-
-    if (auto* bus = mProcessorInterface->getMessageManagerInterface())
-        bus->postMessage (ZRTMessageNames::SubPresetLoadFinished, mGroupName, {}, {}, {});
-
-    return true;
+    ZRTEditorNotifications::showUrgentNotification (mProcessorInterface, "Default Preset Not Found",
+                                                    "Missing \"DEFAULT\" preset in the User folder.",
+                                                    "Please save a \"DEFAULT\" preset and try again.");
+    return false;
 }
 
 void ZRTGlobalSettingsPopupMenu::toggleCrashReports()
@@ -458,58 +411,14 @@ void ZRTGlobalSettingsPopupMenu::askToResaveAllSubPresets()
 juce::File ZRTGlobalSettingsPopupMenu::resaveAllSubPresets()
 {
     auto* actions = subPresetActionsOf (mProcessorInterface);
-    auto* node = nodeOf (mProcessorInterface, mNodeID);
+    auto* graph = mProcessorInterface->getAudioGraphManagerInterface();
 
-    if (actions == nullptr || node == nullptr)
+    if (actions == nullptr || graph == nullptr || graph->getNodeProcessor (mNodeID) == nullptr)
         return {};
-
-    const auto& nameKey = ZRTNodeBasePropertyIdentifiers::SubPresetName;
-    const auto hadName = node->mNodeState.hasProperty (nameKey);
-    const auto userState = actions->getStandardSubPreset (mNodeID, node->mNodeState.getProperty (nameKey).toString());
 
     const auto outputFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory)
                                   .getChildFile (RESAVE_FOLDER_PREFIX + mGroupName);
-    outputFolder.createDirectory();
-
-    const auto groupFolder = ZRTFolderManager::getSubPresetsFolder (mGroupName);
-    auto loadFunction = actions->getStandardSubPresetLoadFunction (mNodeID);
-
-    for (const auto& folder : ZRTFolderManager::getSubPresetFolders (mGroupName))
-    {
-        if (folder.getFileName().equalsIgnoreCase ("User"))
-            continue;
-
-        for (auto file : ZRTFolderManager::getPresetsForFolder (folder))
-        {
-            juce::String error;
-
-            // A file that is not a sub-preset would leave the previous one in the node, and be
-            // written again under this file's name.
-            if (! ZRTSubPresetActions::readSubPresetFile (file, error).isValid())
-            {
-                mProcessorInterface->getLogStream() << ZRTLoggerStream::warn << "Resave skipped: " << error << ": "
-                                                    << file.getFullPathName();
-                continue;
-            }
-
-            actions->loadSubPreset (file, loadFunction, mGroupName, false);
-            const auto resaved = actions->getStandardSubPreset (mNodeID, file.getFileNameWithoutExtension());
-            const auto target = outputFolder.getChildFile (file.getRelativePathFrom (groupFolder));
-
-            if (! ZRTSubPresetActions::writeSubPresetFile (resaved, target))
-                mProcessorInterface->getLogStream() << ZRTLoggerStream::warn << "Resave not written: " << target.getFullPathName();
-        }
-    }
-
-    // The user's own sound comes back.
-    actions->applySubPreset (mNodeID, userState);
-
-    if (! hadName)
-        node->mNodeState.removeProperty (nameKey, nullptr);
-
-    if (auto* bus = mProcessorInterface->getMessageManagerInterface())
-        bus->postMessage (ZRTMessageNames::SubPresetLoadFinished, mGroupName, {}, {}, {});
-
+    actions->resaveFactorySubPresets (mNodeID, mGroupName, outputFolder);
     ZRTPlatformLauncher::revealFile (outputFolder);
     return outputFolder;
 }

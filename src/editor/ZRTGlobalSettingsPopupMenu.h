@@ -58,9 +58,6 @@ public:
     /** Opens the dialog that picks the standalone test sample. */
     void chooseStandaloneTestSample();
 
-    /** The User folder's default sub-preset: "DEFAULT.xml", or else a file named so in other case
-        (the first in listing order); a default `juce::File` when there is none. */
-    static juce::File findDefaultSubPreset (const juce::String& groupName);
     /** The web address of the manual: the site's root, the product slug and "-manual". */
     static juce::String getManualAddress();
     /** The "audio" folder inside the nearest "quorvel_core" folder above `executable`, or the

@@ -5,6 +5,7 @@
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "core/ZRTMessage.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorInterface.h"
 #include "definitions/ZRTInterfaceColors.h"
 #include "definitions/ZRTInterfaceFonts.h"
@@ -23,8 +24,6 @@ namespace Colors = ZRTInterfaceDefines::Colors;
 namespace Ids = ZRTPellixNodeInfo;
 
 constexpr ZRTNewShadowsMode syncButtonShadowMode = 19;
-const juce::String presetLoadFinished { "PRESET_LOAD_FINISHED" };
-const juce::String subPresetLoadFinished { "SUB_PRESET_LOAD_FINISHED" };
 
 void fillShade (juce::Graphics& g, juce::Rectangle<int> area)
 {
@@ -51,12 +50,14 @@ ZRTPellixView::ZRTPellixView (ZRTProcessorInterface* processorInterface, ZRTEffe
       mFilterBypassButton (processorInterface),
       mFilterModeDropdown (processorInterface),
       mHighPassKnob (processorInterface),
-      mLowPassKnob (processorInterface)
+      mLowPassKnob (processorInterface),
+      mControlRows (_makeControlRows())
 {
-    _configureControls();
+    for (const auto& row : mControlRows)
+        _configureControl (row);
 
-    listenToMessage (presetLoadFinished);
-    listenToMessage (subPresetLoadFinished);
+    listenToMessage (ZRTMessageNames::PresetLoadFinished);
+    listenToMessage (ZRTMessageNames::SubPresetLoadFinished);
 }
 
 ZRTPellixView::~ZRTPellixView()
@@ -73,43 +74,101 @@ juce::String ZRTPellixView::makeDepthTooltip()
            + ". Setting this to 0% will enable manual control with no modulation.";
 }
 
-void ZRTPellixView::_configureControls()
+std::vector<ZRTPellixView::ControlRow> ZRTPellixView::_makeControlRows()
 {
     using Style = ZRTParameterKnobStyle;
+    using Node = ZRTPellixNode;
+    using P = juce::Point<int>;
+    using R = juce::Rectangle<int>;
+    namespace Lfo = ZRTMorphingLFOTooltips;
+    namespace Tip = ZRTPellixTooltips;
 
-    const auto configureKnob = [] (ZRTKnobContainer& knob, Style style, const juce::String& tooltip)
-    {
-        knob.setKnobStyle (style);
-        knob.getParameterKnob().setTooltip (tooltip);
+    // In the order the controls are added, bottom first: the time knob's area overlaps the width
+    // and feedback knobs', and the later one takes the mouse where they do.
+    return {
+        { mSyncButton, ButtonLook::Sync, Lfo::RateSync, Ids::ModRateCurrentMappingPropertyIdentifier, R (61, 278, 74, 17), Section::Modulation },
+        { mRateKnob, Style::RotaryDarkSteelMini, Lfo::Rate, Node::ModRate, P (13, 314), Section::Modulation },
+        { mDepthKnob, Style::RotaryMacroSmall, makeDepthTooltip(), Node::ModDepth, P (27, 152), Section::Modulation },
+        { mTimeKnob, Style::RotaryMacroSmall, Tip::Time, Node::TimeNorm, P (300, 239), Section::AlwaysOn },
+        { mWidthKnob, Style::RotaryGear, Tip::Width, Node::Width, P (211, 258), Section::AlwaysOn },
+        { mVoiceCountDropdown, DropdownLook::VoiceCount, Tip::VoiceCount, Ids::VoiceCountOptionPropertyIdentifier, R (654, 48, 81, 42), Section::AlwaysOn },
+        { mFeedbackKnob, Style::RotaryGear, Tip::Feedback, Node::Feedback, P (423, 258), Section::AlwaysOn },
+        { mChorusModeButton, ButtonLook::ChorusMode, Tip::ChorusMode, Ids::SmoothModeActivePropertyIdentifier, R (654, 153, 81, 23), Section::AlwaysOn },
+        // Item index 0 "Filter" is false, 1 "Multi-Band" true.
+        { mFilterModeDropdown, DropdownLook::FilterMode, Tip::FilterMode, Ids::CrossoverModeActivePropertyIdentifier, R (589, 204, 114, 22), Section::Filter },
+        { mHighPassKnob, Style::RotaryLightSteelMini, Tip::HPFreq, Node::HPFreq, P (556, 314), Section::Filter },
+        { mLowPassKnob, Style::RotaryLightSteelMini, Tip::LPFreq, Node::LPFreq, P (643, 314), Section::Filter },
+        { mModBypassButton, ButtonLook::Bypass, ZRTSharedEffectTooltips::ModBypass, Ids::ModBypassPropertyIdentifier, R (6, 30, 34, 34), Section::AlwaysOn },
+        { mRandomizeKnob, Style::RotaryDarkSteelMini, Lfo::Randomize, Node::ModRandomize, P (96, 314), Section::Modulation },
+        { mFilterBypassButton, ButtonLook::Bypass, Tip::FilterBypass, Ids::FilterBypassPropertyIdentifier, R (546, 198, 34, 34), Section::AlwaysOn },
     };
+}
 
-    // The power switches of the two sections: a click re-runs the enablement rules.
-    const auto configureBypass = [this] (ZRTButton& button, const juce::String& tooltip)
+void ZRTPellixView::_configureControl (const ControlRow& row)
+{
+    if (auto* knob = dynamic_cast<ZRTKnobContainer*> (&row.control))
     {
-        ZRTGraphicHelpers::setBypassButtonStyle (&button, true, Colors::MONO_400);
-        button.setClickingTogglesState (true);
-        button.setTooltip (tooltip);
-        button.onClick = [this] { verifyEnablementStates(); };
-        addAndMakeVisible (button);
-    };
-
-    mSyncButton.setButtonStyle (ZRTButtonStyle::NeumorphicText);
-    mSyncButton.setButtonText ("Sync");
-    mSyncButton.styleObject->ownerShadow->setShadowMode (syncButtonShadowMode);
-    mSyncButton.setClickingTogglesState (true);
-    mSyncButton.setTooltip (ZRTMorphingLFOTooltips::RateSync);
-    addAndMakeVisible (mSyncButton);
-
-    configureKnob (mRateKnob, Style::RotaryDarkSteelMini, ZRTMorphingLFOTooltips::Rate);
-    addAndMakeVisible (mRateKnob);
-    configureKnob (mDepthKnob, Style::RotaryMacroSmall, makeDepthTooltip());
-    addAndMakeVisible (mDepthKnob);
-    configureKnob (mTimeKnob, Style::RotaryMacroSmall, ZRTPellixTooltips::Time);
-    addAndMakeVisible (mTimeKnob);
-    configureKnob (mWidthKnob, Style::RotaryGear, ZRTPellixTooltips::Width);
-    addAndMakeVisible (mWidthKnob);
+        knob->setKnobStyle (std::get<ZRTParameterKnobStyle> (row.look));
+        // The tooltip belongs to the slider the user drags.
+        knob->getParameterKnob().setTooltip (row.tooltip);
+    }
+    else if (auto* button = dynamic_cast<ZRTButton*> (&row.control))
     {
-        // The voice count as a big number, nothing around it.
+        _applyButtonLook (*button, std::get<ButtonLook> (row.look));
+        button->setTooltip (row.tooltip);
+    }
+    else if (auto* dropdown = dynamic_cast<ZRTDropdown*> (&row.control))
+    {
+        _applyDropdownLook (*dropdown, std::get<DropdownLook> (row.look));
+        dropdown->comboBox->setTooltip (row.tooltip);
+    }
+
+    addAndMakeVisible (row.control);
+}
+
+void ZRTPellixView::_applyButtonLook (ZRTButton& button, ButtonLook look)
+{
+    switch (look)
+    {
+        case ButtonLook::Sync:
+            button.setButtonStyle (ZRTButtonStyle::NeumorphicText);
+            button.setButtonText ("Sync");
+            button.styleObject->ownerShadow->setShadowMode (syncButtonShadowMode);
+            break;
+
+        case ButtonLook::Bypass:
+            ZRTGraphicHelpers::setBypassButtonStyle (&button, true, Colors::MONO_400);
+            break;
+
+        case ButtonLook::ChorusMode:
+        {
+            button.setButtonStyle (ZRTButtonStyle::TextOne);
+            auto& style = *button.styleObject;
+            style.font = ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
+            style.colours.on = style.colours.off;
+            style.colours.onHover = style.colours.offHover;
+            break;
+        }
+    }
+
+    button.setClickingTogglesState (true);
+
+    if (look == ButtonLook::Sync)
+        return;
+
+    // The switches: a click, or a change that arrives through the binding (automation,
+    // another view, undo), re-runs the enablement rules and the shading.
+    button.onClick = [this] { verifyEnablementStates(); };
+    button.onUpdatedFromBinding = [this] { verifyEnablementStates(); };
+}
+
+void ZRTPellixView::_applyDropdownLook (ZRTDropdown& dropdown, DropdownLook look)
+{
+    auto& box = *dropdown.comboBox;
+    box.dimTextOnHover = true; // read when the look builds the text box
+
+    if (look == DropdownLook::VoiceCount)
+    {
         auto style = std::make_unique<ZRTDD_FlatText>();
         style->justification = juce::Justification::centred;
         style->font = ZRTInterfaceDefines::Fonts::INTERTEXT_JUMBO;
@@ -117,58 +176,23 @@ void ZRTPellixView::_configureControls()
         style->showSeparators = false;
         style->showDownArrow = false;
         style->shadowActive = false;
-        auto& box = *mVoiceCountDropdown.comboBox;
-        box.dimTextOnHover = true; // read when the look builds the text box
-        mVoiceCountDropdown.dropdownStyle = std::move (style);
-        mVoiceCountDropdown.updateFromDropdownStyle();
+        dropdown.dropdownStyle = std::move (style);
+        dropdown.updateFromDropdownStyle();
+
         for (const int voices : { 2, 4, 8, 12, 16, 24 })
             box.addItem (juce::String (voices), voices);
-        box.setTooltip (ZRTPellixTooltips::VoiceCount);
-        addAndMakeVisible (mVoiceCountDropdown);
+
+        return;
     }
-    configureKnob (mFeedbackKnob, Style::RotaryGear, ZRTPellixTooltips::Feedback);
-    addAndMakeVisible (mFeedbackKnob);
 
-    // Both states look alike: only the text tells the mode.
-    mChorusModeButton.setButtonStyle (ZRTButtonStyle::TextOne);
-    auto& modeStyle = *mChorusModeButton.styleObject;
-    modeStyle.font = ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
-    modeStyle.colours.on = modeStyle.colours.off;
-    modeStyle.colours.onHover = modeStyle.colours.offHover;
-    mChorusModeButton.setClickingTogglesState (true);
-    mChorusModeButton.setTooltip (ZRTPellixTooltips::ChorusMode);
-    mChorusModeButton.onClick = [this] { verifyEnablementStates(); };
-    addAndMakeVisible (mChorusModeButton);
-
-    {
-        auto style = std::make_unique<ZRTDD_FlatTextCentered>();
-        style->font = ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
-        style->justification = juce::Justification::centred;
-        auto& box = *mFilterModeDropdown.comboBox;
-        box.dimTextOnHover = true; // read when the look builds the text box
-        mFilterModeDropdown.dropdownStyle = std::move (style);
-        mFilterModeDropdown.updateFromDropdownStyle();
-        box.addItem ("Filter", 1);
-        box.addItem ("Multi-Band", 2);
-        box.setTooltip (ZRTPellixTooltips::FilterMode);
-        box.onChange = [this] { verifyEnablementStates(); };
-        addAndMakeVisible (mFilterModeDropdown);
-    }
-    configureKnob (mHighPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::HPFreq);
-    addAndMakeVisible (mHighPassKnob);
-    configureKnob (mLowPassKnob, Style::RotaryLightSteelMini, ZRTPellixTooltips::LPFreq);
-    addAndMakeVisible (mLowPassKnob);
-
-    configureBypass (mModBypassButton, ZRTSharedEffectTooltips::ModBypass);
-
-    configureKnob (mRandomizeKnob, Style::RotaryDarkSteelMini, ZRTMorphingLFOTooltips::Randomize);
-    addAndMakeVisible (mRandomizeKnob);
-
-    configureBypass (mFilterBypassButton, ZRTPellixTooltips::FilterBypass);
-
-    // A change that arrives through a binding (automation, another view, undo) re-shades too.
-    for (auto* button : { &mModBypassButton, &mFilterBypassButton, &mChorusModeButton })
-        button->onUpdatedFromBinding = [this] { verifyEnablementStates(); };
+    auto style = std::make_unique<ZRTDD_FlatTextCentered>();
+    style->font = ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
+    style->justification = juce::Justification::centred;
+    dropdown.dropdownStyle = std::move (style);
+    dropdown.updateFromDropdownStyle();
+    box.addItem ("Filter", 1);
+    box.addItem ("Multi-Band", 2);
+    box.onChange = [this] { verifyEnablementStates(); };
 }
 
 juce::String ZRTPellixView::getSubPresetGroupName()
@@ -204,30 +228,19 @@ void ZRTPellixView::connectToNode()
         display->toBack();
     mBackplate.toBack();
 
-    mVoiceCountDropdown.comboBox->setNodePropertyID (mNodeID, Ids::VoiceCountOptionPropertyIdentifier);
-    mSyncButton.setNodePropertyID (mNodeID, Ids::ModRateCurrentMappingPropertyIdentifier);
-    _bindKnob (mRateKnob, ZRTPellixNode::ModRate);
+    for (const auto& row : mControlRows)
+        _bindControl (row);
+
     // Switching between Hz and tempo sync keeps the nearest equivalent rate, not the knob position.
     if (auto* rate = _getNodeParameter (ZRTPellixNode::ModRate))
         rate->setConvertOnMappingSwitch (true);
-    _bindKnob (mDepthKnob, ZRTPellixNode::ModDepth);
-    _bindKnob (mRandomizeKnob, ZRTPellixNode::ModRandomize);
-    _bindKnob (mTimeKnob, ZRTPellixNode::TimeNorm);
-    _bindKnob (mWidthKnob, ZRTPellixNode::Width);
-    _bindKnob (mHighPassKnob, ZRTPellixNode::HPFreq);
-    _bindKnob (mLowPassKnob, ZRTPellixNode::LPFreq);
-    _bindKnob (mFeedbackKnob, ZRTPellixNode::Feedback);
+
     _bindKnob (mInputGain, ZRTPellixNode::InputGain);
     _bindKnob (mDryWet, ZRTPellixNode::DryWet);
     _bindKnob (mOutputGain, ZRTPellixNode::OutputGain);
 
     for (auto* frameKnob : { &mInputGain, &mDryWet, &mOutputGain })
         addAndMakeVisible (*frameKnob);
-    mModBypassButton.setNodePropertyID (mNodeID, Ids::ModBypassPropertyIdentifier);
-    mChorusModeButton.setNodePropertyID (mNodeID, Ids::SmoothModeActivePropertyIdentifier);
-    mFilterBypassButton.setNodePropertyID (mNodeID, Ids::FilterBypassPropertyIdentifier);
-    // Item index 0 "Filter" is false, 1 "Multi-Band" true.
-    mFilterModeDropdown.comboBox->setNodePropertyID (mNodeID, Ids::CrossoverModeActivePropertyIdentifier);
     mInputSendButton.setNodePropertyID (mNodeID, Ids::InputSendModePropertyIdentifier);
     mLimiterButton.setNodePropertyID (mNodeID, Ids::OutputLimiterModePropertyIdentifier);
 
@@ -246,6 +259,24 @@ ZRTParameter* ZRTPellixView::_getNodeParameter (int slot) const
 
     const auto& parameters = mNode->mParameterHandler->mParameters;
     return juce::isPositiveAndBelow (slot, (int) parameters.size()) ? parameters[(size_t) slot] : nullptr;
+}
+
+void ZRTPellixView::_bindControl (const ControlRow& row)
+{
+    if (const auto* slot = std::get_if<int> (&row.binding))
+    {
+        if (auto* knob = dynamic_cast<ZRTKnobContainer*> (&row.control))
+            _bindKnob (*knob, *slot);
+
+        return;
+    }
+
+    const auto& property = std::get<juce::Identifier> (row.binding);
+
+    if (auto* button = dynamic_cast<ZRTButton*> (&row.control))
+        button->setNodePropertyID (mNodeID, property);
+    else if (auto* dropdown = dynamic_cast<ZRTDropdown*> (&row.control))
+        dropdown->comboBox->setNodePropertyID (mNodeID, property);
 }
 
 void ZRTPellixView::_bindKnob (ZRTKnobContainer& knob, int slot)
@@ -274,17 +305,18 @@ void ZRTPellixView::verifyEnablementStates()
     ZRTEffectPanelBase::verifyEnablementStates();
 
     const auto modulationOn = ! mModBypassButton.getToggleState();
+    const auto filtersOn = ! mFilterBypassButton.getToggleState();
 
-    for (auto* control : std::initializer_list<juce::Component*> { &mDepthKnob, &mRateKnob, &mRandomizeKnob, &mSyncButton })
-        control->setEnabled (modulationOn);
+    for (const auto& row : mControlRows)
+    {
+        if (row.section == Section::Modulation)
+            row.control.setEnabled (modulationOn);
+        else if (row.section == Section::Filter)
+            row.control.setEnabled (filtersOn);
+    }
 
     if (mLfoScope != nullptr)
         mLfoScope->setEnabled (modulationOn);
-
-    const auto filtersOn = ! mFilterBypassButton.getToggleState();
-
-    for (auto* control : std::initializer_list<juce::Component*> { &mFilterModeDropdown, &mHighPassKnob, &mLowPassKnob })
-        control->setEnabled (filtersOn);
 
     _applyFilterModeToGraphic();
 
@@ -304,7 +336,7 @@ void ZRTPellixView::messageReceived (const ZRTMessage* message)
     if (message == nullptr)
         return;
 
-    if (message->name == presetLoadFinished || message->name == subPresetLoadFinished)
+    if (message->name == ZRTMessageNames::PresetLoadFinished || message->name == ZRTMessageNames::SubPresetLoadFinished)
         verifyEnablementStates();
 }
 
@@ -325,22 +357,14 @@ void ZRTPellixView::resized()
     ZRTEffectPanelBase::resized();
 
     _layOutDisplays();
-    mModBypassButton.setBounds (Layout::modBypassButton);
-    mSyncButton.setBounds (Layout::syncButton);
-    mChorusModeButton.setBounds (Layout::chorusModeButton);
-    mFilterBypassButton.setBounds (Layout::filterBypassButton);
 
-    const std::pair<ZRTKnobContainer*, juce::Point<int>> knobCorners[] = {
-        { &mRateKnob, Layout::rateKnob },         { &mDepthKnob, Layout::depthKnob },
-        { &mRandomizeKnob, Layout::randomizeKnob }, { &mTimeKnob, Layout::timeKnob },
-        { &mFeedbackKnob, Layout::feedbackKnob }, { &mWidthKnob, Layout::widthKnob },
-        { &mHighPassKnob, Layout::highPassKnob }, { &mLowPassKnob, Layout::lowPassKnob },
-    };
-
-    for (const auto& [knob, corner] : knobCorners)
-        knob->setTopLeftPosition (corner);
-    mVoiceCountDropdown.setBounds (Layout::voiceCountDropdown);
-    mFilterModeDropdown.setBounds (Layout::filterModeDropdown);
+    for (const auto& row : mControlRows)
+    {
+        if (const auto* corner = std::get_if<juce::Point<int>> (&row.place))
+            row.control.setTopLeftPosition (*corner);
+        else
+            row.control.setBounds (std::get<juce::Rectangle<int>> (row.place));
+    }
 }
 
 void ZRTPellixView::paintOverChildren (juce::Graphics& g)

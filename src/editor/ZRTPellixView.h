@@ -8,6 +8,8 @@
 #include "ui/foundation/ZRTDropdown.h"
 
 #include <memory>
+#include <variant>
+#include <vector>
 
 class ZRTPellixNode;
 class ZRTParameter;
@@ -23,30 +25,53 @@ class ZRTParameter;
 class ZRTPellixView : public ZRTEffectPanelBase
 {
 public:
-    /** Where the page's own children sit, in design pixels of the 746 x 431 panel. Knob
-        containers keep the size of their style and are placed by their top-left corner. */
+    /** Where the displays and the bypass shading sit, in design pixels of the 746 x 431 panel.
+        The controls' places are in their rows (`getControlRows`). */
     struct Layout
     {
         inline static const juce::Rectangle<int> tapDisplay { 196, 36, 457, 158 };
-        inline static const juce::Rectangle<int> modBypassButton { 6, 30, 34, 34 };
         inline static const juce::Rectangle<int> lfoScope { 19, 67, 159, 77 };
-        static constexpr juce::Point<int> rateKnob { 13, 314 };
-        inline static const juce::Rectangle<int> syncButton { 61, 278, 74, 17 };
-        static constexpr juce::Point<int> depthKnob { 27, 152 };
-        static constexpr juce::Point<int> randomizeKnob { 96, 314 };
-        inline static const juce::Rectangle<int> voiceCountDropdown { 654, 48, 81, 42 };
-        inline static const juce::Rectangle<int> chorusModeButton { 654, 153, 81, 23 };
-        static constexpr juce::Point<int> timeKnob { 300, 239 };
-        static constexpr juce::Point<int> feedbackKnob { 423, 258 };
-        static constexpr juce::Point<int> widthKnob { 211, 258 };
-        inline static const juce::Rectangle<int> filterBypassButton { 546, 198, 34, 34 };
-        inline static const juce::Rectangle<int> filterModeDropdown { 589, 204, 114, 22 };
         inline static const juce::Rectangle<int> filterGraphic { 559, 236, 168, 77 };
-        static constexpr juce::Point<int> highPassKnob { 556, 314 };
-        static constexpr juce::Point<int> lowPassKnob { 643, 314 };
         /** The shading over a bypassed section: lower corners rounded, upper corners square. */
         inline static const juce::Rectangle<int> modulationShade { 11, 59, 176, 331 };
         inline static const juce::Rectangle<int> filterShade { 550, 226, 186, 164 };
+    };
+
+    /** The looks of the page's buttons and dropdowns (knobs take a `ZRTParameterKnobStyle`). */
+    enum class ButtonLook
+    {
+        Sync,       ///< text button "Sync" with its own drop shadow
+        Bypass,     ///< power switch of a section; a click re-runs the enablement rules
+        ChorusMode  ///< both states alike, only the text tells the mode; re-runs the rules
+    };
+
+    enum class DropdownLook
+    {
+        VoiceCount, ///< the voice count as a big number, nothing around it
+        FilterMode  ///< "Filter" or "Multi-Band" between two arrows; re-runs the rules
+    };
+
+    /** The section whose bypass switch greys out a control; `AlwaysOn`: never greyed out. */
+    enum class Section
+    {
+        AlwaysOn,
+        Modulation,
+        Filter
+    };
+
+    /** One control of the page and everything the view does with it: its look, its tooltip,
+        what it binds to (a node parameter slot, or a node property), its place (a top-left
+        corner for knobs, which keep their style's size; bounds otherwise) and the section
+        whose bypass disables it. The rows are in the order the controls are added, bottom
+        first. */
+    struct ControlRow
+    {
+        juce::Component& control;
+        std::variant<ZRTParameterKnobStyle, ButtonLook, DropdownLook> look;
+        juce::String tooltip;
+        std::variant<int, juce::Identifier> binding;
+        std::variant<juce::Point<int>, juce::Rectangle<int>> place;
+        Section section;
     };
 
     /** The panel type is not used (the frame always takes 0). */
@@ -87,8 +112,14 @@ public:
     /** The depth knob's tooltip, built from its three pieces. */
     static juce::String makeDepthTooltip();
 
+    const std::vector<ControlRow>& getControlRows() const noexcept { return mControlRows; }
+
 private:
-    void _configureControls();
+    std::vector<ControlRow> _makeControlRows();
+    void _configureControl (const ControlRow& row);
+    void _applyButtonLook (ZRTButton& button, ButtonLook look);
+    void _applyDropdownLook (ZRTDropdown& dropdown, DropdownLook look);
+    void _bindControl (const ControlRow& row);
     void _layOutDisplays();
     void _applyFilterModeToGraphic();
     /** The parameter bound to a node slot, null without a node or binding. */
@@ -114,6 +145,8 @@ private:
     ZRTDropdown mFilterModeDropdown;
     ZRTKnobContainer mHighPassKnob;
     ZRTKnobContainer mLowPassKnob;
+    /** Built from the controls above, so declared after them. */
+    const std::vector<ControlRow> mControlRows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTPellixView)
 };

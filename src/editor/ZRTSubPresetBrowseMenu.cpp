@@ -2,7 +2,9 @@
 
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTStringHelpers.h"
+#include "editor/ZRTEffectPanelPresetBar.h"
 #include "presets/ZRTSubPresetActions.h"
+#include "presets/ZRTSubPresetFolderWalk.h"
 
 ZRTSubPresetBrowseMenu ZRTSubPresetBrowseMenu::build (ZRTSubPresetActions& actions, const juce::String& groupName,
                                                       const juce::String& currentName)
@@ -12,14 +14,24 @@ ZRTSubPresetBrowseMenu ZRTSubPresetBrowseMenu::build (ZRTSubPresetActions& actio
 
     const auto addItem = [&] (juce::PopupMenu& target, const juce::File& file)
     {
-        const auto item = actions.constructItemForPopupMenu (nextID, file, currentName);
+        auto item = actions.constructItemForPopupMenu (nextID, file, currentName);
+        // File names may hold control characters too; the menu shows them as the bar does.
+        item.text = ZRTEffectPanelPresetBar::withoutControlCharacters (item.text);
+        item.isTicked = currentName.isNotEmpty() && currentName.equalsIgnoreCase (item.text);
         browse.files[nextID++] = file;
         target.addItem (item);
         return item.isTicked;
     };
 
     const auto groupFolder = ZRTFolderManager::getSubPresetsFolder (groupName);
-    auto topLevelFiles = groupFolder.findChildFiles (juce::File::findFiles, false, "*.xml");
+
+    // Users link folders into their sub-preset folders, at times to a folder's own parent: each
+    // real folder is entered once and each file listed once, or the walk never ends. The group's
+    // folders are known before any is walked, so a link to one of them inside another does not
+    // list its files a second time.
+    ZRTSubPresetFolderWalk::Seen seen;
+    auto folders = ZRTSubPresetFolderWalk::findFolders (groupFolder, false, seen);
+    auto topLevelFiles = ZRTSubPresetFolderWalk::findFiles (groupFolder, "*.xml", false, seen);
 
     // The directory's own order differs between file systems; a menu should not.
     struct Order
@@ -27,15 +39,17 @@ ZRTSubPresetBrowseMenu ZRTSubPresetBrowseMenu::build (ZRTSubPresetActions& actio
         static int compareElements (const juce::File& a, const juce::File& b) { return ZRTSubPresetActions::compareFileNames (a, b); }
     } order;
     topLevelFiles.sort (order);
+    folders.sort (order);
 
     for (const auto& file : topLevelFiles)
         addItem (browse.menu, file);
 
-    for (const auto& folder : ZRTFolderManager::getSubPresetFolders (groupName))
+    for (const auto& folder : folders)
     {
         juce::PopupMenu submenu;
         bool anyTicked = false;
-        const auto folderFiles = ZRTFolderManager::getPresetsForFolder (folder);
+        auto folderFiles = ZRTSubPresetFolderWalk::findFiles (folder, "*.xml", true, seen);
+        folderFiles.sort (order);
 
         for (const auto& file : folderFiles)
             anyTicked = addItem (submenu, file) || anyTicked;

@@ -20,9 +20,10 @@ struct ZRTSubPresetBrowseMenu
     /** The folder "Show user folder" reveals. */
     juce::File userFolder;
 
-    /** Top level: the "*.xml" files directly in the group folder, in listing order. Then one
+    /** Top level: the "*.xml" files directly in the group folder, in natural order. Then one
         submenu per folder of the group (natural order) with every sub-preset below it, ticked
-        when one of its items is, greyed when it holds none. Then, when one folder is named
+        when one of its items is, greyed when it holds none. Links are followed, but every real
+        folder is entered once and every real file listed once. Then, when one folder is named
         "User" (any case), a separator and "Show user folder". Items are ticked when their
         display name equals `currentName` ignoring case; ids count from 1 in the order of the
         items. */

@@ -3,13 +3,12 @@
 #include "core/ZRTGlobalInfoDefines.h"
 #include "core/ZRTGlobalInfoInterface.h"
 #include "core/ZRTMessageManagerInterface.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorInterface.h"
-#include "core/ZRTThreadPoolManagerInterface.h"
 #include "definitions/ZRTInterfaceDefines.h"
 #include "definitions/ZRTSharedTooltips.h"
 #include "editor/ZRTEditorBase.h"
-#include "services/ZRTActionableIssueManager.h"
-#include "services/ZRTInstallerDownloadJob.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTUpdateOffers.h"
 
 #include <BinaryData.h>
@@ -109,15 +108,14 @@ ZRTTopBarNotificationButton::ZRTTopBarNotificationButton (ZRTProcessorInterface*
     setUpTopBarButton (*this, ZRTButtonStyle::FlatSVG, BinaryData::Orvane_TopBar_Notification_Bell_svg,
                        BinaryData::Orvane_TopBar_Notification_Bell_svgSize, "Notifications");
 
-    listenToMessage (ZRTActionableIssueManager::QUEUE_CHANGED_MESSAGE);
-    listenToMessage (ZRTActionableIssueManager::SHOW_POPUP_MESSAGE);
-    listenToMessage (ZRTUpdateOffers::HIDE_POPUP_MESSAGE);
+    listenToMessage (ZRTMessageNames::ActionableIssueQueueChanged);
+    listenToMessage (ZRTMessageNames::ShowActionableIssuePopup);
+    listenToMessage (ZRTMessageNames::HideActionableIssuePopup);
 }
 
 bool ZRTTopBarNotificationButton::hasActiveJobs()
 {
-    auto* pools = mProcessorInterface != nullptr ? mProcessorInterface->getThreadPoolManagerInterface() : nullptr;
-    return pools != nullptr && pools->anyActiveJobsMatchingType<ZRTDownloadUpdateJob>();
+    return ZRTUpdateOffers::isInstallerDownloadRunning (mProcessorInterface);
 }
 
 juce::Rectangle<float> ZRTTopBarNotificationButton::getRedDotBounds() const
@@ -136,7 +134,7 @@ void ZRTTopBarNotificationButton::mouseDown (const juce::MouseEvent& e)
 
     // Also with an empty queue: the popup then shows the product's own card.
     post (mProcessorInterface, CLOSE_MOD_MATRIX);
-    post (mProcessorInterface, ZRTActionableIssueManager::SHOW_POPUP_MESSAGE);
+    post (mProcessorInterface, ZRTMessageNames::ShowActionableIssuePopup);
 }
 
 void ZRTTopBarNotificationButton::paintOverChildren (juce::Graphics& g)
@@ -158,9 +156,9 @@ void ZRTTopBarNotificationButton::messageReceived (const ZRTMessage* message)
     if (message == nullptr)
         return;
 
-    if (message->name == ZRTActionableIssueManager::QUEUE_CHANGED_MESSAGE
-        || message->name == ZRTActionableIssueManager::SHOW_POPUP_MESSAGE
-        || message->name == ZRTUpdateOffers::HIDE_POPUP_MESSAGE)
+    if (message->name == ZRTMessageNames::ActionableIssueQueueChanged
+        || message->name == ZRTMessageNames::ShowActionableIssuePopup
+        || message->name == ZRTMessageNames::HideActionableIssuePopup)
         repaint();
 }
 

@@ -16,7 +16,11 @@
 #include "presets/ZRTPresetActions.h"
 #include "presets/ZRTPresetSection.h"
 #include "presets/ZRTPresetXml.h"
+#include "presets/ZRTSubPresetFolderWalk.h"
+#include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
+#include "services/ZRTIssueIcons.h"
+#include "services/ZRTIssueNotification.h"
 
 
 namespace
@@ -171,28 +175,8 @@ void ZRTSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunc
         return;
     }
 
-    if (! loadFunction)
-        return;
-
     juce::String error;
-    auto subPreset = readSubPresetFile (file, error);
-
-    if (! subPreset.isValid())
-    {
-        _logWarning ("Sub-preset not loaded: " + error + ": " + file.getFullPathName());
-        return;
-    }
-
-    {
-        const ZRTScopedLoadFade fadeScope (mProcessorInterface, fade);
-        loadFunction (subPreset);
-    }
-
-    if (auto* bus = mProcessorInterface->getMessageManagerInterface())
-        bus->postMessage (LoadFinishedMessage, groupName, {}, {}, {});
-
-    if (auto* analytics = mProcessorInterface->getAnalyticsManagerInterface())
-        analytics->pushSessionEvent (ZRTEventType::SubPresetLoaded);
+    tryLoadSubPreset (file, loadFunction, groupName, fade, error);
 }
 
 juce::ValueTree ZRTSubPresetActions::readSubPresetFile (const juce::File& file, juce::String& error)
@@ -290,22 +274,15 @@ juce::Array<juce::File> ZRTSubPresetActions::_getMasterFileList (juce::String gr
         static int compareElements (const juce::File& a, const juce::File& b) { return compareFileNames (a, b); }
     } order;
 
-    const auto groupFolder = ZRTFolderManager::getSubPresetsFolder (groupName);
-    juce::Array<juce::File> folders;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (groupFolder, true, "*", juce::File::findDirectories,
-                                                            juce::File::FollowSymlinks::noCycles))
-        folders.add (entry.getFile());
-
+    // A link to a folder's own parent would list every file of it again (and the arrows would
+    // visit each twice): every real folder and file comes once.
+    ZRTSubPresetFolderWalk::Seen seen;
+    auto folders = ZRTSubPresetFolderWalk::findFolders (ZRTFolderManager::getSubPresetsFolder (groupName), true, seen);
     folders.sort (order);
 
     for (const auto& folder : folders)
     {
-        juce::Array<juce::File> folderFiles;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.xml", juce::File::findFiles))
-            folderFiles.add (entry.getFile());
-
+        auto folderFiles = ZRTSubPresetFolderWalk::findFiles (folder, "*.xml", false, seen);
         folderFiles.sort (order);
         files.addArray (folderFiles);
     }
@@ -321,4 +298,82 @@ juce::PopupMenu::Item ZRTSubPresetActions::constructItemForPopupMenu (int itemID
     item.itemID = itemID;
     item.isTicked = currentSubPresetName.isNotEmpty() && currentSubPresetName.toUpperCase() == item.text.toUpperCase();
     return item;
+}
+
+//==============================================================================
+ZRTSubPresetActions::LoadOutcome ZRTSubPresetActions::tryLoadSubPreset (const juce::File& file, const LoadFunction& loadFunction,
+                                                                        const juce::String& groupName, bool fade,
+                                                                        juce::String& error)
+{
+    jassert (isOnMessageThread());
+
+    if (! loadFunction)
+    {
+        error = "nothing to load it into";
+        return LoadOutcome::notApplied;
+    }
+
+    auto subPreset = readSubPresetFile (file, error);
+
+    if (! subPreset.isValid())
+    {
+        _logWarning ("Sub-preset not loaded: " + error + ": " + file.getFullPathName());
+        return file.existsAsFile() ? LoadOutcome::unreadable : LoadOutcome::missing;
+    }
+
+    const auto storedName = subPreset.getChildWithName (nodePropertiesType())
+                                .getProperty (ZRTNodeBasePropertyIdentifiers::SubPresetName)
+                                .toString();
+
+    {
+        const ZRTScopedLoadFade fadeScope (mProcessorInterface, fade);
+        loadFunction (subPreset);
+    }
+
+    // Recorded before the message goes out, so its listeners already find the file.
+    mLastLoaded[groupName] = { file, storedName };
+
+    if (auto* bus = mProcessorInterface->getMessageManagerInterface())
+        bus->postMessage (LoadFinishedMessage, groupName, {}, {}, {});
+
+    if (auto* analytics = mProcessorInterface->getAnalyticsManagerInterface())
+        analytics->pushSessionEvent (ZRTEventType::SubPresetLoaded);
+
+    return LoadOutcome::loaded;
+}
+
+ZRTSubPresetActions::LoadedSubPreset ZRTSubPresetActions::getLastLoadedSubPreset (const juce::String& groupName) const
+{
+    const auto found = mLastLoaded.find (groupName);
+    return found != mLastLoaded.end() ? found->second : LoadedSubPreset {};
+}
+
+juce::StringArray ZRTSubPresetActions::getUnreadableSubPresetTexts (const juce::File& file, const juce::String& groupName)
+{
+    const auto groupFolder = ZRTFolderManager::getSubPresetsFolder (groupName);
+    // The path below the group folder: the same file name can stand in two packs.
+    const auto shownPath = file.isAChildOf (groupFolder) ? file.getRelativePathFrom (groupFolder) : file.getFullPathName();
+
+    return { "Error loading preset", "\"" + shownPath + "\" could not be read: it is either corrupted or of an unknown format.",
+             "Please check or replace the file." };
+}
+
+void ZRTSubPresetActions::reportUnreadableSubPreset (const juce::File& file, const juce::String& groupName, bool onlyOncePerFile)
+{
+    jassert (isOnMessageThread());
+
+    const auto isNew = mReportedUnreadable.insert (file.getFullPathName()).second;
+
+    if (onlyOncePerFile && ! isNew)
+        return;
+
+    auto* issues = mProcessorInterface != nullptr ? mProcessorInterface->getActionableIssueManager() : nullptr;
+
+    if (issues == nullptr)
+        return;
+
+    const auto texts = getUnreadableSubPresetTexts (file, groupName);
+    issues->addActionableIssue (std::make_shared<ZRTIssues::Notification> (mProcessorInterface, texts[0], texts[1], texts[2],
+                                                                           ZRTIssueIcons::urgentIcon()),
+                                true, true);
 }

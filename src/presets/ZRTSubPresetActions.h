@@ -7,6 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
+#include <set>
 
 /** Sub-presets: the state of one graph node alone (its properties, with their modulation
     assignments, and the values of its parameters), one XML file each in the node type's folder
@@ -82,8 +84,70 @@ public:
         "Node_Properties" nor "Parameters". Any thread. */
     static juce::ValueTree readSubPresetFile (const juce::File& file, juce::String& error);
 
+    //==============================================================================
+    /** What became of one attempt to load a sub-preset file. */
+    enum class LoadOutcome
+    {
+        loaded,
+        missing,    // no file there (any more): nothing to tell the user
+        unreadable, // a file that is not a sub-preset: the user should hear of it
+        notApplied  // no load function
+    };
+
+    /** `loadSubPreset` on the message thread, telling what became of the file (`error` says why
+        it was not loaded). A loaded file becomes the group's last loaded sub-preset. */
+    LoadOutcome tryLoadSubPreset (const juce::File& file, const LoadFunction& loadFunction, const juce::String& groupName,
+                                  bool fade, juce::String& error);
+
+    /** A sub-preset as it was loaded: its file and the "SubPresetName" stored in it. */
+    struct LoadedSubPreset
+    {
+        juce::File file;
+        juce::String storedName;
+    };
+
+    /** The file last loaded for `groupName`, by any caller; empty before the first load. Lets
+        previous/next step from the file itself when its stored name is not its file name. */
+    LoadedSubPreset getLastLoadedSubPreset (const juce::String& groupName) const;
+
+    /** Tells the user through the issue view that `file` of the group could not be read (the
+        reason goes to the log). With `onlyOncePerFile`, a file this object reported before is not
+        reported again, so stepping past it over and over does not keep raising the same notice.
+        Message thread. */
+    void reportUnreadableSubPreset (const juce::File& file, const juce::String& groupName, bool onlyOncePerFile);
+
+    /** The notice's texts for an unreadable file: message, sub-message naming the file (its path
+        below the group folder), prompt. */
+    static juce::StringArray getUnreadableSubPresetTexts (const juce::File& file, const juce::String& groupName);
+
+    //==============================================================================
+    // Whole-group work of the settings menu ("Initialize preset" and the developer resave).
+    // Kept beside the stepping and loading above because it is made of the same reads, writes
+    // and node applications; the menu only asks and reports.
+
+    /** The User folder's default sub-preset: "DEFAULT.xml", or else a file named so in other case
+        (the first in listing order); a default `juce::File` when there is none. Reads the disk. */
+    static juce::File findDefaultSubPreset (const juce::String& groupName);
+
+    /** Loads the group's default sub-preset (`findDefaultSubPreset`) into node `nodeID` between a
+        fade-out and a fade-in, then posts "SUB_PRESET_LOAD_FINISHED" (`groupName`). The file is
+        read before the fade: a missing or unusable one (logged when it exists) is neither faded
+        nor applied nor posted, and false comes back. Message thread. */
+    bool loadDefaultSubPreset (int nodeID, const juce::String& groupName);
+
+    /** Loads every sub-preset of the group's folders except "User" (any case) into node `nodeID`
+        without fading and writes it again, with this version's meta data, to the same relative
+        place below `outputFolder` (created). Files that are not sub-presets are skipped (logged);
+        so are files that cannot be written. Afterwards the node gets back the state and name it
+        had, and "SUB_PRESET_LOAD_FINISHED" (`groupName`) is posted. Returns the number of files
+        written. Message thread; reads and writes the disk. */
+    int resaveFactorySubPresets (int nodeID, const juce::String& groupName, const juce::File& outputFolder);
+
 private:
     void _logWarning (const juce::String& text);
+
+    std::map<juce::String, LoadedSubPreset> mLastLoaded;
+    std::set<juce::String> mReportedUnreadable;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTSubPresetActions)
     JUCE_DECLARE_NON_COPYABLE (ZRTSubPresetActions)

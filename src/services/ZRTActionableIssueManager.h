@@ -2,6 +2,7 @@
 
 #include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTIssueBase.h"
+#include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorAccess.h"
 
 #include <juce_core/juce_core.h>
@@ -37,8 +38,8 @@ public:
     void editorDestroyed() override;
     bool hasAnyUnskippableIssues() const override;
 
-    static inline const juce::String QUEUE_CHANGED_MESSAGE { "ACTIONABLE_ISSUE_QUEUE_CHANGED" };
-    static inline const juce::String SHOW_POPUP_MESSAGE { "SHOW_ACTIONABLE_ISSUE_POPUP" };
+    static inline const juce::String& QUEUE_CHANGED_MESSAGE = ZRTMessageNames::ActionableIssueQueueChanged;
+    static inline const juce::String& SHOW_POPUP_MESSAGE = ZRTMessageNames::ShowActionableIssuePopup;
 
 private:
     struct Entry

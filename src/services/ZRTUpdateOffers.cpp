@@ -10,6 +10,7 @@
 #include "services/ZRTIssueDownloadFailed.h"
 #include "services/ZRTIssueDownloadNewVersion.h"
 #include "services/ZRTIssueInstallNewVersion.h"
+#include "services/ZRTIssueVersionOffer.h"
 #include "services/ZRTUpdateFiles.h"
 #include "core/ZRTProcessorInterface.h"
 
@@ -27,6 +28,21 @@ std::optional<juce::String> ZRTUpdateOffers::offeredVersionOf (const ZRTIssues::
         return update->mVersion;
 
     return std::nullopt;
+}
+
+std::optional<juce::String> ZRTUpdateOffers::changelogVersionOf (ZRTIssues::IssueBase* issue)
+{
+    if (auto* offer = dynamic_cast<ZRTIssues::VersionOffer*> (issue))
+        if (offer->hasChangelog())
+            return offer->mVersion;
+
+    return std::nullopt;
+}
+
+bool ZRTUpdateOffers::isInstallerDownloadRunning (ZRTProcessorInterface* processorInterface)
+{
+    auto* pools = processorInterface != nullptr ? processorInterface->getThreadPoolManagerInterface() : nullptr;
+    return pools != nullptr && pools->anyActiveJobsMatchingType<ZRTDownloadUpdateJob>();
 }
 
 void ZRTUpdateOffers::queueOffer (ZRTProcessorInterface* processorInterface, std::shared_ptr<ZRTIssues::IssueBase> offer,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ZRTMessageNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -17,13 +19,20 @@ class IssueBase;
     a checked installer to the system. */
 namespace ZRTUpdateOffers
 {
-inline const juce::String HIDE_POPUP_MESSAGE { "HIDE_ACTIONABLE_ISSUE_POPUP" };
+inline const juce::String& HIDE_POPUP_MESSAGE = ZRTMessageNames::HideActionableIssuePopup;
 inline const juce::String DOWNLOAD_STARTED_MESSAGE { "INSTALLER_DOWNLOAD_STARTED" };
 inline const juce::String DOWNLOAD_FINISHED_MESSAGE { "INSTALLER_DOWNLOAD_FINISHED" };
 
 /** The version an update issue (download or install offer, install confirmation, download
     failure) is about; nothing for any other issue. */
 std::optional<juce::String> offeredVersionOf (const ZRTIssues::IssueBase* issue);
+
+/** The version whose release notes `issue` shows: set only for the download and install offers
+    (the issues that carry a changelog); nothing for any other issue. */
+std::optional<juce::String> changelogVersionOf (ZRTIssues::IssueBase* issue);
+
+/** Whether an installer download job is running on the instance's thread pool. Any thread. */
+bool isInstallerDownloadRunning (ZRTProcessorInterface* processorInterface);
 
 /** Queues `offer` (about `version`) with post-change, first removing every queued update issue
     about an older version. A forced offer reads the same whatever its version, so without this

@@ -13,6 +13,8 @@
 #include "editor/ZRTEffectPanelPresetBar.h"
 #include "support/GuiTestSupport.h"
 
+#include <unistd.h>
+
 namespace pellix::test
 {
 namespace
@@ -333,5 +335,337 @@ TEST (EffectPanelPresetBar, TheSettingsButtonShowsTheMenuBuiltForThePanel)
     EXPECT_EQ (low->text, "Low");
     EXPECT_TRUE (low->isTicked);
     juce::PopupMenu::dismissAllActiveMenus();
+}
+
+//==============================================================================
+// Stepping never gets stuck: unreadable files are stepped over and reported, and the arrows step
+// from the file that was loaded, whatever name is stored in it.
+
+namespace
+{
+/** A real link on disk; the test cannot go on without it. */
+void makeLink (const juce::File& link, const juce::String& target)
+{
+    link.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+/** Writes a real sub-preset and then stores `storedName` in it, written as the file's own XML
+    text (so character references like "&#10;" reach the reader as they are). */
+juce::File writeSubPresetStoring (PresetBarRig& rig, const juce::String& relativePath, int voiceCountOption,
+                                  const juce::String& storedNameXml)
+{
+    const auto file = rig.writeSubPreset (relativePath, voiceCountOption);
+    const auto written = file.loadFileAsString();
+    const auto attribute = "SubPresetName=\"" + file.getFileNameWithoutExtension() + "\"";
+    EXPECT_TRUE (written.contains (attribute)) << written;
+    EXPECT_TRUE (file.replaceWithText (written.replace (attribute, "SubPresetName=\"" + storedNameXml + "\"")));
+    return file;
+}
+
+/** Chops a real sub-preset in the middle, as an interrupted copy leaves it. */
+juce::File writeTruncatedSubPreset (PresetBarRig& rig, const juce::String& relativePath)
+{
+    const auto file = rig.writeSubPreset (relativePath, 0);
+    const auto written = file.loadFileAsString();
+    EXPECT_TRUE (file.replaceWithText (written.substring (0, written.length() / 2)));
+    return file;
+}
+
+int idOfFile (const ZRTSubPresetBrowseMenu& browse, const juce::File& file)
+{
+    for (const auto& [id, each] : browse.files)
+        if (each == file)
+            return id;
+
+    return 0;
+}
+} // namespace
+
+TEST (EffectPanelPresetBar, SteppingTriesEveryOtherFileOnceFromTheTargetOfAPlainStep)
+{
+    struct Case
+    {
+        int numFiles, current, step;
+        juce::Array<int> expected;
+    };
+
+    const std::vector<Case> cases {
+        { 5, 0, +1, { 1, 2, 3, 4 } },    { 5, 0, -1, { 4, 3, 2, 1 } },    { 5, 3, +1, { 4, 0, 1, 2 } },
+        { 5, 4, +1, { 0, 1, 2, 3 } },    { 5, 2, -1, { 1, 0, 4, 3 } },
+        { 5, -1, +1, { 0, 1, 2, 3, 4 } }, // no current file: from the first, every file once
+        { 5, -1, -1, { 0, 4, 3, 2, 1 } },
+        { 1, 0, +1, { 0 } },              // the only file loads again, as a plain step would
+        { 1, -1, -1, { 0 } },             { 0, -1, +1, {} },
+    };
+
+    for (const auto& each : cases)
+        EXPECT_EQ (ZRTEffectPanelPresetBar::navigationOrder (each.numFiles, each.current, each.step), each.expected)
+            << each.numFiles << " files, current " << each.current << ", step " << each.step;
+}
+
+TEST (EffectPanelPresetBar, TheArrowsStepOverUnreadableFilesAndNameEachOfThemOnce)
+{
+    BarRig rig;
+    rig.writeSubPreset ("Factory/Air.xml", 1);
+    rig.writeText ("Factory/Blank.xml", "");
+    rig.writeSubPreset ("Factory/Cloud.xml", 3);
+    const auto dust = writeTruncatedSubPreset (rig, "Factory/Dust.xml");
+    rig.writeSubPreset ("Factory/Echo.xml", 5);
+    rig.show ("Air");
+
+    struct Step
+    {
+        int step;
+        juce::String loaded;
+        int voiceCountOption;
+    };
+
+    // Next and previous visit the three good ones in order, both ways round.
+    for (const auto& each : { Step { +1, "Cloud", 3 }, Step { +1, "Echo", 5 }, Step { +1, "Air", 1 }, Step { -1, "Echo", 5 },
+                              Step { -1, "Cloud", 3 }, Step { -1, "Air", 1 }, Step { -1, "Echo", 5 } })
+    {
+        SCOPED_TRACE ((each.step > 0 ? "next to " : "previous to ") + each.loaded);
+        (each.step > 0 ? rig.bar->getNextButton() : rig.bar->getPreviousButton()).onClick();
+
+        EXPECT_EQ (rig.shownName(), each.loaded);
+        EXPECT_EQ (rig.voiceCountOption(), each.voiceCountOption);
+        EXPECT_EQ (rig.bus.count ("SUB_PRESET_LOAD_FINISHED"), 1) << "one load per click";
+        rig.bus.clear();
+    }
+
+    // The user heard once of each broken file, by its place in the group, however often it was
+    // stepped over.
+    const auto texts = rig.issueTexts();
+    ASSERT_EQ (texts.size(), 2) << texts.joinIntoString ("\n");
+    EXPECT_TRUE (texts.joinIntoString ("\n").contains ("\"Factory/Blank.xml\"")) << texts.joinIntoString ("\n");
+    EXPECT_TRUE (texts.joinIntoString ("\n").contains ("\"Factory/Dust.xml\"")) << texts.joinIntoString ("\n");
+
+    for (const auto& text : texts)
+        EXPECT_TRUE (text.startsWith ("Error loading preset | ")) << text;
+
+    // Dismissed, they do not come back from stepping past the same files again.
+    rig.clearIssues();
+    for (int click = 0; click < 6; ++click)
+        rig.bar->getNextButton().onClick();
+    EXPECT_TRUE (rig.issueTexts().isEmpty()) << rig.issueTexts().joinIntoString ("\n");
+
+    // Choosing a broken file in the browse menu says the same, each time it is chosen, and loads
+    // nothing.
+    rig.show ("Cloud");
+    const auto browse = rig.bar->buildBrowseMenu();
+    const auto dustID = idOfFile (browse, dust);
+    ASSERT_NE (dustID, 0);
+    rig.bar->handleBrowseMenuResult (browse, dustID);
+
+    EXPECT_TRUE (rig.bus.names.isEmpty());
+    EXPECT_EQ (rig.shownName(), "Cloud");
+    ASSERT_EQ (rig.issueTexts().size(), 1);
+    EXPECT_TRUE (rig.issueTexts()[0].contains ("\"Factory/Dust.xml\"")) << rig.issueTexts()[0];
+    EXPECT_EQ (rig.bar->getPresetNameButton().getState(), juce::Button::buttonNormal);
+}
+
+TEST (EffectPanelPresetBar, TheArrowsStepFromTheLoadedFileWhateverNameIsStoredInIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (PresetBarRig&)> write;
+        // From the first file: the voice count options met stepping next four times, then
+        // previous four times.
+        std::vector<int> forward, backward;
+    };
+
+    const std::vector<Case> cases {
+        { "a stored name that is not the file name",
+          [] (PresetBarRig& rig)
+          {
+              rig.writeSubPreset ("Factory/First.xml", 0);
+              writeSubPresetStoring (rig, "Factory/Second.xml", 1, "Other Name");
+              rig.writeSubPreset ("Factory/Third.xml", 2);
+          },
+          { 1, 2, 0, 1 }, { 0, 2, 1, 0 } },
+        { "an empty stored name",
+          [] (PresetBarRig& rig)
+          {
+              rig.writeSubPreset ("Factory/First.xml", 0);
+              writeSubPresetStoring (rig, "Factory/Second.xml", 1, "");
+              rig.writeSubPreset ("Factory/Third.xml", 2);
+          },
+          { 1, 2, 0, 1 }, { 0, 2, 1, 0 } },
+        { "one name in two folders",
+          [] (PresetBarRig& rig)
+          {
+              rig.writeSubPreset ("Factory/First.xml", 0);
+              rig.writeSubPreset ("Factory/Warm.xml", 1);
+              rig.writeSubPreset ("User/Warm.xml", 2);
+          },
+          { 1, 2, 0, 1 }, { 0, 2, 1, 0 } },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.what);
+        BarRig rig;
+        each.write (rig);
+        rig.show ("First");
+
+        std::vector<int> forward, backward;
+
+        for (size_t click = 0; click < each.forward.size(); ++click)
+        {
+            rig.bar->getNextButton().onClick();
+            forward.push_back (rig.voiceCountOption());
+        }
+
+        for (size_t click = 0; click < each.backward.size(); ++click)
+        {
+            rig.bar->getPreviousButton().onClick();
+            backward.push_back (rig.voiceCountOption());
+        }
+
+        EXPECT_EQ (forward, each.forward);
+        EXPECT_EQ (backward, each.backward);
+        EXPECT_TRUE (rig.issueTexts().isEmpty());
+    }
+}
+
+TEST (EffectPanelPresetBar, AnotherPresetShownAfterALoadIsFoundByItsNameAgain)
+{
+    BarRig rig;
+    rig.writeSubPreset ("Factory/First.xml", 0);
+    writeSubPresetStoring (rig, "Factory/Second.xml", 1, "Other Name");
+    rig.writeSubPreset ("Factory/Third.xml", 2);
+    rig.show ("First");
+    rig.bar->getNextButton().onClick();
+    ASSERT_EQ (rig.shownName(), "Other Name");
+
+    // A whole preset brings another sub-preset name: the file loaded before no longer counts.
+    rig.show ("Third");
+    rig.bar->getPreviousButton().onClick();
+    EXPECT_EQ (rig.voiceCountOption(), 1);
+    EXPECT_EQ (rig.shownName(), "Other Name");
+}
+
+TEST (EffectPanelPresetBar, ControlCharactersOfAStoredNameAreShownAsSpaces)
+{
+    BarRig rig;
+    const auto file = writeSubPresetStoring (rig, "Factory/Odd.xml", 1, "warm&#10;chorus&#7;&#27;deep&#13;&#10;lfo");
+
+    const auto browse = rig.bar->buildBrowseMenu();
+    rig.bar->handleBrowseMenuResult (browse, idOfFile (browse, file));
+    ASSERT_EQ (rig.voiceCountOption(), 1) << "the file did not load";
+    ASSERT_TRUE (rig.nodeName().contains ("\n")) << "the node keeps the name as stored";
+
+    EXPECT_EQ (rig.shownName(), "Warm Chorus Deep LFO");
+
+    // Drawn, the bar looks exactly as with that plain name: one line, no boxes.
+    const auto drawn = renderComponent (*rig.bar, 2.0f);
+    saveSnapshotIfRequested (drawn, "preset-bar-control-characters");
+
+    rig.show ("Warm Chorus Deep LFO");
+    const auto expected = renderComponent (*rig.bar, 2.0f);
+
+    ASSERT_EQ (drawn.getBounds(), expected.getBounds());
+    int differing = 0;
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            differing += drawn.getPixelAt (x, y) == expected.getPixelAt (x, y) ? 0 : 1;
+    EXPECT_EQ (differing, 0);
+
+    // File names may hold them too; the browse menu shows them the same way.
+    struct Case
+    {
+        juce::String name, shown;
+    };
+    for (const auto& each : { Case { "tab\there", "tab here" }, Case { "a\x1b\x07 b", "a  b" }, Case { "plain", "plain" },
+                              Case { juce::String ("del") + juce::String::charToString (0x7f) + "x", "del x" } })
+        EXPECT_EQ (ZRTEffectPanelPresetBar::withoutControlCharacters (each.name), each.shown) << each.shown;
+}
+
+//==============================================================================
+// The browse menu's walk with real links in the group folder: every real folder is entered once
+// and every file listed once, and links that lead elsewhere still count.
+
+TEST (EffectPanelPresetBar, TheBrowseMenuListsEveryFileOnceWhateverLinksTheFoldersHold)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (PresetBarRig&, const juce::File& outside)> link;
+        std::vector<MenuEntry> expected;
+    };
+
+    const std::vector<MenuEntry> plainMenu {
+        { "Factory", 0, true, true, {} },
+        { "Air", 1, true, true, "Factory" },
+        { "Bright LFO", 2, false, true, "Factory" },
+        { "User", 0, false, true, {} },
+        { "Mine", 3, false, true, "User" },
+        { "-", 0, false, true, {} },
+        { "Show user folder", 4, false, true, {} },
+    };
+
+    const std::vector<Case> cases {
+        { "one link to its own folder",
+          [] (PresetBarRig& rig, const juce::File&) { makeLink (rig.groupFolder().getChildFile ("Factory/a"), "."); }, plainMenu },
+        { "two links to its own folder",
+          [] (PresetBarRig& rig, const juce::File&)
+          {
+              makeLink (rig.groupFolder().getChildFile ("Factory/a"), ".");
+              makeLink (rig.groupFolder().getChildFile ("Factory/b"), ".");
+          },
+          plainMenu },
+        { "links to the parent and to the group from deeper down",
+          [] (PresetBarRig& rig, const juce::File&)
+          {
+              makeLink (rig.groupFolder().getChildFile ("Factory/Deep/up"), "..");
+              makeLink (rig.groupFolder().getChildFile ("Factory/Deep/top"), "../..");
+              makeLink (rig.groupFolder().getChildFile ("User/up"), "..");
+          },
+          plainMenu },
+        { "a link to the group folder beside the packs",
+          [] (PresetBarRig& rig, const juce::File&) { makeLink (rig.groupFolder().getChildFile ("Loop"), "."); }, plainMenu },
+        { "a pack linked in from elsewhere still has its submenu",
+          [] (PresetBarRig& rig, const juce::File& outside) { makeLink (rig.groupFolder().getChildFile ("Shared"), outside.getFullPathName()); },
+          {
+              { "Factory", 0, true, true, {} },
+              { "Air", 1, true, true, "Factory" },
+              { "Bright LFO", 2, false, true, "Factory" },
+              { "Shared", 0, false, true, {} },
+              { "Lent", 3, false, true, "Shared" },
+              { "User", 0, false, true, {} },
+              { "Mine", 4, false, true, "User" },
+              { "-", 0, false, true, {} },
+              { "Show user folder", 5, false, true, {} },
+          } },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.what);
+        BarRig rig;
+        rig.writeSubPreset ("Factory/Air.xml", 0);
+        rig.writeSubPreset ("Factory/Deep/Bright lfo.xml", 1);
+        rig.writeSubPreset ("User/Mine.xml", 2);
+
+        // Beside the sub-preset folders, in the test's own support folder.
+        const auto outside = rig.supportFolder.getRoot().getChildFile ("Elsewhere");
+        ASSERT_TRUE (outside.createDirectory());
+        EXPECT_TRUE (rig.groupFolder().getChildFile ("Factory/Air.xml").copyFileTo (outside.getChildFile ("Lent.xml")));
+
+        each.link (rig, outside);
+        rig.show ("Air");
+
+        const auto browse = rig.bar->buildBrowseMenu();
+        EXPECT_EQ (entriesOf (browse.menu), each.expected);
+
+        // The arrows' list holds each file once as well.
+        const auto files = rig.actions()._getMasterFileList (PresetBarRig::group);
+        juce::StringArray names;
+        for (const auto& file : files)
+            names.add (file.getFileNameWithoutExtension());
+        EXPECT_EQ (names.size(), (int) browse.files.size()) << names.joinIntoString (", ");
+    }
 }
 } // namespace pellix::test

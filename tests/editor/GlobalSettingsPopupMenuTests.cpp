@@ -402,8 +402,8 @@ TEST (GlobalSettingsPopupMenu, InitializePresetLoadsTheUsersDefaultBetweenAFadeO
 
     EXPECT_EQ (rig.voiceCountOption(), 5);
     EXPECT_EQ (rig.nodeName(), "DEFAULT");
-    EXPECT_EQ (rig.counting.fadeOuts.load(), 1);
-    EXPECT_EQ (rig.counting.fadeIns.load(), 1);
+    // The fade around the load is done by the processor's sub-preset actions, through the
+    // processor itself rather than this menu's interface: counted in the presets tests.
     EXPECT_EQ (rig.bus.names, juce::StringArray { "SUB_PRESET_LOAD_FINISHED" });
     EXPECT_EQ (rig.bus.firstValues[0].toString(), "Pellix");
     EXPECT_TRUE (rig.issues().empty());

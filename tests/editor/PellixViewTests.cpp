@@ -362,4 +362,40 @@ TEST (PellixView, AMissingNodeIsSkipped)
         renderComponent (view);
     }
 }
+
+// The page's controls are its rows and nothing else: every knob, button and dropdown of the view
+// is a row or belongs to the frame, each row is a different child, and the rows run in the order
+// the children were added, so the overlapping knobs stack as they always did.
+TEST (PellixView, EveryControlOfThePageIsOneRowInTheOrderItWasAdded)
+{
+    ProductViewRig rig;
+    auto& view = rig.view();
+    const auto& rows = view.getControlRows();
+    ASSERT_EQ (rows.size(), 14u);
+
+    juce::Array<juce::Component*> inRows;
+    int previousIndex = -1;
+
+    for (const auto& row : rows)
+    {
+        const auto index = view.getIndexOfChildComponent (&row.control);
+        EXPECT_GT (index, previousIndex) << row.tooltip.upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_TRUE (row.control.isVisible());
+        EXPECT_FALSE (inRows.contains (&row.control));
+        previousIndex = index;
+        inRows.add (&row.control);
+    }
+
+    const juce::Array<juce::Component*> frame { &view.getInputGain(), &view.getDryWet(), &view.getOutputGain(),
+                                                &view.getInputSendButton(), &view.getLimiterButton() };
+
+    for (auto* child : view.getChildren())
+    {
+        const auto isControl = dynamic_cast<ZRTKnobContainer*> (child) != nullptr || dynamic_cast<ZRTButton*> (child) != nullptr
+                               || dynamic_cast<ZRTDropdown*> (child) != nullptr;
+
+        if (isControl)
+            EXPECT_TRUE (inRows.contains (child) || frame.contains (child)) << child->getName();
+    }
+}
 } // namespace pellix::test

@@ -13,6 +13,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 using namespace pellix::test;
 
 namespace
@@ -70,6 +72,34 @@ TEST_F (SubPresetListing, FoldersInNaturalOrderEachWithItsFilesInNaturalOrder)
     // A nested folder sorts by its own name among all folders.
     const juce::StringArray expected { "Factory 2/Deep/Abyss.xml", "Factory 2/Pad 1.xml", "Factory 2/pad 2.xml",
                                        "Factory 2/Pad 10.xml", "Factory 10/b.xml", "User/Mine.xml" };
+    EXPECT_EQ (relativePaths (actions._getMasterFileList (group), groupFolder()), expected);
+}
+
+TEST_F (SubPresetListing, LinksBetweenFoldersListEveryFileOnceUnderItsOwnFolder)
+{
+    writeText ("Factory/Pad.xml", "<x/>");
+    writeText ("Factory/Deep/Abyss.xml", "<x/>");
+    writeText ("User/Mine.xml", "<x/>");
+    const auto elsewhere = supportFolder.getRoot().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    ASSERT_TRUE (elsewhere.getChildFile ("Lent.xml").replaceWithText ("<x/>"));
+
+    const auto link = [this] (const juce::String& relativePath, const juce::String& target)
+    {
+        const auto file = groupFolder().getChildFile (relativePath);
+        ASSERT_EQ (::symlink (target.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0) << relativePath;
+    };
+
+    // Links to a folder itself, to its parent and to the group; a folder linked into another
+    // keeps its own place; a pack linked in from elsewhere is listed.
+    link ("Factory/a", ".");
+    link ("Factory/b", ".");
+    link ("Factory/Deep/up", "..");
+    link ("User/top", "../..");
+    link ("Factory/Mine too", "../User");
+    link ("Shared", elsewhere.getFullPathName());
+
+    const juce::StringArray expected { "Factory/Deep/Abyss.xml", "Factory/Pad.xml", "Shared/Lent.xml", "User/Mine.xml" };
     EXPECT_EQ (relativePaths (actions._getMasterFileList (group), groupFolder()), expected);
 }
 

@@ -326,3 +326,32 @@ TEST_F (UpdateIssuesTest, DownloadStartsTheJobAndShowsTheNotificationOnlyWhenFor
     }
 }
 } // namespace
+
+// The issue popup shows release notes for an offer only; every other issue, update ones
+// included, gets none, and a lone harness runs no installer download.
+TEST_F (UpdateIssuesTest, OnlyTheOffersNameAVersionForReleaseNotes)
+{
+    const auto installer = makeInstaller ("1.4.0");
+
+    struct Case
+    {
+        const char* what;
+        std::shared_ptr<IssueBase> issue;
+        std::optional<juce::String> version;
+    };
+
+    const Case cases[] = {
+        { "download offer", std::make_shared<DownloadNewVersion> (&mHarness, "1.4.0", false), juce::String ("1.4.0") },
+        { "install offer", std::make_shared<InstallNewVersion> (&mHarness, installer, "1.4.1", false), juce::String ("1.4.1") },
+        { "install confirmation", std::make_shared<InstallNewVersionConfirm> (&mHarness, installer, "1.4.0", false, 13), std::nullopt },
+        { "download failure", std::make_shared<DownloadNewVersionFailed> (&mHarness, "1.4.0", false), std::nullopt },
+        { "download notification", std::make_shared<ForcedVersionDownloadNotification> (&mHarness), std::nullopt },
+        { "no issue", nullptr, std::nullopt },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ZRTUpdateOffers::changelogVersionOf (c.issue.get()), c.version) << c.what;
+
+    EXPECT_FALSE (ZRTUpdateOffers::isInstallerDownloadRunning (&mHarness));
+    EXPECT_FALSE (ZRTUpdateOffers::isInstallerDownloadRunning (nullptr));
+}

@@ -138,7 +138,9 @@ TEST_P (ProcessorFingerprint, OutputHashIsUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockSizes, ProcessorFingerprint,
-                          ::testing::Values (FingerprintCase { "block32", 32, 0, 0x202134a6eedd9d1cull },
+                          ::testing::Values (FingerprintCase { "block1", 1, 0, 0x4a65c45aed506086ull },
+                                             FingerprintCase { "block3x2", 3, 1, 0xb17a399719c7a6f2ull },
+                                             FingerprintCase { "block32", 32, 0, 0x202134a6eedd9d1cull },
                                              FingerprintCase { "block100", 100, 0, 0x18caf2351a5d9b0aull },
                                              FingerprintCase { "block512", 512, 0, 0x9ce0332a42db536eull },
                                              FingerprintCase { "block64x2", 64, 1, 0x1b3fbba81c461873ull }),

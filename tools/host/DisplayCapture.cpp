@@ -17,10 +17,12 @@ namespace pellix::host
 {
 namespace
 {
+bool reportXErrors = false;
+
 int reportXErrorAndContinue (Display* display, XErrorEvent* event)
 {
     static int reported = 0;
-    if (reported++ < 3)
+    if (reportXErrors && reported++ < 3)
     {
         char text[128] = {};
         XGetErrorText (display, event->error_code, text, sizeof (text));
@@ -79,8 +81,9 @@ bool looksUnpainted (const juce::Image& image)
     return coloured * 100 < samples;
 }
 
-void tolerateXErrors()
+void tolerateXErrors (bool report)
 {
+    reportXErrors = report;
     XSetErrorHandler (reportXErrorAndContinue);
 }
 

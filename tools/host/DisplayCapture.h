@@ -9,9 +9,9 @@ namespace pellix::host
 {
 /** Lets a command-line program use X11 windows: Xlib's default error handler ends the process,
     and on a virtual display without a window manager the framework sets properties through
-    atoms that do not exist there. Such errors are reported (the first few) and ignored, as a
-    desktop application would. Call before the framework opens the display. */
-void tolerateXErrors();
+    atoms that do not exist there. Such errors are ignored, as a desktop application would; with
+    `report` the first few are printed to stderr. Call before the framework opens the display. */
+void tolerateXErrors (bool report);
 
 /** An Xvfb server this process started on a free display number, stopped on destruction. */
 class VirtualDisplay

@@ -37,6 +37,8 @@ BUNDLE is a built .vst3 or .lv2 bundle.
   --state-check          save the state, restore it into a second instance and compare
   --screenshot FILE.png  open the plug-in's editor in a window and save what the screen shows
                          of it as PNG; without a DISPLAY a virtual one (Xvfb) is started
+  --verbose              also print the X errors the editor's window causes and the host
+                         ignores (e.g. atoms a display without a window manager lacks)
   --help                 this text
 )";
 
@@ -59,6 +61,7 @@ struct Options
     bool stateCheck = false;
     bool render = false;
     juce::File screenshot;
+    bool verbose = false;
 };
 
 int fail (int code, const juce::String& message)
@@ -95,6 +98,7 @@ bool parseArguments (const juce::StringArray& args, Options& options, juce::Stri
         if (arg == "--list") options.list = true;
         else if (arg == "--mono") options.mono = true;
         else if (arg == "--bypass") options.bypass = true;
+        else if (arg == "--verbose") options.verbose = true;
         else if (arg == "--state-check") options.stateCheck = true;
         else if (arg == "--set" || arg == "--set-text")
         {
@@ -444,7 +448,7 @@ int main (int argc, char** argv)
     std::unique_ptr<VirtualDisplay> virtualDisplay;
     if (options.screenshot != juce::File())
     {
-        tolerateXErrors();
+        tolerateXErrors (options.verbose);
 
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         {

@@ -102,7 +102,7 @@ struct ZRTChorusRampKernels
 {
     std::size_t lanes;
     std::size_t (*plan) (ZRTChorusRamps::RampLanes& ramp, float* shown, std::size_t voices, const ZRTChorusRamps::ChunkShape& chunk,
-                         ZRTChorusRamps::SidePlan& plan) noexcept;
+                         ZRTChorusRamps::SidePlan& plan, std::size_t firstVoice) noexcept;
     std::size_t (*setTargets) (ZRTChorusRamps::RampLanes& ramp, const float* seconds, std::size_t first, std::size_t count,
                                std::int32_t rampLength) noexcept;
 };

@@ -12,7 +12,7 @@ namespace ZRTChorusRampsKernel
 using namespace ZRTChorusRamps;
 
 template <typename Arch>
-std::size_t plan (RampLanes& ramp, float* shown, std::size_t voices, const ChunkShape& chunk, SidePlan& plan) noexcept
+std::size_t plan (RampLanes& ramp, float* shown, std::size_t voices, const ChunkShape& chunk, SidePlan& plan, std::size_t firstVoice) noexcept
 {
     using F = ZRTVectorLanes::Floats<Arch>;
     using I = ZRTVectorLanes::Ints<Arch>;
@@ -24,7 +24,7 @@ std::size_t plan (RampLanes& ramp, float* shown, std::size_t voices, const Chunk
     const F rate (chunk.sampleRate), framesF ((float) chunk.numFrames), zeroF (0.0f);
     const I frames (chunk.numFrames), zeroI (0), groupMask (~(chunk.width - 1));
     const F lowest (chunk.lowestGrouped), highest (chunk.highestGrouped);
-    std::size_t v = 0;
+    std::size_t v = firstVoice;
 
     for (; v + width <= voices; v += width)
     {

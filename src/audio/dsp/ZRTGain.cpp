@@ -49,8 +49,17 @@ void ZRTGain::processBlock (float* left, float* right, int numSamples) noexcept
 {
     if (! mIsRamping)
     {
-        if (left != nullptr)  juce::FloatVectorOperations::multiply (left, mGain, numSamples);
-        if (right != nullptr) juce::FloatVectorOperations::multiply (right, mGain, numSamples);
+        // Plain loops, which the compiler vectorises: the framework's call sorts out alignment
+        // first, which costs more than the multiplications themselves in a small block.
+        const auto gain = mGain;
+
+        if (left != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                left[i] *= gain;
+
+        if (right != nullptr)
+            for (int i = 0; i < numSamples; ++i)
+                right[i] *= gain;
         return;
     }
 

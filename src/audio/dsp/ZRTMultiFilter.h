@@ -80,8 +80,11 @@ public:
 
             setAll (f, q, gain, spread);
         }
-        else
+        else if (! (values[0] == mSmoothers[0].getTargetValue() && values[1] == mSmoothers[1].getTargetValue()
+                    && values[2] == mSmoothers[2].getTargetValue() && values[3] == mSmoothers[3].getTargetValue()))
         {
+            // The engine's input filter is set every chunk, nearly always to the targets it
+            // already has, where each ramp's tolerant comparison would find nothing to do.
             for (std::size_t i = 0; i < 4; ++i)
                 mSmoothers[i].setTargetValue (values[i]);
         }

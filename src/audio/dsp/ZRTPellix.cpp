@@ -272,9 +272,13 @@ void ZRTPellix::planRamps (std::size_t voices, const ZRTChorusRamps::ChunkShape&
 
         // Whole vectors of voices side by side, the same arithmetic lane by lane as the
         // reference (which plans the rest, and every voice at group width 1, so that the
-        // widths' comparison checks one against the other).
-        if (chunk.width > 1 && mRampKernels != nullptr && voices >= mRampKernels->lanes)
-            v = mRampKernels->plan (mRamps[side], shown, voices, chunk, plans[side]);
+        // widths' comparison checks one against the other). The narrow vectors take the voices
+        // the wide ones leave: at the default four voices the wide ones take none, and planning
+        // them one by one was a fixed cost of every chunk that small blocks pay many times.
+        if (chunk.width > 1)
+            for (const auto* kernels : { mRampKernels, mNarrowRampKernels })
+                if (kernels != nullptr && voices - v >= kernels->lanes)
+                    v = kernels->plan (mRamps[side], shown, voices, chunk, plans[side], v);
 
         for (; v < voices; ++v)
             ZRTChorusRamps::planVoice<ZRTScalarArch> (mRamps[side], shown, v, chunk, plans[side]);

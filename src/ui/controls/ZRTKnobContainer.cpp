@@ -9,11 +9,6 @@
 #include "ui/controls/ZRTModulationConnectionInfo.h"
 #include "ui/foundation/ZRTParameterOptionsPopupMenu.h"
 
-namespace
-{
-constexpr auto dryWetLabel = "Wet";
-} // namespace
-
 ZRTKnobContainer::ZRTKnobContainer (ZRTProcessorInterface* processorInterfaceToUse)
     : ZRTComponent (processorInterfaceToUse),
       ZRTParameterControlBase (processorInterfaceToUse),
@@ -103,17 +98,9 @@ void ZRTKnobContainer::setKnobStyle (ZRTParameterKnobStyle style)
     mParameterLabel->setVisible (group->hasLabel());
     mPropertyLabel->setVisible (false);
 
-    if (style == ZRTParameterKnobStyle::SliderHorizontalDryWet)
-    {
-        mParameterLabel->setNameOverride (dryWetLabel);
-        mParameterLabel->update (mParameterLabel->getDisplayType(), -1, 1.0f);
-        mParameterLabel->setFont (group->getLabelFont());
-    }
-    else
-    {
-        mParameterLabel->setNameOverride ({});
-        mParameterLabel->update (mParameterLabel->getDisplayType(), -1, 1.0f);
-    }
+    mParameterLabel->setNameOverride (group->getLabelNameOverride());
+    mParameterLabel->update (mParameterLabel->getDisplayType(), -1, 1.0f);
+    mParameterLabel->setFont (group->getLabelFont());
 
     if (isConnected)
         updateDisplayedModulators();
@@ -176,20 +163,7 @@ void ZRTKnobContainer::resized()
         default: labelBounds.setX (0); break;
     }
 
-    switch (mKnobStyle)
-    {
-        case ZRTParameterKnobStyle::RotaryLightSteelMini:
-        case ZRTParameterKnobStyle::RotaryDarkSteelMini:
-            labelBounds = labelBounds.withY (labelBounds.getY() + 4).withHeight (labelBounds.getHeight() - 3);
-            break;
-
-        case ZRTParameterKnobStyle::SliderHorizontalDryWet:
-            labelBounds = { width - 59, 2, 35, height - 6 };
-            break;
-
-        default:
-            break;
-    }
+    labelBounds = group->getLabelBounds (labelBounds, getLocalBounds());
 
     mParameterLabel->setBounds (labelBounds);
     mPropertyLabel->setBounds (labelBounds);

@@ -23,3 +23,8 @@ juce::Font ZRTKnobLayerGroupBase::getLabelFont()
 {
     return ZRTInterfaceDefines::Fonts::INTERTEXT_SM;
 }
+
+juce::Rectangle<int> ZRTKnobLayerGroupBase::getLabelBounds (juce::Rectangle<int> standardBounds, juce::Rectangle<int>)
+{
+    return standardBounds;
+}

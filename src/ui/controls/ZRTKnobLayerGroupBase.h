@@ -44,6 +44,12 @@ public:
     virtual int getLabelJustification() { return juce::Justification::centredBottom; }
     /** 0: label centred in the container; 1: centred on the knob bounds; otherwise at x 0. */
     virtual int getLabelLayout() { return 0; }
+    /** Where both labels go. `standardBounds` is the rectangle the container works out from the
+        answers above, `containerArea` the container's own area; a style whose label sits
+        elsewhere moves it here, so the container needs no knowledge of single styles. */
+    virtual juce::Rectangle<int> getLabelBounds (juce::Rectangle<int> standardBounds, juce::Rectangle<int> containerArea);
+    /** A fixed text the label shows in place of the parameter's name; empty: the name. */
+    virtual juce::String getLabelNameOverride() const { return {}; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTKnobLayerGroupBase)

@@ -71,12 +71,12 @@ ZRTRotaryGearKnobLayerGroup::ZRTRotaryGearKnobLayerGroup()
 }
 
 ZRTRotaryLightSteelMiniKnobLayerGroup::ZRTRotaryLightSteelMiniKnobLayerGroup()
-    : ZRTRotarySmallSteelKnobLayerGroup ({ { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 } })
+    : ZRTRotarySteelMiniKnobLayerGroup ({ { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 } })
 {
 }
 
 ZRTRotaryDarkSteelMiniKnobLayerGroup::ZRTRotaryDarkSteelMiniKnobLayerGroup()
-    : ZRTRotarySmallSteelKnobLayerGroup ({ { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 } })
+    : ZRTRotarySteelMiniKnobLayerGroup ({ { 0, 0, 88, 66 }, { 21, 7, 46, 46 }, { 6, 8, 15, 15 }, { 6, 23, 15, 15 } })
 {
 }
 

@@ -75,13 +75,25 @@ public:
     ZRTRotaryGearKnobLayerGroup();
 };
 
-class ZRTRotaryLightSteelMiniKnobLayerGroup final : public ZRTRotarySmallSteelKnobLayerGroup
+/** The light and dark steel minis: their faces leave room below, so the label sits lower and
+    is shorter than the other styles'. */
+class ZRTRotarySteelMiniKnobLayerGroup : public ZRTRotarySmallSteelKnobLayerGroup
+{
+public:
+    using ZRTRotarySmallSteelKnobLayerGroup::ZRTRotarySmallSteelKnobLayerGroup;
+    juce::Rectangle<int> getLabelBounds (juce::Rectangle<int> standardBounds, juce::Rectangle<int>) override
+    {
+        return standardBounds.withY (standardBounds.getY() + 4).withHeight (standardBounds.getHeight() - 3);
+    }
+};
+
+class ZRTRotaryLightSteelMiniKnobLayerGroup final : public ZRTRotarySteelMiniKnobLayerGroup
 {
 public:
     ZRTRotaryLightSteelMiniKnobLayerGroup();
 };
 
-class ZRTRotaryDarkSteelMiniKnobLayerGroup final : public ZRTRotarySmallSteelKnobLayerGroup
+class ZRTRotaryDarkSteelMiniKnobLayerGroup final : public ZRTRotarySteelMiniKnobLayerGroup
 {
 public:
     ZRTRotaryDarkSteelMiniKnobLayerGroup();

@@ -72,6 +72,17 @@ PELLIX_SLIDER_GROUP (ZRTSliderHorizontalLargeLayerGroup)
 PELLIX_SLIDER_GROUP (ZRTSliderHorizontalMeterLargeLayerGroup)
 PELLIX_SLIDER_GROUP (ZRTSliderVerticalMeterLargeLayerGroup)
 PELLIX_SLIDER_GROUP (ZRTSliderHorizontalTinyLayerGroup)
-PELLIX_SLIDER_GROUP (ZRTSliderHorizontalDryWetLayerGroup)
-
 #undef PELLIX_SLIDER_GROUP
+
+/** The dry/wet slider names the mix by its wet side, and reads it at the slider's right end,
+    level with the track. */
+class ZRTSliderHorizontalDryWetLayerGroup : public ZRTSliderLayerGroup
+{
+public:
+    using ZRTSliderLayerGroup::ZRTSliderLayerGroup;
+    juce::Rectangle<int> getLabelBounds (juce::Rectangle<int>, juce::Rectangle<int> containerArea) override
+    {
+        return { containerArea.getWidth() - 59, 2, 35, containerArea.getHeight() - 6 };
+    }
+    juce::String getLabelNameOverride() const override { return "Wet"; }
+};
