@@ -6,6 +6,7 @@
 #include "editor/ZRTTooltipWindow.h"
 #include "ui/foundation/ZRTFrameClock.h"
 #include "ui/foundation/ZRTLookAndFeel.h"
+#include "ui/foundation/ZRTScaledEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,7 +32,8 @@ class ZRTEditorBase : public juce::AudioProcessorEditor,
                      public ZRTProcessorAccess,
                      public juce::DragAndDropContainer,
                      public ZRTMessageListener,
-                     public ZRTFrameClock
+                     public ZRTFrameClock,
+                     public ZRTScaledEditor
 {
 public:
     static constexpr int TOOLTIP_DELAY_MS = 750;
@@ -52,7 +54,7 @@ public:
         stored value (not a number, not finite, outside 0.5..4) is replaced first by the
         predefined factor nearest to 1.0 that fits the editor's display. May write the settings
         file. */
-    double getScaleFactor() const;
+    double getScaleFactor() const override;
 
     /** The predefined factor nearest to `requestedFactor` whose editor size fits the display
         that shows the editor; 0.5 when none fits. */

@@ -1,8 +1,8 @@
 #include "ui/foundation/ZRTComponent.h"
 
 #include "core/ZRTGlobalInfoInterface.h"
-#include "editor/ZRTEditorBase.h"
 #include "ui/foundation/ZRTFrameClock.h"
+#include "ui/foundation/ZRTScaledEditor.h"
 
 namespace
 {
@@ -112,15 +112,17 @@ double ZRTComponent::getFrameIntervalMilliseconds() const
 
 juce::Rectangle<float> ZRTComponent::getBoundsRelativeToEditor() const
 {
-    const ZRTEditorBase* editor = nullptr;
-    for (auto* ancestor = getParentComponent(); ancestor != nullptr && editor == nullptr; ancestor = ancestor->getParentComponent())
-        editor = dynamic_cast<const ZRTEditorBase*> (ancestor);
+    const juce::Component* editor = nullptr;
+    const ZRTScaledEditor* scaled = nullptr;
+    for (auto* ancestor = getParentComponent(); ancestor != nullptr && scaled == nullptr; ancestor = ancestor->getParentComponent())
+        if ((scaled = dynamic_cast<const ZRTScaledEditor*> (ancestor)) != nullptr)
+            editor = ancestor;
 
     if (editor == nullptr)
         return {};
 
     const auto editorOrigin = getLocalArea (editor, juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) getHeight()));
-    const auto scale = (float) editor->getScaleFactor();
+    const auto scale = (float) scaled->getScaleFactor();
     return { -editorOrigin.getX(), -editorOrigin.getY(), editorOrigin.getWidth() * scale, editorOrigin.getHeight() * scale };
 }
 
