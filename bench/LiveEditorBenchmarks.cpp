@@ -111,6 +111,24 @@ void markMinimised (juce::ComponentPeer& peer)
     XCloseDisplay (display);
 }
 
+/** A window manager creates its protocol atoms before any client starts; the framework looks
+    "WM_STATE" and "_NET_WM_STATE" up only if they exist, once, and without them it could never
+    read a window's state, so an iconic window would count as showing. The bare virtual display
+    has no window manager: create the atoms before the framework opens its connection. */
+[[maybe_unused]] const bool windowManagerAtomsCreated = []
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    for (const auto* name : { "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+        XInternAtom (display, name, False);
+
+    // Kept open: a server without clients resets and forgets its atoms.
+    XSync (display, False);
+    return true;
+}();
+
 // The benchmark is not a JUCE application, so Xlib's default error handler (which ends the
 // process) stays in place; on a virtual display without a window manager the framework sets
 // properties through atoms that do not exist there, which a host would ignore.
@@ -176,6 +194,7 @@ void LiveEditor (benchmark::State& state)
             state.counters["message_thread_core_share"] = cpu / wall;
             state.counters["x_queries_per_frame"] = (double) counter.getCount() / (wall * 60.0);
             state.counters["x_counter_installed"] = counter.isInstalled() ? 1.0 : 0.0;
+            state.counters["window_reads_minimised"] = window.getPeer() != nullptr && window.getPeer()->isMinimised() ? 1.0 : 0.0;
         }
 
         window.removeFromDesktop();
