@@ -280,6 +280,14 @@ void ZRTEditorBase::paint (juce::Graphics& g)
     g.fillAll (ZRTInterfaceDefines::Colors::MONO_900);
 }
 
+void ZRTEditorBase::paintOverChildren (juce::Graphics&)
+{
+    // A window restored from minimised is painted at once (here, whatever its children cover);
+    // the clock, which asks only now and then while hidden, should look again at the next frame.
+    if (! isWindowShowingThisFrame())
+        requestShowingCheck();
+}
+
 void ZRTEditorBase::resized()
 {
     if (! mStoresScaleFactor || mBaseWidth <= 0)

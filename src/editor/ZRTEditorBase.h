@@ -98,7 +98,7 @@ public:
 
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
-    void paintOverChildren (juce::Graphics&) override {}
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;

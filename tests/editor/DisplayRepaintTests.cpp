@@ -251,4 +251,45 @@ TEST (DisplayRepaint, TheScrolledScopeShowsWhatDrawingItWholeShows)
         EXPECT_FALSE (isFullyTransparent (shown));
     }
 }
+
+// What a window shows after repainting only the live displays (as every frame does) must be what
+// painting the whole view shows, at whole and fractional scales, also while a display is dimmed:
+// whatever a display or the artwork under it caches, a partial repaint leaves no seam or stale
+// pixel.
+TEST (DisplayRepaint, DisplaysRepaintedAloneShowWhatTheWholeViewShows)
+{
+    for (const auto modulationBypassed : { false, true })
+        for (const auto scale : { 1.0f, 2.0f, 1.25f })
+        {
+            ProductViewRig rig;
+            rig.setProperty (ZRTPellixNodeInfo::FilterBypassPropertyIdentifier, false);
+            rig.setProperty (ZRTPellixNodeInfo::ModBypassPropertyIdentifier, modulationBypassed);
+            rig.runAudio();
+            auto& view = rig.view();
+            const std::vector<juce::Component*> displays { view.getTapDisplay(), view.getLfoScope(), view.getFilterGraphic() };
+
+            EXPECT_EQ (view.getLfoScope()->getAlpha() < 1.0f, modulationBypassed) << "the scope dims while bypassed";
+
+            const auto whole = renderComponent (view, scale);
+
+            // The whole picture with the displays' areas spoilt, then only those areas repainted.
+            auto partial = whole.createCopy();
+            juce::RectangleList<int> areas;
+            for (auto* display : displays)
+                areas.add (display->getBounds());
+            {
+                juce::Graphics g (partial);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (areas);
+                g.fillAll (juce::Colours::magenta);
+                view.paintEntireComponent (g, true);
+            }
+
+            juce::Point<int> where;
+            const auto context = juce::String ("scale ") + juce::String (scale) + (modulationBypassed ? ", modulation bypassed" : "");
+            // Fractional scales blend a display's edge pixels with what lies beside it.
+            EXPECT_LE (largestDifference (partial, whole, &where), scale == 1.25f ? 8 : 0) << context << " at " << where.toString();
+            saveSnapshotIfRequested (partial, "displays-alone-" + juce::String (scale));
+        }
+}
 } // namespace pellix::test

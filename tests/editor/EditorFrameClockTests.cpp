@@ -73,7 +73,8 @@ TEST (EditorFrameClock, AnEditorThatIsNotShowingStepsNothing)
     for (int i = 0; i < 10; ++i, time.advance (1000.0 / 60.0))
         EXPECT_FALSE (editor.stepFrame (time.now()));
     EXPECT_EQ (probe.frames, 0);
-    EXPECT_EQ (editor.getNumShowingQueries(), 10);
+    // It asked at the first frame, then only every quarter second (these frames span 150 ms).
+    EXPECT_EQ (editor.getNumShowingQueries(), 1);
 
     editor.getMainView()->removeChildComponent (&probe);
     EXPECT_FALSE (editor.hasFrameClient (probe));

@@ -105,7 +105,8 @@ TEST_F (FrameClock, AsksOncePerFrameAndStepsEveryWidgetOnlyWhileTheWindowShows)
 
         refresh (clock, 12, c.refreshPeriod);
 
-        const auto dueFrames = c.refreshPeriod < frame60 ? 6 : 12;
+        // Hidden, the first question is the only one within the 200 ms of the 12 refreshes.
+        const auto dueFrames = ! c.showing ? 1 : c.refreshPeriod < frame60 ? 6 : 12;
         EXPECT_EQ (clock.questions, dueFrames) << c.name << ": one question per frame, not per widget";
         EXPECT_EQ (clock.getNumShowingQueries(), dueFrames) << c.name;
         for (auto& widget : widgets)
@@ -117,6 +118,46 @@ TEST_F (FrameClock, AsksOncePerFrameAndStepsEveryWidgetOnlyWhileTheWindowShows)
             }
         }
     }
+}
+
+TEST_F (FrameClock, WhileHiddenItAsksRarelyUnlessAskedToLookAgain)
+{
+    TestClock clock;
+    SteppedWidget widget (&harness);
+    widget.setCallVBlankCallback (true);
+    clock.addAndMakeVisible (widget);
+
+    // Minimised for one second of 50 Hz refreshes: a question every quarter second (at 0, 260,
+    // 520 and 780 ms), not every frame.
+    constexpr double period = 20.0;
+    clock.showing = false;
+    refresh (clock, 50, period);
+    EXPECT_EQ (clock.questions, 4);
+    EXPECT_EQ (widget.frames, 0);
+
+    // Restored between two of those questions: the window's repaint asks for a look at the next
+    // frame, and that frame steps the widgets with current values.
+    clock.showing = true;
+    refresh (clock, 1, period);
+    EXPECT_EQ (widget.frames, 0) << "within the hidden interval, without a request";
+    clock.requestShowingCheck();
+    refresh (clock, 1, period);
+    EXPECT_EQ (widget.frames, 1);
+    EXPECT_TRUE (widget.firstAfterHidden);
+
+    // Showing again, every frame asks and steps.
+    const auto questions = clock.questions;
+    refresh (clock, 10, period);
+    EXPECT_EQ (clock.questions - questions, 10);
+    EXPECT_EQ (widget.frames, 11);
+
+    // Even without a request, a restored window is found within the hidden interval: hidden at
+    // one frame, it is asked again 260 ms later and stepped from then on (4 of these 16 frames).
+    clock.showing = false;
+    refresh (clock, 1, period);
+    clock.showing = true;
+    refresh (clock, 16, period);
+    EXPECT_EQ (widget.frames, 15);
 }
 
 TEST_F (FrameClock, NoWidgetsNoQuestion)
@@ -193,6 +234,7 @@ TEST_F (FrameClock, AHiddenWidgetIsNotShowingAndTheFirstFrameAfterAHiddenWindowI
     refresh (clock, 4);
     EXPECT_EQ (widget.frames, 3);
     clock.showing = true;
+    clock.requestShowingCheck(); // as the restored window's repaint does
     refresh (clock, 1);
     EXPECT_EQ (widget.frames, 4);
     EXPECT_TRUE (widget.firstAfterHidden);

@@ -57,6 +57,14 @@ bool ZRTFrameClock::stepFrame (double nowMilliseconds)
         return false;
 
     mLastFrameTime = nowMilliseconds;
+
+    const auto mayHaveReappeared = ! mHasAsked || mShowingThisFrame || std::exchange (mShowingCheckRequested, false)
+                                   || nowMilliseconds - mLastQueryTime >= hiddenQueryIntervalMilliseconds;
+    if (! mayHaveReappeared)
+        return false;
+
+    mHasAsked = true;
+    mLastQueryTime = nowMilliseconds;
     mShowedBefore = mShowingThisFrame;
     ++mNumShowingQueries;
     mShowingThisFrame = isWindowShowing();

@@ -28,9 +28,20 @@ public:
 
     /** The frame step the display refresh runs with the present time (milliseconds of
         `juce::Time::getMillisecondCounterHiRes`). When a frame is due and there is a client, it
-        asks once whether the window shows and, if so, steps every client. Returns whether the
-        clients were stepped. */
+        asks once whether the window shows (while it did not show, only every
+        `hiddenQueryIntervalMilliseconds` or when a check was requested) and, if so, steps every
+        client. Returns whether the clients were stepped. */
     bool stepFrame (double nowMilliseconds);
+
+    /** While the window does not show, the clock asks only this often whether it shows again:
+        each question is a round trip to the window system, and a minimised editor should cost
+        next to nothing. */
+    static constexpr double hiddenQueryIntervalMilliseconds = 250.0;
+
+    /** Makes the next due frame ask whether the window shows, even within the hidden interval:
+        the window is being painted again (restored from minimised), so the widgets should show
+        current values from the next frame on, not a quarter of a second later. */
+    void requestShowingCheck() noexcept { mShowingCheckRequested = true; }
 
     /** The answer of the last frame that asked: whether the window showed. */
     bool isWindowShowingThisFrame() const noexcept { return mShowingThisFrame; }
@@ -55,6 +66,9 @@ private:
 
     std::vector<ZRTComponent*> mClients;
     double mLastFrameTime = 0.0;
+    double mLastQueryTime = 0.0;
+    bool mHasAsked = false;
+    bool mShowingCheckRequested = false;
     bool mShowingThisFrame = false;
     bool mShowedBefore = false;
     bool mIsStepping = false;
