@@ -4,7 +4,9 @@
 // PELLIX_LIVE_EDITOR_SECONDS), and how many questions it sends the X server per 60 Hz frame.
 // Argument 0: the window shows; 1: the window is minimised (WM_STATE iconic, as a window
 // manager marks it). Needs a display: run under xvfb-run. The budget is 3 % shown and 0.3 %
-// minimised, with at most one question per frame.
+// minimised, with at most one question per frame. Argument 2: the same window minimised with no
+// editor at all: the floor that the framework's window (its display-refresh timer runs whether
+// anyone listens or not) and the processor's own timers set, which no editor can go below.
 #include "core/ZRTGlobalInfoDefines.h"
 #include "core/ZRTGlobalInfoInterface.h"
 #include "editor/PellixAudioProcessorEditor.h"
@@ -156,7 +158,8 @@ void LiveEditor (benchmark::State& state)
 
     XSetErrorHandler (ignoreXError);
     useTemporarySupportFolder();
-    const auto minimised = state.range (0) == 1;
+    const auto minimised = state.range (0) >= 1;
+    const auto withEditor = state.range (0) != 2;
 
     PellixAudioProcessor processor;
     processor.getGlobalInfo()->setSetting (ZRTGlobalInfoDefines::EDITOR_SCALE_FACTOR, 1.0);
@@ -166,10 +169,11 @@ void LiveEditor (benchmark::State& state)
 
     {
         // The editor inside a window of the host's, as a plug-in host shows it.
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? processor.createEditor() : nullptr);
         juce::Component window;
-        window.setSize (editor->getWidth(), editor->getHeight());
-        window.addAndMakeVisible (*editor);
+        window.setSize (746, 431);
+        if (editor != nullptr)
+            window.addAndMakeVisible (*editor);
         window.addToDesktop (0);
         window.setVisible (true);
         RealTimeAudio audio (processor);
@@ -198,10 +202,11 @@ void LiveEditor (benchmark::State& state)
         }
 
         window.removeFromDesktop();
-        window.removeChildComponent (editor.get());
+        if (editor != nullptr)
+            window.removeChildComponent (editor.get());
     }
 
     processor.releaseResources();
 }
-BENCHMARK (LiveEditor)->Arg (0)->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (LiveEditor)->Arg (0)->Arg (1)->Arg (2)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace
