@@ -1,8 +1,9 @@
-// One display frame of the open editor while audio runs: every meter's and display's frame
-// step (reading the node's live values), then painting what they marked dirty into the window's
-// image with the software renderer, at the editor scale given as the argument (1 and 2). The
-// audio between two frames (one 60 Hz frame's worth) is processed outside the timed part. The
-// budget is 5 % of a core at 60 frames per second: under 0.8 ms per frame.
+// One display frame of the open editor while audio runs: the editor's frame step (every widget
+// that works per frame reads the node's live values and repaints what changed), then painting
+// the areas they invalidated into the window's image with the software renderer, at the editor
+// scale given as the argument (1 and 2), as the window's peer would. The audio between two
+// frames (one 60 Hz frame's worth, with a moving high-pass) is processed outside the timed part.
+// The budget is 0.3 ms per frame at scale 1 and 0.8 ms at scale 2.
 #include "audio/dsp/ZRTPellixNode.h"
 #include "editor/PellixAudioProcessorEditor.h"
 #include "editor/ZRTPellixView.h"
@@ -21,6 +22,47 @@
 
 namespace
 {
+/** The editor as shown in a window: the frame clock finds it showing without a window system. */
+class ShownEditor : public PellixAudioProcessorEditor
+{
+public:
+    using PellixAudioProcessorEditor::PellixAudioProcessorEditor;
+
+protected:
+    bool isWindowShowing() const override { return true; }
+};
+
+/** Stands where the window's peer would: collects the areas the editor invalidates. */
+class DirtyAreaRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        mAll = true;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        mAreas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    /** The areas since the last call, in the root's coordinates. */
+    juce::RectangleList<int> take (juce::Rectangle<int> whole)
+    {
+        auto areas = mAll ? juce::RectangleList<int> (whole) : mAreas;
+        mAreas.clear();
+        mAll = false;
+        return areas;
+    }
+
+private:
+    juce::RectangleList<int> mAreas;
+    bool mAll = false;
+};
+
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlockSize = 256;
 constexpr int kBlocksPerFrame = 3; // 768 samples: one 60 Hz frame at 48 kHz
@@ -38,8 +80,14 @@ public:
         auto* manager = mProcessor.getParameterManagerInterface();
         mHighPass = manager->getParameterForID (ZRTParameters::HPFreq);
 
-        mEditor.reset (dynamic_cast<PellixAudioProcessorEditor*> (mProcessor.createEditor()));
+        mEditor = std::make_unique<ShownEditor> (mProcessor, &mProcessor);
         mView = mEditor->getProductView();
+        mEditor->setVisible (true);
+        mRoot.setVisible (true);
+        mRoot.setBounds (mEditor->getLocalBounds());
+        mRoot.addChildComponent (*mEditor);
+        mRecorder = new DirtyAreaRecorder();
+        mRoot.setCachedComponentImage (mRecorder);
         mView->getNode()->mNodeState.setProperty (ZRTPellixNodeInfo::FilterBypassPropertyIdentifier, false, nullptr);
 
         mImage = juce::Image (juce::Image::ARGB, juce::roundToInt (746 * scale), juce::roundToInt (431 * scale), true,
@@ -50,6 +98,8 @@ public:
 
     ~LiveEditor()
     {
+        mRoot.setCachedComponentImage (nullptr);
+        mRoot.removeChildComponent (mEditor.get());
         mEditor.reset();
         mProcessor.releaseResources();
     }
@@ -71,22 +121,19 @@ public:
         }
     }
 
-    /** The frame: each display's step, then one paint of the dirty region, as the peer does. */
+    /** The frame: the editor's frame step, then one paint of what it invalidated, as the peer does. */
     void frame()
     {
-        juce::RectangleList<int> dirty;
-        auto& view = *mView;
+        mNow += 1000.0 / 60.0;
+        mEditor->stepFrame (mNow);
 
-        // The tap display and the scope repaint every frame while showing.
-        dirty.add (view.getTapDisplay()->getBounds());
-        dirty.add (view.getLfoScope()->getBounds());
-        if (view.getFilterGraphic()->stepFrame (true))
-            dirty.add (view.getFilterGraphic()->getBounds());
-        for (auto* meter : { &view.getInputMeter(), &view.getOutputMeter() })
-            if (meter->stepFrame (true))
-                dirty.add (meter->getBounds());
-
-        paint (dirty);
+        // The editor is at scale 1 here; the benchmark's own transform makes the scale.
+        auto dirty = mRecorder->take (mRoot.getLocalBounds());
+        juce::RectangleList<int> inMainView;
+        for (const auto& area : dirty)
+            inMainView.add (mEditor->getMainView()->getLocalArea (mEditor.get(), area));
+        if (! inMainView.isEmpty())
+            paint (inMainView);
     }
 
 private:
@@ -100,7 +147,10 @@ private:
 
     float mScale;
     PellixAudioProcessor mProcessor;
-    std::unique_ptr<PellixAudioProcessorEditor> mEditor;
+    juce::Component mRoot;
+    DirtyAreaRecorder* mRecorder = nullptr; // owned by mRoot
+    std::unique_ptr<ShownEditor> mEditor;
+    double mNow = 1000.0;
     ZRTPellixView* mView = nullptr;
     ZRTParameter* mHighPass = nullptr;
     juce::Image mImage;

@@ -63,6 +63,9 @@ ZRTEditorBase::ZRTEditorBase (juce::AudioProcessor& audioProcessor, ZRTProcessor
 
     mTooltipShadow->setOwner (mTooltipWindow.get());
     _verifyTooltipState();
+
+    mFrameAttachment = std::make_unique<juce::VBlankAttachment> (
+        this, [this] { stepFrame (juce::Time::getMillisecondCounterHiRes()); });
 }
 
 ZRTEditorBase::~ZRTEditorBase()
@@ -74,6 +77,7 @@ ZRTEditorBase::~ZRTEditorBase()
         if (auto* issues = mProcessorInterface->getActionableIssueManager())
             issues->editorDestroyed();
 
+    mFrameAttachment.reset();
     mTooltipShadow.reset();
     mTooltipWindow.reset();
 
@@ -81,6 +85,18 @@ ZRTEditorBase::~ZRTEditorBase()
     // must not keep pointing at this instance's services once they may be gone.
     if (mSharedLookAndFeel->processorInterface == mProcessorInterface)
         mSharedLookAndFeel->processorInterface = nullptr;
+}
+
+bool ZRTEditorBase::isWindowShowing() const
+{
+    return isShowing();
+}
+
+double ZRTEditorBase::getFrameIntervalMilliseconds() const
+{
+    if (auto* globalInfo = globalInfoOf (mProcessorInterface))
+        return globalInfo->getFrameRateIntervalMilliseconds();
+    return 1000.0 / 60.0;
 }
 
 void ZRTEditorBase::_attachSharedLookAndFeel()

@@ -4,7 +4,9 @@
 #include "core/ZRTProcessorAccess.h"
 #include "editor/ZRTEditorDisplays.h"
 #include "editor/ZRTTooltipWindow.h"
+#include "ui/foundation/ZRTFrameClock.h"
 #include "ui/foundation/ZRTLookAndFeel.h"
+#include "ui/foundation/ZRTScaledEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,11 +25,15 @@ class OpenGLContext;
     factor, stored in the global setting "EDITOR_SCALE_FACTOR" on every resize.
 
     Widgets find the nearest enclosing editor to turn editor-relative bounds into window pixels.
+    The editor is its widgets' frame clock: one display-refresh attachment for all of them, one
+    question per frame whether the window shows, nothing stepped while it does not.
     Message thread only. */
 class ZRTEditorBase : public juce::AudioProcessorEditor,
                      public ZRTProcessorAccess,
                      public juce::DragAndDropContainer,
-                     public ZRTMessageListener
+                     public ZRTMessageListener,
+                     public ZRTFrameClock,
+                     public ZRTScaledEditor
 {
 public:
     static constexpr int TOOLTIP_DELAY_MS = 750;
@@ -48,7 +54,7 @@ public:
         stored value (not a number, not finite, outside 0.5..4) is replaced first by the
         predefined factor nearest to 1.0 that fits the editor's display. May write the settings
         file. */
-    double getScaleFactor() const;
+    double getScaleFactor() const override;
 
     /** The predefined factor nearest to `requestedFactor` whose editor size fits the display
         that shows the editor; 0.5 when none fits. */
@@ -99,6 +105,9 @@ public:
     void messageReceived (const ZRTMessage* message) override;
 
 protected:
+    bool isWindowShowing() const override;
+    double getFrameIntervalMilliseconds() const override;
+
     /** The last step of the product editor's constructor: takes the design size as the base
         size, fixes the aspect ratio and the size limits (0.5 to 4 times the design size), sizes
         the editor by the stored scale factor and keeps it on its display. Only from here on do
@@ -127,6 +136,7 @@ private:
     std::unique_ptr<juce::DropShadower> mTooltipShadow;
     std::unique_ptr<juce::OpenGLContext> mOpenGLContext;
     bool mToldOpenGLIsUnavailable = false;
+    std::unique_ptr<juce::VBlankAttachment> mFrameAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTEditorBase)
 };

@@ -6,6 +6,7 @@
 #include "definitions/ZRTInterfaceColors.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Colors = ZRTInterfaceDefines::Colors;
 
@@ -48,9 +49,21 @@ int ZRTEffectMorphingLFODisplay::pullQueuedValues()
         mRightColumns.pop_front();
         mRightColumns.push_back (valueToY (juce::jlimit (0.0f, 1.0f, r)));
         ++taken;
+        ++mPendingScroll;
     }
 
     return taken;
+}
+
+bool ZRTEffectMorphingLFODisplay::stepFrame (bool showing)
+{
+    if (! showing)
+        return false;
+
+    // With audio stopped nothing arrives: the last picture stays without being drawn again.
+    const auto changed = pullQueuedValues() > 0 || mTracesChanged;
+    mTracesChanged = false;
+    return changed;
 }
 
 void ZRTEffectMorphingLFODisplay::onVBlankCallback()
@@ -75,6 +88,8 @@ void ZRTEffectMorphingLFODisplay::resized()
 
     mLeftColumns.assign (static_cast<size_t> (std::max (0, w)), mMidline);
     mRightColumns.assign (static_cast<size_t> (std::max (0, w)), mMidline);
+    mTracesChanged = true;
+    mTraceImageStale = true;
 
     const auto top = static_cast<float> (mPlotY);
     const auto bottom = static_cast<float> (mPlotY + mPlotHeight);
@@ -87,31 +102,38 @@ void ZRTEffectMorphingLFODisplay::resized()
     mRightTrace.preallocateSpace (3 * w + 8);
 }
 
-void ZRTEffectMorphingLFODisplay::_buildTrace (juce::Path& trace, const std::deque<float>& columns) const
+void ZRTEffectMorphingLFODisplay::_buildTrace (juce::Path& trace, const std::deque<float>& columns, int first, int end) const
 {
     trace.clear();
 
-    if (columns.empty())
-        return;
+    // The vertex of column i: the first column's own value, then the middle between neighbours.
+    const auto vertexY = [&columns] (size_t i) { return i == 0 ? columns[0] : (columns[i - 1] + columns[i]) * 0.5f; };
 
-    trace.startNewSubPath ((float) mPlotX, columns[0]);
+    trace.startNewSubPath ((float) (mPlotX + first), vertexY ((size_t) first));
 
-    for (size_t i = 1; i < columns.size() && (int) i < mPlotWidth; ++i)
-        trace.lineTo ((float) (mPlotX + (int) i), (columns[i - 1] + columns[i]) * 0.5f);
+    for (int i = first + 1; i < end; ++i)
+        trace.lineTo ((float) (mPlotX + i), vertexY ((size_t) i));
 }
 
-void ZRTEffectMorphingLFODisplay::paint (juce::Graphics& g)
+int ZRTEffectMorphingLFODisplay::getNumVertices() const noexcept
 {
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (mClipPath);
+    return (int) std::min (mLeftColumns.size(), (size_t) std::max (0, mPlotWidth));
+}
 
-    pullQueuedValues();
+void ZRTEffectMorphingLFODisplay::_drawTraces (juce::Graphics& g, int firstColumn, int endColumn)
+{
+    // A band is drawn from a few vertices beyond it on both sides, so that inside the band the
+    // joins, rounded corners and fill edges are those of the whole trace.
+    constexpr int margin = 4;
+    const auto count = getNumVertices();
+    const auto first = std::max (0, firstColumn - margin);
+    const auto end = std::min (count, endColumn + margin);
 
-    _buildTrace (mLeftTrace, mLeftColumns);
-    _buildTrace (mRightTrace, mRightColumns);
-
-    if (mLeftTrace.isEmpty())
+    if (end - first < 1)
         return;
+
+    _buildTrace (mLeftTrace, mLeftColumns, first, end);
+    _buildTrace (mRightTrace, mRightColumns, first, end);
 
     const juce::PathStrokeType stroke (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     g.setColour (Colors::TEAL_200);
@@ -119,13 +141,15 @@ void ZRTEffectMorphingLFODisplay::paint (juce::Graphics& g)
     g.setColour (Colors::PINK_100);
     g.strokePath (mRightTrace.createPathWithRoundedCorners (1.0f), stroke);
 
-    const auto right = (float) (mPlotX + mPlotWidth);
+    // The whole trace closes to the plot's bottom right corner; a band that stops short closes
+    // straight down, outside the band.
+    const auto right = end == count ? (float) (mPlotX + mPlotWidth) : (float) (mPlotX + end - 1);
     const auto bottom = (float) (mPlotY + mPlotHeight);
 
     for (auto* trace : { &mLeftTrace, &mRightTrace })
     {
         trace->lineTo (right, bottom);
-        trace->lineTo ((float) mPlotX, bottom);
+        trace->lineTo ((float) (mPlotX + first), bottom);
         trace->closeSubPath();
     }
 
@@ -133,4 +157,76 @@ void ZRTEffectMorphingLFODisplay::paint (juce::Graphics& g)
     g.fillPath (mLeftTrace);
     g.setGradientFill (mRightGradient);
     g.fillPath (mRightTrace);
+}
+
+void ZRTEffectMorphingLFODisplay::_updateTraceImage (float scale)
+{
+    const auto count = getNumVertices();
+    const auto imageWidth = juce::roundToInt ((float) getWidth() * scale);
+    const auto imageHeight = juce::roundToInt ((float) getHeight() * scale);
+    const auto wholePixels = scale >= 1.0f && juce::approximatelyEqual (scale, std::round (scale));
+    const auto sameImage = mTraceImage.isValid() && mTraceImage.getWidth() == imageWidth
+                           && mTraceImage.getHeight() == imageHeight && juce::approximatelyEqual (scale, mTraceImageScale);
+
+    // The traces only scroll: at a whole-pixel scale the picture moves by whole pixels, and only
+    // the newest columns (and the oldest, where the trace starts) are drawn again.
+    constexpr int redrawnEdge = 4;
+    const auto canScroll = sameImage && ! mTraceImageStale && wholePixels && mPendingScroll + 2 * redrawnEdge < count;
+
+    if (canScroll && mPendingScroll == 0)
+        return;
+
+    if (! sameImage)
+    {
+        mTraceImage = imageWidth > 0 && imageHeight > 0
+                          ? juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType())
+                          : juce::Image();
+        mTraceImageScale = scale;
+    }
+
+    if (! mTraceImage.isValid())
+        return;
+
+    juce::Graphics g (mTraceImage);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    if (! canScroll)
+    {
+        mTraceImage.clear (mTraceImage.getBounds());
+        _drawTraces (g, 0, count);
+    }
+    else
+    {
+        const auto pixelScale = juce::roundToInt (scale);
+        const auto shift = mPendingScroll * pixelScale;
+        mTraceImage.moveImageSection (0, 0, shift, 0, imageWidth - shift, imageHeight);
+
+        // The former last vertex, now inside the trace, gets its join and loses the closing edge.
+        const auto newFrom = std::max (0, count - 1 - mPendingScroll - redrawnEdge);
+        for (const auto band : { juce::Range<int> (0, redrawnEdge), juce::Range<int> (newFrom, mPlotWidth) })
+        {
+            mTraceImage.clear ({ band.getStart() * pixelScale, 0, band.getLength() * pixelScale, imageHeight });
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (band.getStart(), 0, band.getLength(), getHeight());
+            _drawTraces (g, band.getStart(), band.getEnd());
+        }
+    }
+
+    mPendingScroll = 0;
+    mTraceImageStale = false;
+}
+
+void ZRTEffectMorphingLFODisplay::paint (juce::Graphics& g)
+{
+    if (getNumVertices() == 0)
+        return;
+
+    _updateTraceImage (g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    if (! mTraceImage.isValid())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (mClipPath);
+    g.drawImage (mTraceImage, getLocalBounds().toFloat());
 }

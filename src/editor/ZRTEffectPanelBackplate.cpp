@@ -6,7 +6,6 @@ ZRTEffectPanelBackplate::ZRTEffectPanelBackplate (ZRTProcessorInterface* process
     : ZRTComponent (processorInterface)
 {
     setInterceptsMouseClicks (false, false);
-    setBufferedToImage (true);
     mImage.imageData = BinaryData::Pellix_Backplate_png;
     mImage.imageDataSize = BinaryData::Pellix_Backplate_pngSize;
     mImage.scale = 1.0f;
@@ -30,14 +29,29 @@ void ZRTEffectPanelBackplate::resized()
         mImage._updateImage();
 }
 
+namespace
+{
+constexpr float cornerRadius = 8.0f;
+} // namespace
+
+bool ZRTEffectPanelBackplate::touchesACorner (juce::Rectangle<int> area) const noexcept
+{
+    // One pixel more than the radius: the corner's soft edge.
+    const auto size = (int) cornerRadius + 1;
+    const auto b = getLocalBounds();
+    const juce::Rectangle<int> corners[] = { { b.getX(), b.getY(), size, size },
+                                             { b.getRight() - size, b.getY(), size, size },
+                                             { b.getX(), b.getBottom() - size, size, size },
+                                             { b.getRight() - size, b.getBottom() - size, size, size } };
+    for (const auto& corner : corners)
+        if (corner.intersects (area))
+            return true;
+
+    return false;
+}
+
 void ZRTEffectPanelBackplate::paint (juce::Graphics& g)
 {
-    juce::Path outline;
-    outline.addRoundedRectangle (getLocalBounds().toFloat(), 8.0f);
-
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (outline);
-
     const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     if (! mImage.image.isValid() || ! juce::approximatelyEqual (physicalScale, mImage.scale))
@@ -46,6 +60,36 @@ void ZRTEffectPanelBackplate::paint (juce::Graphics& g)
         mImage._updateImage();
     }
 
-    if (mImage.image.isValid())
-        g.drawImage (mImage.image, mImage.bounds);
+    if (! mImage.image.isValid())
+        return;
+
+    if (! touchesACorner (g.getClipBounds()))
+    {
+        if (mOpaqueImageSource.getPixelData() != mImage.image.getPixelData())
+        {
+            mOpaqueImageSource = mImage.image;
+            mOpaqueImage = mImage.image.convertedToFormat (juce::Image::RGB);
+        }
+
+        // Only the part under the clip: the renderer clips the whole image area it is given
+        // against every dirty area of the window, and the panel is the size of the window.
+        const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
+        const auto pixelScale = mOpaqueImage.getWidth() / juce::jmax (1, getWidth());
+        const auto wholePixels = pixelScale >= 1 && mOpaqueImage.getWidth() == getWidth() * pixelScale
+                                 && mOpaqueImage.getHeight() == getHeight() * pixelScale && mImage.bounds == getLocalBounds().toFloat();
+
+        if (wholePixels && ! clip.isEmpty())
+            g.drawImage (mOpaqueImage, clip.getX(), clip.getY(), clip.getWidth(), clip.getHeight(), clip.getX() * pixelScale,
+                         clip.getY() * pixelScale, clip.getWidth() * pixelScale, clip.getHeight() * pixelScale);
+        else if (! clip.isEmpty())
+            g.drawImage (mOpaqueImage, mImage.bounds);
+        return;
+    }
+
+    juce::Path outline;
+    outline.addRoundedRectangle (getLocalBounds().toFloat(), cornerRadius);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (outline);
+    g.drawImage (mImage.image, mImage.bounds);
 }

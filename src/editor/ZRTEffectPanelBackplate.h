@@ -5,7 +5,12 @@
 
 /** The effect panel's background artwork (the product's backplate, embedded at twice the design
     size), clipped to the panel's rounded corners. The image is rescaled only when the panel's
-    size or the screen's pixel scale changes. Message thread only. */
+    size or the screen's pixel scale changes.
+
+    The live displays above it repaint small areas every frame, so the panel is drawn straight
+    from the scaled image rather than from a cached copy of itself; away from the corners, where
+    the artwork is opaque, from an opaque copy, which the renderer copies instead of blending.
+    Message thread only. */
 class ZRTEffectPanelBackplate : public ZRTComponent
 {
 public:
@@ -21,8 +26,13 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Whether an area (in this panel's coordinates) reaches into a rounded corner. */
+    bool touchesACorner (juce::Rectangle<int> area) const noexcept;
+
 private:
     ZRTScaledImage mImage;
+    juce::Image mOpaqueImage;
+    juce::Image mOpaqueImageSource; // the scaled image the opaque copy was made from
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTEffectPanelBackplate)
 };

@@ -80,6 +80,10 @@ bool ZRTEffectPanelMiniMeter::stepFrame (bool showing)
 
 void ZRTEffectPanelMiniMeter::onVBlankCallback()
 {
+    // The clock does not step a hidden window's meters: one shown again starts from silence.
+    if (isFirstFrameAfterHidden())
+        mBallistics.resetLevels();
+
     if (advanceFrame())
         repaint();
 }

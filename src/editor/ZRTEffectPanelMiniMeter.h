@@ -27,7 +27,7 @@ public:
 
     /** The frame step the display refresh runs: one step of the ballistics while showing (a reset
         while not); whether the meter wants repainting. */
-    bool advanceFrame() { return stepFrame (isShowing()); }
+    bool advanceFrame() { return stepFrame (isShowingInFrame()); }
     /** The frame step for a meter that is (or is not) showing. */
     bool stepFrame (bool showing);
 

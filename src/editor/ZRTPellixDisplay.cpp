@@ -27,6 +27,19 @@ ZRTPellixDisplay::Snapshot ZRTPellixDisplay::Snapshot::readFrom (const ZRTChorus
     return s;
 }
 
+bool ZRTPellixDisplay::Snapshot::drawsLike (const Snapshot& other) const noexcept
+{
+    if (numVoices != other.numVoices || smoothMode != other.smoothMode || feedback != other.feedback
+        || modDepth != other.modDepth || maxTapSeconds != other.maxTapSeconds)
+        return false;
+
+    for (std::size_t v = 0; v < numVoices; ++v)
+        if (delayLeft[v] != other.delayLeft[v] || delayRight[v] != other.delayRight[v])
+            return false;
+
+    return true;
+}
+
 ZRTPellixDisplay::ZRTPellixDisplay (ZRTProcessorInterface* processorInterface, ZRTPellixNode* node)
     : ZRTComponent (processorInterface), mNode (node)
 {
@@ -76,15 +89,72 @@ bool ZRTPellixDisplay::hasLiveNode() const noexcept
     return mNode != nullptr && mNode->isNodePrepared();
 }
 
-bool ZRTPellixDisplay::advanceFrame() const
+bool ZRTPellixDisplay::advanceFrame()
 {
-    return isShowing();
+    return stepFrame (isShowingInFrame());
+}
+
+bool ZRTPellixDisplay::stepFrame (bool showing)
+{
+    if (! showing || ! hasLiveNode())
+        return false;
+
+    const auto engine = Snapshot::readFrom (mNode->getEngineDisplay());
+    if (mFrameSnapshot.has_value() && mFrameSnapshot->drawsLike (engine))
+        return false;
+
+    // Only where taps were and where they are now, one band per channel's row: the rest of the
+    // well stays as it is and the backplate under it is not drawn again. Each area the window's
+    // clip holds costs every drawing under it, so the areas of a row are joined into one.
+    const auto before = mFrameSnapshot.has_value() ? tapAreasFor (*mFrameSnapshot) : juce::RectangleList<int> (getLocalBounds());
+    const auto now = tapAreasFor (engine);
+    mFrameSnapshot = engine;
+
+    const auto half = getHeight() / 2;
+    for (const auto& row : { juce::Rectangle<int> (0, 0, getWidth(), half), juce::Rectangle<int> (0, half, getWidth(), getHeight() - half) })
+    {
+        juce::RectangleList<int> inRow (before);
+        inRow.add (now);
+        inRow.clipTo (row);
+        if (! inRow.isEmpty())
+            repaint (inRow.getBounds());
+    }
+
+    return true;
+}
+
+juce::RectangleList<int> ZRTPellixDisplay::tapAreasFor (const Snapshot& engine) const
+{
+    juce::RectangleList<int> areas;
+    const auto w = static_cast<float> (getWidth());
+    const auto half = static_cast<float> (getHeight()) / 2.0f;
+    const auto barHeight = half - 14.0f;
+    const auto tailLength = engine.feedback > 0.0f ? 2.0f + engine.feedback * (w / 2.0f - 2.0f) : 0.0f;
+    constexpr float softEdge = 2.0f;
+
+    for (std::size_t v = 0; v < engine.numVoices; ++v)
+    {
+        for (unsigned long channel = 0; channel < 2; ++channel)
+        {
+            const auto delay = channel == 0 ? engine.delayLeft[v] : engine.delayRight[v];
+            const auto x = tapX (delay, engine.maxTapSeconds, engine.modDepth, w);
+            const auto top = channel == 0 ? 7.0f : half + 7.0f;
+            const auto right = std::max (x + 1.0f, x - 2.0f + tailLength);
+            if (! std::isfinite (x) || ! std::isfinite (right))
+                return juce::RectangleList<int> (getLocalBounds());
+
+            areas.add (juce::Rectangle<float>::leftTopRightBottom (x - 2.0f, top, right, top + barHeight)
+                           .expanded (softEdge)
+                           .getSmallestIntegerContainer());
+        }
+    }
+
+    return areas;
 }
 
 void ZRTPellixDisplay::onVBlankCallback()
 {
-    if (advanceFrame())
-        repaint();
+    advanceFrame();
 }
 
 void ZRTPellixDisplay::resized()
@@ -103,7 +173,7 @@ void ZRTPellixDisplay::paint (juce::Graphics& g)
     if (! hasLiveNode())
         return;
 
-    const auto engine = Snapshot::readFrom (mNode->getEngineDisplay());
+    const auto engine = mFrameSnapshot.has_value() ? *mFrameSnapshot : Snapshot::readFrom (mNode->getEngineDisplay());
     mTailOpacity = tailOpacityFor (engine.numVoices);
 
     // One clip for all taps: turning the rounded outline into a clip region costs more than

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 class ZRTPellixNode;
 
@@ -29,6 +30,9 @@ public:
         std::array<float, ZRTChorusDisplayState::maxVoices> delayLeft {}, delayRight {};
 
         static Snapshot readFrom (const ZRTChorusDisplayState& state) noexcept;
+
+        /** Whether two snapshots draw the same picture (voices beyond `numVoices` do not count). */
+        bool drawsLike (const Snapshot& other) const noexcept;
     };
 
     /** The shortest tap the engine makes, where the time axis starts. */
@@ -56,8 +60,16 @@ public:
     /** Whether there is anything to draw: a node that has been prepared. */
     bool hasLiveNode() const noexcept;
 
-    /** The frame step the display refresh runs: whether the display wants repainting. */
-    bool advanceFrame() const;
+    /** The frame step the display refresh runs: takes this frame's values and repaints the
+        areas of the taps that moved (where they were and where they are now); nothing when no
+        value changed. Returns whether it repainted. */
+    bool advanceFrame();
+    /** The frame step for a display that is (or is not) showing. */
+    bool stepFrame (bool showing);
+
+    /** The areas the taps of `engine` cover on this display (bars, tails and a margin for
+        their soft edges), one rectangle per tap. */
+    juce::RectangleList<int> tapAreasFor (const Snapshot& engine) const;
 
     void onVBlankCallback() override;
     void paint (juce::Graphics& g) override;
@@ -69,6 +81,9 @@ private:
 
     juce::Path mClipPath;
     ZRTPellixNode* mNode = nullptr;
+    // The values of the last frame step: what the display paints until the next one (read live
+    // only before the first step).
+    std::optional<Snapshot> mFrameSnapshot;
     float mTailOpacity = 0.25f;
     juce::ColourGradient mSmoothRamp, mGlassRamp;
 

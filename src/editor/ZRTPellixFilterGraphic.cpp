@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Colors = ZRTInterfaceDefines::Colors;
 
@@ -48,21 +49,32 @@ void ZRTPellixFilterGraphic::resized()
         mResponseCurve.clear();
         mComplementCurve.clear();
     }
+    mNeedsRepaint = true;
 }
 
 bool ZRTPellixFilterGraphic::stepFrame (bool showing)
 {
     if (! showing || mNode == nullptr || ! mNode->isNodePrepared())
+    {
+        // Shown again (or prepared again) it draws once, whatever changed meanwhile.
+        mNeedsRepaint = true;
         return false;
+    }
 
     if (mNode->isFilterDisplayDirty() || mResponseCurve.isEmpty())
+    {
         _recomputeCurves();
+        mNeedsRepaint = true;
+    }
 
-    return true;
+    return std::exchange (mNeedsRepaint, false);
 }
 
 void ZRTPellixFilterGraphic::onVBlankCallback()
 {
+    if (isFirstFrameAfterHidden())
+        mNeedsRepaint = true;
+
     if (advanceFrame())
         repaint();
 }

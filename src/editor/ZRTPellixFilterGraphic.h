@@ -23,7 +23,11 @@ public:
 
     /** Multi-band mode draws the complementary curve too; the product view follows its filter
         mode dropdown with it. */
-    void setMultiBand (bool shouldShowComplement) noexcept { mMultiBand = shouldShowComplement; }
+    void setMultiBand (bool shouldShowComplement) noexcept
+    {
+        mNeedsRepaint = mNeedsRepaint || shouldShowComplement != mMultiBand;
+        mMultiBand = shouldShowComplement;
+    }
     bool isMultiBand() const noexcept { return mMultiBand; }
 
     /** The y of a linear magnitude on a graphic `height` tall: +12 dB at the top, 0 dB a quarter
@@ -35,8 +39,9 @@ public:
     static std::vector<double> makeFrequencyTable (int count);
 
     /** The frame step the display refresh runs: recomputes the curves when the filters changed
-        and says whether the graphic wants repainting (while showing with a prepared node). */
-    bool advanceFrame() { return stepFrame (isShowing()); }
+        and says whether the graphic wants repainting: only when the curves changed (or the
+        picture must appear, after a reset or a hidden stretch), while showing with a prepared node. */
+    bool advanceFrame() { return stepFrame (isShowingInFrame()); }
     /** The frame step for a graphic that is (or is not) showing. */
     bool stepFrame (bool showing);
 
@@ -55,6 +60,7 @@ private:
     juce::Path mResponseCurve, mComplementCurve;
     ZRTPellixNode* mNode = nullptr;
     bool mMultiBand = true;
+    bool mNeedsRepaint = true;
     std::vector<double> mFrequencies, mMagnitudes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZRTPellixFilterGraphic)

@@ -333,7 +333,7 @@ void ZRTKnobContainer::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 //==============================================================================
 void ZRTKnobContainer::onVBlankCallback()
 {
-    if (isShowing() && isEnabled())
+    if (isShowingInFrame() && isEnabled())
         followLiveValue();
 }
 

@@ -73,12 +73,12 @@ void ZRTSliderMeter::bindToNode (ZRTParameter& parameter)
 
 void ZRTSliderMeter::onVBlankCallback()
 {
-    if (! isShowing())
-    {
-        // A meter shown again starts from silence.
+    // A meter shown again starts from silence (while the window is hidden it is not stepped).
+    if (! isShowingInFrame() || isFirstFrameAfterHidden())
         mBallistics.resetLevels();
+
+    if (! isShowingInFrame())
         return;
-    }
 
     if (mBallistics.node == nullptr)
     {

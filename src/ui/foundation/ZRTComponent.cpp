@@ -1,7 +1,8 @@
 #include "ui/foundation/ZRTComponent.h"
 
 #include "core/ZRTGlobalInfoInterface.h"
-#include "editor/ZRTEditorBase.h"
+#include "ui/foundation/ZRTFrameClock.h"
+#include "ui/foundation/ZRTScaledEditor.h"
 
 namespace
 {
@@ -19,6 +20,9 @@ ZRTComponent::ZRTComponent (ZRTProcessorInterface* processorInterface)
 
 ZRTComponent::~ZRTComponent()
 {
+    if (mFrameClock != nullptr)
+        mFrameClock->removeFrameClient (*this);
+    mFrameClock = nullptr;
     vBlankAttachment.reset();
     componentShadow.reset();
 }
@@ -28,13 +32,59 @@ void ZRTComponent::setCallVBlankCallback (bool shouldCall)
     if (shouldCall == callVBlankCallback)
         return;
 
-    if (shouldCall)
+    callVBlankCallback = shouldCall;
+    updateFrameSource();
+}
+
+void ZRTComponent::updateFrameSource()
+{
+    auto* clock = callVBlankCallback ? ZRTFrameClock::findFor (this) : nullptr;
+
+    if (clock != mFrameClock)
+    {
+        if (mFrameClock != nullptr)
+            mFrameClock->removeFrameClient (*this);
+
+        mFrameClock = clock;
+
+        if (mFrameClock != nullptr)
+            mFrameClock->addFrameClient (*this);
+    }
+
+    // Outside a clock's window (a widget on its own, a test's component) the widget keeps the
+    // display refresh of its own peer.
+    const auto needsOwnAttachment = callVBlankCallback && mFrameClock == nullptr;
+
+    if (needsOwnAttachment && vBlankAttachment == nullptr)
         vBlankAttachment = std::make_unique<juce::VBlankAttachment> (
             this, [this] { runVBlankStep (juce::Time::getMillisecondCounterHiRes()); });
-    else
+    else if (! needsOwnAttachment)
         vBlankAttachment.reset();
+}
 
-    callVBlankCallback = shouldCall;
+void ZRTComponent::frameClockGone (ZRTFrameClock& clock) noexcept
+{
+    if (mFrameClock == &clock)
+        mFrameClock = nullptr;
+}
+
+bool ZRTComponent::isShowingInFrame() const
+{
+    if (mFrameClock == nullptr)
+        return isShowing();
+
+    // Visibility flags are the widget's own; only the window's state needs the window system,
+    // and the clock asked that once for this frame.
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return mFrameClock->isWindowShowingThisFrame();
+}
+
+bool ZRTComponent::isFirstFrameAfterHidden() const noexcept
+{
+    return mFrameClock != nullptr && mFrameClock->isFirstShowingFrame();
 }
 
 void ZRTComponent::runVBlankStep (double nowMilliseconds)
@@ -62,15 +112,17 @@ double ZRTComponent::getFrameIntervalMilliseconds() const
 
 juce::Rectangle<float> ZRTComponent::getBoundsRelativeToEditor() const
 {
-    const ZRTEditorBase* editor = nullptr;
-    for (auto* ancestor = getParentComponent(); ancestor != nullptr && editor == nullptr; ancestor = ancestor->getParentComponent())
-        editor = dynamic_cast<const ZRTEditorBase*> (ancestor);
+    const juce::Component* editor = nullptr;
+    const ZRTScaledEditor* scaled = nullptr;
+    for (auto* ancestor = getParentComponent(); ancestor != nullptr && scaled == nullptr; ancestor = ancestor->getParentComponent())
+        if ((scaled = dynamic_cast<const ZRTScaledEditor*> (ancestor)) != nullptr)
+            editor = ancestor;
 
     if (editor == nullptr)
         return {};
 
     const auto editorOrigin = getLocalArea (editor, juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) getHeight()));
-    const auto scale = (float) editor->getScaleFactor();
+    const auto scale = (float) scaled->getScaleFactor();
     return { -editorOrigin.getX(), -editorOrigin.getY(), editorOrigin.getWidth() * scale, editorOrigin.getHeight() * scale };
 }
 
@@ -81,6 +133,9 @@ void ZRTComponent::enablementChanged()
 
 void ZRTComponent::parentHierarchyChanged()
 {
+    if (callVBlankCallback)
+        updateFrameSource();
+
     // Only a change of the effective enablement touches the alpha: an alpha other code set stays.
     updateDimming (false);
 }

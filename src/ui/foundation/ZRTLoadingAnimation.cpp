@@ -49,7 +49,7 @@ void ZRTLoadingAnimation::resized()
 
 void ZRTLoadingAnimation::onVBlankCallback()
 {
-    if (! isShowing())
+    if (! isShowingInFrame())
         return;
 
     repaint();
