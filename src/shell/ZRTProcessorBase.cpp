@@ -479,7 +479,8 @@ void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::Mi
 
     auto upsampled = mOversampling->processSamplesUp (input, numSamples);
     float* graphChannels[2] = { upsampled.getChannelPointer (0), upsampled.getChannelPointer (1) };
-    juce::AudioBuffer<float> graphBuffer (graphChannels, 2, static_cast<int> (upsampled.getNumSamples()));
+    auto& graphBuffer = mGraphView;
+    graphBuffer.setDataToReferTo (graphChannels, 2, static_cast<int> (upsampled.getNumSamples()));
 
     auto& graphMidi = mOversampling->prepareGraphMidi (midi, startSample, numSamples, graphBuffer.getNumSamples());
     getAudioGraphManager()->processBlock (graphBuffer, graphMidi);
