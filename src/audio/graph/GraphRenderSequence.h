@@ -526,12 +526,23 @@ private:
         {
             outputCollector.setNotClear(); // as the output node leaves it
 
-            for (int channel = firstChannelCopied ? 1 : 0; channel < 2; ++channel)
-            {
-                auto* samples = buffer.getWritePointer (channel);
+            // One loop over one or both channels: a loop per channel costs a small block more
+            // than the additions themselves.
+            auto* first = buffer.getWritePointer (0);
+            auto* second = buffer.getWritePointer (1);
 
+            if (firstChannelCopied)
+            {
                 for (int i = 0; i < numSamples; ++i)
-                    samples[i] = FloatType (0) + samples[i];
+                    second[i] = FloatType (0) + second[i];
+            }
+            else
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    first[i] = FloatType (0) + first[i];
+                    second[i] = FloatType (0) + second[i];
+                }
             }
         }
 
