@@ -31,6 +31,7 @@ struct Settings
     int stages = 0;
     bool heavy = false; // 24 voices, filters with crossover, limiter, automation
     int parts = 7;      // with heavy: 1 filters, 2 limiter, 4 automation
+    int preparedBlockSize = 0; // what the host announces at preparation; 0: the block size
 };
 
 /** A prepared processor with its effect node at hand. */
@@ -42,8 +43,9 @@ public:
         useTemporarySupportFolder();
         mProcessor = std::make_unique<PellixAudioProcessor>();
         mProcessor->getProcessorSettings()->setOversamplingStages (settings.stages);
-        mProcessor->setRateAndBufferSizeDetails (settings.sampleRate, settings.blockSize);
-        mProcessor->prepareToPlay (settings.sampleRate, settings.blockSize);
+        const auto prepared = settings.preparedBlockSize > 0 ? settings.preparedBlockSize : settings.blockSize;
+        mProcessor->setRateAndBufferSizeDetails (settings.sampleRate, prepared);
+        mProcessor->prepareToPlay (settings.sampleRate, prepared);
 
         if (settings.heavy)
         {
@@ -189,6 +191,15 @@ void BM_Processor_Default_48k (benchmark::State& state)
     runProcessor (state, { 48000.0, (int) state.range (1), (int) state.range (0), false });
 }
 
+// Default settings at 48 kHz, no oversampling, in blocks shorter than the host announced at
+// preparation (512): a host that splits its blocks at automation or other events.
+void BM_Processor_ShorterThanPrepared_48k (benchmark::State& state)
+{
+    Settings settings { 48000.0, (int) state.range (0), 0, false };
+    settings.preparedBlockSize = 512;
+    runProcessor (state, settings);
+}
+
 /** Times 512 / smallBlock blocks of smallBlock frames against one of 512 (equal audio time) of
     two processors with the same settings, side by side in the same run. */
 void runSmallBlockCostRatio (benchmark::State& state, Settings settings, int smallBlock = 32)
@@ -268,6 +279,7 @@ BENCHMARK (BM_Processor_Default_48k)
     ->ArgsProduct ({ { 0, 1, 2 }, { 1, 32, 512 } })
     ->ArgNames ({ "stages", "block" })
     ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Processor_ShorterThanPrepared_48k)->Arg (1)->Arg (32)->Arg (511)->ArgName ("block")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Processor_OneFrameCostRatio_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Processor_SmallBlockCostRatio_24Voices_48k)->DenseRange (0, 2)->ArgName ("stages")->Unit (benchmark::kMillisecond);

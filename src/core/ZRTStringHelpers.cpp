@@ -202,3 +202,31 @@ juce::String ZRTStringHelpers::convertCase (const juce::String& text, ZRTTextCas
         default:                                          return text;
     }
 }
+
+juce::String ZRTStringHelpers::withoutControlCharacters (const juce::String& text)
+{
+    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); };
+
+    juce::String shown;
+    bool inControlRun = false;
+    bool anyControl = false;
+
+    for (const auto c : text)
+    {
+        if (isControl (c))
+        {
+            if (! inControlRun)
+                shown << ' ';
+
+            inControlRun = true;
+            anyControl = true;
+        }
+        else
+        {
+            shown << juce::String::charToString (c);
+            inControlRun = false;
+        }
+    }
+
+    return anyControl ? shown : text;
+}

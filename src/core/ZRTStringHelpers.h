@@ -33,6 +33,10 @@ public:
     /** Only the first letter is a capital; always trims (the third argument has no effect). */
     static juce::String toSentenceCase (const juce::String& text, bool keepSpecialWords, bool trim = true);
 
+    /** `text` with every run of control characters (line breaks, bells, escapes, which a name
+        read from a file may hold) replaced by one space, so that it draws on one line. */
+    static juce::String withoutControlCharacters (const juce::String& text);
+
     static juce::String toLowerCase (const juce::String& text);
     static juce::String toUpperCase (const juce::String& text);
 

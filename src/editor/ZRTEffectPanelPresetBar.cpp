@@ -132,39 +132,11 @@ juce::String ZRTEffectPanelPresetBar::getCurrentSubPresetName()
     return toShownName (node->mNodeState.getProperty (ZRTNodeBasePropertyIdentifiers::SubPresetName).toString());
 }
 
-juce::String ZRTEffectPanelPresetBar::withoutControlCharacters (const juce::String& text)
-{
-    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); };
-
-    juce::String shown;
-    bool inControlRun = false;
-    bool anyControl = false;
-
-    for (const auto c : text)
-    {
-        if (isControl (c))
-        {
-            if (! inControlRun)
-                shown << ' ';
-
-            inControlRun = true;
-            anyControl = true;
-        }
-        else
-        {
-            shown << juce::String::charToString (c);
-            inControlRun = false;
-        }
-    }
-
-    return anyControl ? shown : text;
-}
-
 juce::String ZRTEffectPanelPresetBar::toShownName (const juce::String& storedName)
 {
     // A name read from a file may hold anything an XML character reference can write; drawn raw,
     // a line break splits the name over two lines and other controls draw as boxes.
-    return ZRTStringHelpers::toCapitalizedCase (withoutControlCharacters (storedName), true, true);
+    return ZRTStringHelpers::toCapitalizedCase (ZRTStringHelpers::withoutControlCharacters (storedName), true, true);
 }
 
 void ZRTEffectPanelPresetBar::loadChosenSubPresetFile (juce::File file)

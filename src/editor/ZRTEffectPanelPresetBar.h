@@ -56,9 +56,6 @@ public:
         is capitalised. */
     static juce::String toShownName (const juce::String& storedName);
 
-    /** `text` with every run of control characters replaced by one space. */
-    static juce::String withoutControlCharacters (const juce::String& text);
-
     /** Loads the sub-preset `step` places from the current one in the group's file list,
         wrapping around. Files that cannot be read are stepped over (each reported to the user
         once), at most one pass over the list; a current one that matches no file starts from the

@@ -2,7 +2,6 @@
 
 #include "core/ZRTFolderManager.h"
 #include "core/ZRTStringHelpers.h"
-#include "editor/ZRTEffectPanelPresetBar.h"
 #include "presets/ZRTSubPresetActions.h"
 #include "presets/ZRTSubPresetFolderWalk.h"
 
@@ -16,7 +15,7 @@ ZRTSubPresetBrowseMenu ZRTSubPresetBrowseMenu::build (ZRTSubPresetActions& actio
     {
         auto item = actions.constructItemForPopupMenu (nextID, file, currentName);
         // File names may hold control characters too; the menu shows them as the bar does.
-        item.text = ZRTEffectPanelPresetBar::withoutControlCharacters (item.text);
+        item.text = ZRTStringHelpers::withoutControlCharacters (item.text);
         item.isTicked = currentName.isNotEmpty() && currentName.equalsIgnoreCase (item.text);
         browse.files[nextID++] = file;
         target.addItem (item);

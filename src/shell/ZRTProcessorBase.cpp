@@ -20,6 +20,7 @@
 #include "shell/samples/ZRTProcessorTestAudio.h"
 #include "audio/dsp/ZRTPellixNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -311,12 +312,15 @@ bool ZRTProcessorBase::hasAudibleSamples (const juce::AudioBuffer<float>& buffer
         return false;
 
     // The magnitude pass keeps a running minimum and maximum, a chain of dependent instructions
-    // per sample; the sign-less bits of every sample can be tested independently instead.
-    // Denormals (which the flush mode may read as zero) and NaNs (whose effect on the minimum and
-    // maximum depends on their position) are left to getMagnitude itself.
-    constexpr std::uint32_t smallestNormal = 0x00800000u;
-    constexpr std::uint32_t infinity = 0x7f800000u;
-    std::uint32_t anyNormal = 0, anyUnusual = 0;
+    // per sample; the sign-less bits of every sample can be tested independently instead: their
+    // largest value tells whether any is normal (or a NaN), and one unsigned comparison per
+    // sample finds the denormals. Denormals (which the flush mode may read as zero) and NaNs
+    // (whose effect on the minimum and maximum depends on their position) are left to
+    // getMagnitude itself.
+    constexpr std::int32_t smallestNormal = 0x00800000;
+    constexpr std::int32_t infinity = 0x7f800000;
+    std::int32_t largestMagnitude = 0; // sign-less bits fit a signed int: vectors compare them directly
+    std::uint32_t anyDenormal = 0;
 
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
@@ -326,17 +330,18 @@ bool ZRTProcessorBase::hasAudibleSamples (const juce::AudioBuffer<float>& buffer
         {
             std::uint32_t bits;
             std::memcpy (&bits, samples + i, sizeof (bits));
-            const auto magnitude = bits & 0x7fffffffu;
-            anyNormal |= static_cast<std::uint32_t> (magnitude >= smallestNormal);
-            anyUnusual |= static_cast<std::uint32_t> (magnitude > infinity)
-                          | static_cast<std::uint32_t> (magnitude != 0 && magnitude < smallestNormal);
+            const auto magnitude = static_cast<std::int32_t> (bits & 0x7fffffffu);
+            largestMagnitude = std::max (largestMagnitude, magnitude);
+            // 1 .. smallestNormal - 1 after the step down; zero wraps to the largest value.
+            anyDenormal |= static_cast<std::uint32_t> (static_cast<std::uint32_t> (magnitude) - 1u
+                                                       < static_cast<std::uint32_t> (smallestNormal - 1));
         }
     }
 
-    if (anyUnusual != 0)
+    if (anyDenormal != 0 || largestMagnitude > infinity)
         return buffer.getMagnitude (start, numSamples) > 0.0f;
 
-    return anyNormal != 0;
+    return largestMagnitude >= smallestNormal;
 }
 
 //==============================================================================
@@ -479,7 +484,8 @@ void ZRTProcessorBase::_processChunk (juce::AudioBuffer<float>& buffer, juce::Mi
 
     auto upsampled = mOversampling->processSamplesUp (input, numSamples);
     float* graphChannels[2] = { upsampled.getChannelPointer (0), upsampled.getChannelPointer (1) };
-    juce::AudioBuffer<float> graphBuffer (graphChannels, 2, static_cast<int> (upsampled.getNumSamples()));
+    auto& graphBuffer = mGraphView;
+    graphBuffer.setDataToReferTo (graphChannels, 2, static_cast<int> (upsampled.getNumSamples()));
 
     auto& graphMidi = mOversampling->prepareGraphMidi (midi, startSample, numSamples, graphBuffer.getNumSamples());
     getAudioGraphManager()->processBlock (graphBuffer, graphMidi);

@@ -150,6 +150,9 @@ private:
     bool mGraphPlaying = false;
     juce::Array<ZRTProcessorNodeBase*> mNodeProcessors;
     std::atomic<bool> mGraphRebuildRequested { false };
+    /** The graph's view of the up-sampled channels, re-pointed every chunk: a buffer made for
+        each chunk would cost its construction and the release of its (empty) storage. */
+    juce::AudioBuffer<float> mGraphView;
     /** Audible samples processed so far (written by the audio thread alone) and the part of them
         already handed to analytics (message thread). */
     std::atomic<std::int64_t> mActiveSamplesProduced { 0 };

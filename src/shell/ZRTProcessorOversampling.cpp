@@ -140,6 +140,11 @@ void ZRTProcessorOversampling::processSamplesDown (float* const* outputChannels,
 juce::MidiBuffer& ZRTProcessorOversampling::prepareGraphMidi (const juce::MidiBuffer& hostMidi, int startSample,
                                                               int numSamples, int graphLength) noexcept
 {
+    // Most blocks carry no MIDI at all: then the graph's buffer, left empty by the block before,
+    // is already what this one needs.
+    if (hostMidi.isEmpty() && mHeldInputMidi.isEmpty() && mOversampledMidi.isEmpty())
+        return mOversampledMidi;
+
     const int factor = getFactor();
     mOversampledMidi.clear();
 

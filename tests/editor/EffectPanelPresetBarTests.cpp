@@ -580,7 +580,7 @@ TEST (EffectPanelPresetBar, ControlCharactersOfAStoredNameAreShownAsSpaces)
     };
     for (const auto& each : { Case { "tab\there", "tab here" }, Case { "a\x1b\x07 b", "a  b" }, Case { "plain", "plain" },
                               Case { juce::String ("del") + juce::String::charToString (0x7f) + "x", "del x" } })
-        EXPECT_EQ (ZRTEffectPanelPresetBar::withoutControlCharacters (each.name), each.shown) << each.shown;
+        EXPECT_EQ (ZRTStringHelpers::withoutControlCharacters (each.name), each.shown) << each.shown;
 }
 
 //==============================================================================

@@ -20,6 +20,12 @@ void ZRTGain::setTargetDecibels (float decibels) noexcept
 {
     auto& smoother = mSmoothers[0];
 
+    // Most blocks bring the level the gain already rests at: setting it again would change
+    // nothing, and the check is cheaper than the ramp's tolerant comparison. Its value is
+    // compared too, since the owner may move the ramp directly.
+    if (! mIsRamping && decibels == mLastDecibels && ! smoother.isSmoothing() && smoother.getCurrentValue() == decibels)
+        return;
+
     if (mSmoothingEnabled)
         smoother.setTargetValue (decibels);
     else

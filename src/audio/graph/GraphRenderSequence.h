@@ -207,7 +207,7 @@ public:
             return;
         }
 
-        if (direct.has_value() && numSamples == outputCollector.getNumSamples() && buffer.getNumChannels() == 2
+        if (direct.has_value() && numSamples > 0 && numSamples <= outputCollector.getNumSamples() && buffer.getNumChannels() == 2
             && ! buffer.hasBeenCleared() && direct->ioNodesRunPlainly())
         {
             performDirect (buffer, midiMessages, audioPlayHead);
@@ -484,13 +484,17 @@ private:
 
         What the operations would do, step by step: the input node copies the block into two work
         channels, the processor works on them, the output node adds them into the output
-        collector, which its clearing has flagged clear (the block is as long as the collector),
-        so the first channel is copied and the second added to zeros; the collector is then
-        copied back into the block. Adding to zero is not always a copy (-0 becomes +0, and
-        denormals flush where the flush mode says so), so the second channel gets that same
+        collector and the collector is copied back into the block. A block as long as the
+        collector has it flagged clear by its clearing, so the first channel is copied and the
+        second added to zeros. A shorter block only zeroes the collector's first samples and
+        leaves its flag as it was: flagged clear (as prepared, or after a silent block) the
+        first channel is still copied, otherwise both are added to zeros, and either way the
+        collector is no longer flagged clear. Adding to zero is not always a copy (-0 becomes +0,
+        and denormals flush where the flush mode says so), so the channels get that same
         addition here. A processor that left its channels cleared (suspended, busy elsewhere, or
-        by its own choice) leaves the collector flagged clear and the block silent. The MIDI
-        nodes leave the processor the block's events and the host none. Audio thread. */
+        by its own choice) leaves the block silent, and a block as long as the collector leaves
+        it flagged clear. The MIDI nodes leave the processor the block's events and the host
+        none. Audio thread. */
     void performDirect (juce::AudioBuffer<FloatType>& buffer, juce::MidiBuffer& midiMessages, juce::AudioPlayHead* audioPlayHead)
     {
         const auto numSamples = buffer.getNumSamples();
@@ -505,9 +509,15 @@ private:
 
         chain.processor->run (buffer.getArrayOfWritePointers(), numSamples, midi);
 
+        const auto wholeCollector = numSamples == outputCollector.getNumSamples();
+        const auto firstChannelCopied = wholeCollector || outputCollector.hasBeenCleared();
+
         if (chain.processor->view.hasBeenCleared())
         {
-            outputCollector.clear (0, numSamples);
+            if (wholeCollector)
+                outputCollector.clear();
+            else
+                outputCollector.setNotClear(); // the output node added the silent channels
 
             for (int channel = 0; channel < 2; ++channel)
                 juce::FloatVectorOperations::clear (buffer.getWritePointer (channel), numSamples);
@@ -516,10 +526,24 @@ private:
         {
             outputCollector.setNotClear(); // as the output node leaves it
 
+            // One loop over one or both channels: a loop per channel costs a small block more
+            // than the additions themselves.
+            auto* first = buffer.getWritePointer (0);
             auto* second = buffer.getWritePointer (1);
 
-            for (int i = 0; i < numSamples; ++i)
-                second[i] = FloatType (0) + second[i];
+            if (firstChannelCopied)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    second[i] = FloatType (0) + second[i];
+            }
+            else
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    first[i] = FloatType (0) + first[i];
+                    second[i] = FloatType (0) + second[i];
+                }
+            }
         }
 
         midi.clear();

@@ -397,6 +397,72 @@ TEST (RenderSequence, PlainGraphHandsOnTheProcessorsOutputAsTheCollectorDoes)
     writer->suspendProcessing (false);
 }
 
+// Blocks shorter than the prepared size get the collector's treatment as its flag has it: right
+// after preparation (and after a silent block as long as the collector) it is flagged clear, so
+// the first channel of the next short block is copied and only the second added to zeros; from
+// then on short blocks add both.
+TEST (RenderSequence, PlainGraphShortBlocksFollowTheCollectorsClearFlag)
+{
+    constexpr int blockSize = 16;
+    ZRTAudioGraphManager graph (nullptr);
+    graph.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    auto writerOwner = std::make_unique<ValueWriter>();
+    auto* writer = writerOwner.get();
+    graph.addNode (makeIO (IO::audioInputNode), Graph::NodeID (1));
+    graph.addNode (makeIO (IO::midiInputNode), Graph::NodeID (2));
+    graph.addNode (std::move (writerOwner), Graph::NodeID (3));
+    graph.addNode (makeIO (IO::audioOutputNode), Graph::NodeID (4));
+    graph.addNode (makeIO (IO::midiOutputNode), Graph::NodeID (5));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        ASSERT_TRUE (graph.insertConnection (connection (1, c, 3, c)));
+        ASSERT_TRUE (graph.insertConnection (connection (3, c, 4, c)));
+    }
+
+    graph.prepareToPlay (48000.0, blockSize);
+    ASSERT_TRUE (graph.isRenderSequenceSimpleChain());
+    writer->values = { -0.0f, 0.5f, -0.0f, -3.25f };
+
+    struct Step
+    {
+        int length;
+        bool silent;
+        bool firstCopied;
+    };
+
+    const Step steps[] = {
+        { 5, false, true },          // first block after preparation
+        { 5, false, false },         // the collector is no longer flagged clear
+        { blockSize, true, false },  // a silent whole block flags it clear again
+        { 3, false, true },
+        { 1, false, false },
+        { blockSize, false, true },  // a whole block always copies the first channel
+        { 7, false, false },
+    };
+
+    for (size_t step = 0; step < std::size (steps); ++step)
+    {
+        const auto& s = steps[step];
+        writer->clearsItsBuffer = s.silent;
+        auto buffer = makeNoise (2, s.length, 5);
+        juce::MidiBuffer midi;
+        graph.processBlock (buffer, midi);
+
+        if (s.silent)
+            continue;
+
+        for (int i = 0; i < s.length; ++i)
+        {
+            const auto written = writer->values[static_cast<size_t> (i) % writer->values.size()];
+            const volatile float zero = 0.0f;
+            const auto added = zero + written;
+            ASSERT_EQ (bitsOf (buffer.getSample (0, i)), bitsOf (s.firstCopied ? written : added)) << "step " << step << ", sample " << i;
+            ASSERT_EQ (bitsOf (buffer.getSample (1, i)), bitsOf (added)) << "step " << step << ", sample " << i;
+        }
+    }
+}
+
 //==============================================================================
 // The builder marks the plain graph's sequence for the direct chain from what it built, and leaves
 // every other shape to run step by step: a

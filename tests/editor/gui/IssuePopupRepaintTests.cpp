@@ -32,6 +32,8 @@ TEST (IssuePopupRepaint, TheOpenCardIsNotRenderedAgainWhileNothingInItChanges)
         << "no display: run this test under xvfb-run";
 
     EditorRig rig;
+    // The displays below repaint only while they have something new to show: audio runs.
+    AudioThread audio (rig.processor());
     rig.settings().setSetting (ZRTGlobalInfoDefines::EDITOR_SCALE_FACTOR, 2.0);
     auto notice = std::make_shared<ZRTIssues::Notification> (&rig.processor(), "Preset saved", "Lush Pad", "");
     rig.processor().getActionableIssueManager()->addActionableIssue (notice, true, true);
