@@ -57,14 +57,30 @@ juce::File ZRTTopBarRandomPresetButton::loadRandomSubPreset()
     else
         random.setSeedRandomly();
 
-    const auto candidates = collectCandidates (actions->_getMasterFileList (mGroupName),
-                                               ZRTFolderManager::getUserSubPresetsFolder (mGroupName),
-                                               readNodeSubPresetName());
+    auto candidates = collectCandidates (actions->_getMasterFileList (mGroupName),
+                                         ZRTFolderManager::getUserSubPresetsFolder (mGroupName),
+                                         readNodeSubPresetName());
 
-    if (candidates.isEmpty())
-        return {};
+    // A file that cannot be read is named to the user (once) and another is picked, so a click
+    // loads something whenever any candidate can be read, and never fails without a word.
+    while (! candidates.isEmpty())
+    {
+        const auto index = random.nextInt (candidates.size());
+        const auto chosen = candidates[index];
+        juce::String error;
+        const auto outcome = actions->tryLoadSubPreset (chosen, loadFunction, mGroupName, true, error);
 
-    auto chosen = candidates[random.nextInt (candidates.size())];
-    actions->loadSubPreset (chosen, loadFunction, mGroupName, true);
-    return chosen;
+        if (outcome == ZRTSubPresetActions::LoadOutcome::loaded)
+            return chosen;
+
+        if (outcome == ZRTSubPresetActions::LoadOutcome::notApplied)
+            return {};
+
+        if (outcome == ZRTSubPresetActions::LoadOutcome::unreadable)
+            actions->reportUnreadableSubPreset (chosen, mGroupName, true);
+
+        candidates.remove (index);
+    }
+
+    return {};
 }

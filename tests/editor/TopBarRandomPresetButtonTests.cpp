@@ -1,11 +1,13 @@
 // The top bar's random button with real files: which sub-presets may be picked, a pick with a
-// given seed that loads the file the seed selects, and a group with nothing to pick.
+// given seed that loads the file the seed selects, unreadable files passed over and named, and a
+// group with nothing to pick.
 
 #include "PresetBarTestRig.h"
 
 #include "editor/ZRTTopBarRandomPresetButton.h"
 #include "support/GuiTestSupport.h"
 
+#include <algorithm>
 #include <set>
 
 namespace pellix::test
@@ -121,5 +123,40 @@ TEST (TopBarRandomPresetButton, AClickPicksAndAGroupWithNothingToPickDoesNothing
     EXPECT_EQ (rig.nodeName(), "Other");
     EXPECT_EQ (rig.voiceCountOption(), 5);
     EXPECT_FALSE (rig.button.getToggleState());
+}
+
+TEST (TopBarRandomPresetButton, UnreadableFilesArePassedOverAndEachIsNamedOnce)
+{
+    RandomRig rig;
+    rig.writeText ("Factory/Empty.xml", "");
+    rig.writeText ("Factory/Torn.xml", "<?xml version=\"1.0\"?>\n<SubPreset name=\"Torn\"><No");
+    rig.writeSubPreset ("Factory/Good.xml", 4);
+
+    // Every seed reaches the one readable file, whichever broken one it draws first.
+    for (juce::int64 step = 1; step <= 12; ++step)
+    {
+        const auto seed = step * 0x9E3779B97F4A7LL;
+        SCOPED_TRACE (step);
+        rig.setNodeName ("Elsewhere");
+        rig.button.setRandomSeed (seed);
+
+        EXPECT_EQ (rig.button.loadRandomSubPreset().getFileName(), "Good.xml");
+        EXPECT_EQ (rig.nodeName(), "Good");
+        EXPECT_EQ (rig.voiceCountOption(), 4);
+    }
+
+    // Named once each however often they were drawn.
+    const auto texts = rig.issueTexts();
+    EXPECT_EQ (texts.size(), 2) << texts.joinIntoString ("\n");
+    for (const auto* name : { "Factory/Empty.xml", "Factory/Torn.xml" })
+        EXPECT_EQ (std::count_if (texts.begin(), texts.end(), [name] (const juce::String& t) { return t.contains (name); }), 1)
+            << name << "\n" << texts.joinIntoString ("\n");
+
+    // Only broken files left: nothing loads, and nothing more is said.
+    rig.groupFolder().getChildFile ("Factory/Good.xml").deleteFile();
+    rig.setNodeName ("Elsewhere");
+    EXPECT_EQ (rig.button.loadRandomSubPreset(), juce::File());
+    EXPECT_EQ (rig.nodeName(), "Elsewhere");
+    EXPECT_EQ (rig.issueTexts().size(), 2);
 }
 } // namespace pellix::test
