@@ -313,6 +313,33 @@ public:
     int eventsSeen = -1;
 };
 
+/** The plain graph, prepared: audio in, the value writer, audio out, the MIDI nodes beside them. */
+struct PlainGraph
+{
+    explicit PlainGraph (int blockSize)
+    {
+        graph.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        auto writerOwner = std::make_unique<ValueWriter>();
+        writer = writerOwner.get();
+        graph.addNode (makeIO (IO::audioInputNode), Graph::NodeID (1));
+        graph.addNode (makeIO (IO::midiInputNode), Graph::NodeID (2));
+        graph.addNode (std::move (writerOwner), Graph::NodeID (3));
+        graph.addNode (makeIO (IO::audioOutputNode), Graph::NodeID (4));
+        graph.addNode (makeIO (IO::midiOutputNode), Graph::NodeID (5));
+
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_TRUE (graph.insertConnection (connection (1, c, 3, c)));
+            EXPECT_TRUE (graph.insertConnection (connection (3, c, 4, c)));
+        }
+
+        graph.prepareToPlay (48000.0, blockSize);
+    }
+
+    ZRTAudioGraphManager graph { nullptr };
+    ValueWriter* writer = nullptr;
+};
+
 } // namespace
 
 // The plain graph (audio in, one processor, audio out, the MIDI nodes beside them) hands on what
@@ -324,23 +351,9 @@ public:
 TEST (RenderSequence, PlainGraphHandsOnTheProcessorsOutputAsTheCollectorDoes)
 {
     constexpr int blockSize = 16;
-    ZRTAudioGraphManager graph (nullptr);
-    graph.setPlayConfigDetails (2, 2, 48000.0, blockSize);
-    auto writerOwner = std::make_unique<ValueWriter>();
-    auto* writer = writerOwner.get();
-    graph.addNode (makeIO (IO::audioInputNode), Graph::NodeID (1));
-    graph.addNode (makeIO (IO::midiInputNode), Graph::NodeID (2));
-    graph.addNode (std::move (writerOwner), Graph::NodeID (3));
-    graph.addNode (makeIO (IO::audioOutputNode), Graph::NodeID (4));
-    graph.addNode (makeIO (IO::midiOutputNode), Graph::NodeID (5));
-
-    for (int c = 0; c < 2; ++c)
-    {
-        ASSERT_TRUE (graph.insertConnection (connection (1, c, 3, c)));
-        ASSERT_TRUE (graph.insertConnection (connection (3, c, 4, c)));
-    }
-
-    graph.prepareToPlay (48000.0, blockSize);
+    PlainGraph plain (blockSize);
+    auto& graph = plain.graph;
+    auto* writer = plain.writer;
     ASSERT_EQ (graph.describeRenderSequence().size(), 7) << graph.describeRenderSequence().joinIntoString (" | ");
     ASSERT_TRUE (graph.isRenderSequenceSimpleChain());
 
@@ -404,23 +417,9 @@ TEST (RenderSequence, PlainGraphHandsOnTheProcessorsOutputAsTheCollectorDoes)
 TEST (RenderSequence, PlainGraphShortBlocksFollowTheCollectorsClearFlag)
 {
     constexpr int blockSize = 16;
-    ZRTAudioGraphManager graph (nullptr);
-    graph.setPlayConfigDetails (2, 2, 48000.0, blockSize);
-    auto writerOwner = std::make_unique<ValueWriter>();
-    auto* writer = writerOwner.get();
-    graph.addNode (makeIO (IO::audioInputNode), Graph::NodeID (1));
-    graph.addNode (makeIO (IO::midiInputNode), Graph::NodeID (2));
-    graph.addNode (std::move (writerOwner), Graph::NodeID (3));
-    graph.addNode (makeIO (IO::audioOutputNode), Graph::NodeID (4));
-    graph.addNode (makeIO (IO::midiOutputNode), Graph::NodeID (5));
-
-    for (int c = 0; c < 2; ++c)
-    {
-        ASSERT_TRUE (graph.insertConnection (connection (1, c, 3, c)));
-        ASSERT_TRUE (graph.insertConnection (connection (3, c, 4, c)));
-    }
-
-    graph.prepareToPlay (48000.0, blockSize);
+    PlainGraph plain (blockSize);
+    auto& graph = plain.graph;
+    auto* writer = plain.writer;
     ASSERT_TRUE (graph.isRenderSequenceSimpleChain());
     writer->values = { -0.0f, 0.5f, -0.0f, -3.25f };
 
