@@ -3,6 +3,7 @@
 // reads the system's font folders (the interface writes only in the embedded faces).
 #include "EditorTestRig.h"
 
+#include "support/ChildTestProcess.h"
 #include "support/GuiTestSupport.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
@@ -123,7 +124,7 @@ private:
 // its own.
 TEST (EditorOpenResourcesChild, OpenAndPaintWithoutReadingTheFontFolders)
 {
-    if (std::getenv (childFlag) == nullptr)
+    if (! isChildTestProcess (childFlag))
         GTEST_SKIP() << "runs only as the child of EditorOpenResources.FirstOpenReadsNoSystemFontFolder";
 
     const juce::File folder (juce::String::fromUTF8 (std::getenv ("JUCE_FONT_PATH")));
@@ -150,16 +151,8 @@ TEST (EditorOpenResources, FirstOpenReadsNoSystemFontFolder)
                                                                                  (size_t) BinaryData::DejaVuSans_ttfSize));
 
     const ScopedEnvironment fontPath ("JUCE_FONT_PATH", fonts.getRoot().getFullPathName().toStdString());
-    const ScopedEnvironment flag (childFlag, "1");
 
-    juce::ChildProcess child;
-    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    ASSERT_TRUE (child.start (juce::StringArray { exe, "--gtest_filter=EditorOpenResourcesChild.*" },
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-
-    const auto output = child.readAllProcessOutput();
-    ASSERT_TRUE (child.waitForProcessToFinish (120000));
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    const auto child = runChildTests ("EditorOpenResourcesChild.*", childFlag);
+    EXPECT_TRUE (child.passed()) << child.output;
 }
 } // namespace pellix::test

@@ -7,13 +7,15 @@
 
 #include "editor/ZRTTopBarSaveButton.h"
 #include "services/ZRTIssueDiskPermissionsFailed.h"
+#include "support/ChildTestProcess.h"
 #include "support/GuiTestSupport.h"
 #include "support/MessagePump.h"
 #include "support/ScopedFileSizeLimit.h"
 
+#include <algorithm>
 #include <grp.h>
+#include <iterator>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pellix::test
@@ -34,24 +36,37 @@ struct SaveRig : PresetBarRig
     }
 };
 
-/** Runs `body` in a forked child and returns its exit code (128 + signal when it was killed). The
-    child never returns into the test: it ends with _exit. */
-int runInChild (const std::function<int()>& body)
-{
-    std::fflush (nullptr);
-    const auto pid = ::fork();
+constexpr const char* unprivilegedChildFlag = "PELLIX_TEST_UNPRIVILEGED_SAVE_CHILD";
 
-    if (pid == 0)
+/** Makes this process an unprivileged user ("nobody") for file access and makes it root again
+    afterwards: the saved user id stays root, so the test can tidy its folders up. */
+class ScopedUnprivilegedUser
+{
+public:
+    ScopedUnprivilegedUser()
     {
-        // A child that hangs on a lock another thread held at the fork ends instead.
-        ::alarm (60);
-        ::_exit (body());
+        mGroupCount = ::getgroups (static_cast<int> (std::size (mGroups)), mGroups);
+        mDropped = mGroupCount >= 0 && ::setgroups (0, nullptr) == 0 && ::setresgid (65534, 65534, 0) == 0
+                   && ::setresuid (65534, 65534, 0) == 0 && ::geteuid() != 0;
     }
 
-    int status = 0;
-    ::waitpid (pid, &status, 0);
-    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-}
+    ~ScopedUnprivilegedUser()
+    {
+        const bool restored = ::setresuid (0, 0, 0) == 0 && ::setresgid (0, 0, 0) == 0
+                              && ::setgroups (static_cast<size_t> (std::max (mGroupCount, 0)), mGroups) == 0;
+        EXPECT_TRUE (restored) << "could not become root again";
+    }
+
+    bool dropped() const noexcept { return mDropped; }
+
+    ScopedUnprivilegedUser (const ScopedUnprivilegedUser&) = delete;
+    ScopedUnprivilegedUser& operator= (const ScopedUnprivilegedUser&) = delete;
+
+private:
+    gid_t mGroups[64] {};
+    int mGroupCount = 0;
+    bool mDropped = false;
+};
 } // namespace
 
 TEST (TopBarSaveButton, TheUserFolderAndItsSiblingsAreValidPlacesAndNothingElse)
@@ -312,10 +327,12 @@ TEST (TopBarSaveButton, OutsideSubPresetModeItDoesNothing)
     EXPECT_FALSE (rig.userFolder().getChildFile ("Never.xml").existsAsFile());
 }
 
-TEST (TopBarSaveButton, AFolderTheUserMayNotWriteIsReportedAndNothingChanges)
+// Runs in a fresh process started by the test below: a change of user applies to every thread,
+// so it is made where no other test's threads or files are about.
+TEST (TopBarSaveButtonUnprivilegedChild, AFolderTheUserMayNotWriteIsReportedAndNothingChanges)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to become an unprivileged user; as the folders' owner the save repairs the permission";
+    if (! isChildTestProcess (unprivilegedChildFlag))
+        GTEST_SKIP() << "runs only as the child of TopBarSaveButton.AFolderTheUserMayNotWriteIsReportedAndNothingChanges";
 
     SaveRig rig;
     rig.setNodeName ("Old one");
@@ -325,40 +342,29 @@ TEST (TopBarSaveButton, AFolderTheUserMayNotWriteIsReportedAndNothingChanges)
     for (auto folder = rig.userFolder(); folder != rig.supportFolder.getRoot().getParentDirectory(); folder = folder.getParentDirectory())
         ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0) << folder.getFullPathName();
 
-    enum ChildResult
     {
-        Refused = 0,
-        DroppingPrivilegesFailed = 10,
-        WrongResult,
-        FileWritten,
-        NameChanged,
-        NoPermissionIssue,
-        SavedMessagePosted
-    };
+        const ScopedUnprivilegedUser nobody;
+        ASSERT_TRUE (nobody.dropped());
 
-    const auto code = runInChild ([&]
-    {
-        if (::setgroups (0, nullptr) != 0 || ::setgid (65534) != 0 || ::setuid (65534) != 0 || ::geteuid() == 0)
-            return (int) DroppingPrivilegesFailed;
+        EXPECT_EQ (rig.button.saveToFile (target), SaveResult::NoWriteAccess);
+    }
 
-        if (rig.button.saveToFile (target) != SaveResult::NoWriteAccess)
-            return (int) WrongResult;
-        if (target.exists())
-            return (int) FileWritten;
-        if (rig.nodeName() != "Old one")
-            return (int) NameChanged;
-
-        const auto issues = rig.issues();
-        if (issues.size() != 1 || dynamic_cast<ZRTIssues::DiskPermissionsFailed*> (issues[0].get()) == nullptr)
-            return (int) NoPermissionIssue;
-        if (! rig.bus.names.isEmpty())
-            return (int) SavedMessagePosted;
-
-        return (int) Refused;
-    });
-
-    EXPECT_EQ (code, (int) Refused);
     EXPECT_FALSE (target.exists());
+    EXPECT_EQ (rig.nodeName(), "Old one");
+
+    const auto issues = rig.issues();
+    ASSERT_EQ (issues.size(), 1u);
+    EXPECT_NE (dynamic_cast<ZRTIssues::DiskPermissionsFailed*> (issues[0].get()), nullptr);
+    EXPECT_TRUE (rig.bus.names.isEmpty());
+}
+
+TEST (TopBarSaveButton, AFolderTheUserMayNotWriteIsReportedAndNothingChanges)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to become an unprivileged user; as the folders' owner the save repairs the permission";
+
+    const auto child = runChildTests ("TopBarSaveButtonUnprivilegedChild.*", unprivilegedChildFlag);
+    EXPECT_TRUE (child.passed()) << child.output;
 }
 
 TEST (TopBarSaveButton, AFailedWriteKeepsTheOldFileAndTheNodesNameAndPostsNothing)
