@@ -21,7 +21,9 @@ struct ChildOutcome
 
 /** Runs `body` in a forked child, so that a hang or a crash of the code under test fails the
     test instead of ending or stalling the whole run. The child ends with _exit(body()); a child
-    still running after `boundSeconds` (a generous bound on a hang, not a timing) is killed. */
+    still running after `boundSeconds` (a generous bound on a hang, not a timing) is killed.
+    Only for a process with no other threads (or a child that execs at once): a forked copy keeps
+    the locks other threads held at the fork; `runChildTests` starts a fresh process instead. */
 inline ChildOutcome runInForkedChild (const std::function<int()>& body, int boundSeconds = 120)
 {
     std::fflush (nullptr);
