@@ -13,6 +13,7 @@
 #include "shell/PellixAudioProcessor.h"
 
 #include "BenchSupportFolder.h"
+#include "support/DirtyAreaRecorder.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,6 +23,8 @@
 
 namespace
 {
+using pellix::test::DirtyAreaRecorder;
+
 /** The editor as shown in a window: the frame clock finds it showing without a window system. */
 class ShownEditor : public PellixAudioProcessorEditor
 {
@@ -30,37 +33,6 @@ public:
 
 protected:
     bool isWindowShowing() const override { return true; }
-};
-
-/** Stands where the window's peer would: collects the areas the editor invalidates. */
-class DirtyAreaRecorder : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        mAll = true;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        mAreas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    /** The areas since the last call, in the root's coordinates. */
-    juce::RectangleList<int> take (juce::Rectangle<int> whole)
-    {
-        auto areas = mAll ? juce::RectangleList<int> (whole) : mAreas;
-        mAreas.clear();
-        mAll = false;
-        return areas;
-    }
-
-private:
-    juce::RectangleList<int> mAreas;
-    bool mAll = false;
 };
 
 constexpr double kSampleRate = 48000.0;

@@ -5,41 +5,16 @@
 
 #include "editor/ZRTEffectMorphingLFODisplay.h"
 #include "parameters/ZRTParameters.h"
+#include "support/DirtyAreaRecorder.h"
+#include "support/GuiTestSupport.h"
 
 #include <algorithm>
 #include <vector>
-#include "support/GuiTestSupport.h"
 
 namespace pellix::test
 {
 namespace
 {
-/** Sits where the peer would and collects the areas the view below invalidates. */
-struct DirtyAreas : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        everything = true;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    void clear()
-    {
-        areas.clear();
-        everything = false;
-    }
-
-    juce::RectangleList<int> areas;
-    bool everything = false;
-};
-
 /** The product view inside a root that records what it invalidates. */
 struct RecordedView
 {
@@ -49,7 +24,7 @@ struct RecordedView
         root.setVisible (true);
         view.setVisible (true);
         root.addChildComponent (view);
-        dirty = new DirtyAreas();
+        dirty = new DirtyAreaRecorder();
         root.setCachedComponentImage (dirty);
     }
     ~RecordedView()
@@ -60,7 +35,7 @@ struct RecordedView
 
     ZRTPellixView& view;
     juce::Component root;
-    DirtyAreas* dirty = nullptr; // owned by root
+    DirtyAreaRecorder* dirty = nullptr; // owned by root
 };
 
 } // namespace
@@ -90,8 +65,8 @@ TEST (DisplayRepaint, AFrameWithoutNewValuesRepaintsNothing)
     taps->onVBlankCallback();
     scope->onVBlankCallback();
     filter->onVBlankCallback();
-    EXPECT_TRUE (recorded.dirty->areas.isEmpty());
-    EXPECT_FALSE (recorded.dirty->everything);
+    EXPECT_TRUE (recorded.dirty->areas().isEmpty());
+    EXPECT_FALSE (recorded.dirty->invalidatedEverything());
 
     // A filter change redraws the filter; new audio moves the taps and scrolls the scope.
     rig.setMapped (ZRTParameters::HPFreq, 800.0f);
@@ -106,7 +81,7 @@ TEST (DisplayRepaint, AFrameWithoutNewValuesRepaintsNothing)
     EXPECT_FALSE (taps->stepFrame (false));
     EXPECT_FALSE (scope->stepFrame (false));
     EXPECT_FALSE (filter->stepFrame (false));
-    EXPECT_TRUE (recorded.dirty->areas.isEmpty());
+    EXPECT_TRUE (recorded.dirty->areas().isEmpty());
 }
 
 TEST (DisplayRepaint, MovingTapsRepaintWhereTheyWereAndAreInOneAreaPerRow)
@@ -135,7 +110,7 @@ TEST (DisplayRepaint, MovingTapsRepaintWhereTheyWereAndAreInOneAreaPerRow)
 
         recorded.dirty->clear();
         ASSERT_TRUE (taps->stepFrame (true)) << c.name;
-        const auto& areas = recorded.dirty->areas;
+        const auto& areas = recorded.dirty->areas();
         ASSERT_FALSE (areas.isEmpty()) << c.name;
 
         // Every tap, old and new, lies inside what was repainted (in the view's coordinates).

@@ -2,15 +2,12 @@
 // automation every block, node property changes at fixed times, a playing transport. Work that
 // only makes the block road cheaper must leave every sample bit-identical, and these hashes
 // catch the smallest difference. A change that is meant to alter the sound updates them.
-#include "audio/dsp/ZRTPellixNode.h"
-#include "audio/graph/ZRTAudioGraphManager.h"
-#include "ProcessorTestHost.h"
+#include "ProcessorFingerprint.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -18,46 +15,6 @@ using namespace pellix::test;
 
 constexpr double sampleRate = 48000.0;
 constexpr int totalFrames = 24000;
-
-/** FNV-1a over the bit patterns of every sample, frame by frame. */
-class SampleHash
-{
-public:
-    void add (float sample) noexcept
-    {
-        std::uint32_t bits = 0;
-        std::memcpy (&bits, &sample, sizeof (bits));
-
-        for (int byte = 0; byte < 4; ++byte)
-        {
-            mHash ^= (bits >> (8 * byte)) & 0xffu;
-            mHash *= 0x100000001b3ull;
-        }
-    }
-
-    std::uint64_t value() const noexcept { return mHash; }
-
-private:
-    std::uint64_t mHash = 0xcbf29ce484222325ull;
-};
-
-/** A deterministic stereo test signal: two sines and a little seeded noise. */
-juce::AudioBuffer<float> makeSignal()
-{
-    juce::AudioBuffer<float> signal (2, totalFrames);
-    std::uint32_t state = 12345u;
-
-    for (int i = 0; i < totalFrames; ++i)
-    {
-        state = state * 1664525u + 1013904223u;
-        const auto noise = ((float) (state >> 8) / 16777216.0f - 0.5f) * 0.1f;
-        const auto t = (float) i / (float) sampleRate;
-        signal.setSample (0, i, 0.4f * std::sin (2.0f * 3.14159265f * 220.0f * t) + noise);
-        signal.setSample (1, i, 0.3f * std::sin (2.0f * 3.14159265f * 331.0f * t) - noise);
-    }
-
-    return signal;
-}
 
 struct FingerprintCase
 {
@@ -72,24 +29,11 @@ class ProcessorFingerprint : public ::testing::TestWithParam<FingerprintCase> {}
 TEST_P (ProcessorFingerprint, OutputHashIsUnchanged)
 {
     const auto& c = GetParam();
-    auto processor = std::make_unique<PellixAudioProcessor>();
-    processor->getProcessorSettings()->setOversamplingStages (c.stages);
-    processor->setRateAndBufferSizeDetails (sampleRate, c.blockSize);
-    processor->prepareToPlay (sampleRate, c.blockSize);
+    FingerprintRig rig (c.stages, sampleRate, c.blockSize);
+    auto& state = rig.nodeState();
+    auto parameter = [&] (int id) -> ZRTParameter& { return rig.parameter (id); };
 
-    auto& node = *dynamic_cast<ZRTPellixNode*> (processor->getAudioGraphManager()->getNodeProcessor (ZRTPellixNode::nodeID));
-    auto& state = node.mNodeState;
-    auto parameter = [&] (int id) -> ZRTParameter& { return *processor->getParameterManagerInterface()->getParameterForID (id); };
-
-    ScriptedPlayHead head;
-    head.mInfo.setBpm (120.0);
-    head.mInfo.setIsPlaying (true);
-    processor->setPlayHead (&head);
-
-    parameter (ZRTParameters::Feedback).setValue (0.4f);
-    parameter (ZRTParameters::ModRandomize).setValue (0.0f); // its random draws are seeded per run
-
-    const auto signal = makeSignal();
+    const auto signal = makeFingerprintSignal (totalFrames, sampleRate);
     juce::AudioBuffer<float> block (2, c.blockSize);
     SampleHash hash;
 
@@ -117,23 +61,17 @@ TEST_P (ProcessorFingerprint, OutputHashIsUnchanged)
         state.setProperty (ZRTPellixNodeInfo::OutputLimiterModePropertyIdentifier, position > 0.4f ? 1 : 0, nullptr);
         state.setProperty (ZRTPellixNodeInfo::InputSendModePropertyIdentifier, position > 0.55f && position < 0.65f, nullptr);
 
-        head.mInfo.setTimeInSamples ((std::int64_t) start);
-        head.mInfo.setPpqPosition ((double) start / sampleRate * 2.0);
+        rig.seek (start, sampleRate);
         block.setSize (2, length, false, false, true);
 
         for (int channel = 0; channel < 2; ++channel)
             block.copyFrom (channel, 0, signal, channel, start, length);
 
-        processLikeAWrapper (*processor, block);
+        processLikeAWrapper (*rig.processor, block);
 
-        for (int i = 0; i < length; ++i)
-        {
-            hash.add (block.getSample (0, i));
-            hash.add (block.getSample (1, i));
-        }
+        hash.addFrames (block, length);
     }
 
-    processor->setPlayHead (nullptr);
     EXPECT_EQ (hash.value(), c.expected) << c.name << " 0x" << std::hex << hash.value();
 }
 

@@ -2,16 +2,13 @@
 // every length up to that (as a host does that splits its blocks at automation points): the
 // internal graph then works on blocks shorter than it was prepared for, which it may run along a
 // cheaper road than the general one only if every sample stays bit-identical.
-#include "audio/dsp/ZRTPellixNode.h"
-#include "audio/graph/ZRTAudioGraphManager.h"
-#include "ProcessorTestHost.h"
+#include "ProcessorFingerprint.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace unevenblocks
 {
@@ -22,21 +19,6 @@ using namespace pellix::test;
 constexpr double sampleRate = 48000.0;
 constexpr int preparedBlockSize = 512;
 constexpr int totalFrames = 12000;
-
-/** FNV-1a over the bit patterns of every sample. */
-std::uint64_t addToHash (std::uint64_t hash, float sample) noexcept
-{
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &sample, sizeof (bits));
-
-    for (int byte = 0; byte < 4; ++byte)
-    {
-        hash ^= (bits >> (8 * byte)) & 0xffu;
-        hash *= 0x100000001b3ull;
-    }
-
-    return hash;
-}
 
 struct UnevenCase
 {
@@ -50,27 +32,16 @@ class ProcessorUnevenBlockFingerprint : public ::testing::TestWithParam<UnevenCa
 TEST_P (ProcessorUnevenBlockFingerprint, OutputHashIsUnchanged)
 {
     const auto& c = GetParam();
-    auto processor = std::make_unique<PellixAudioProcessor>();
-    processor->getProcessorSettings()->setOversamplingStages (c.stages);
-    processor->setRateAndBufferSizeDetails (sampleRate, preparedBlockSize);
-    processor->prepareToPlay (sampleRate, preparedBlockSize);
-
-    auto parameter = [&] (int id) -> ZRTParameter& { return *processor->getParameterManagerInterface()->getParameterForID (id); };
-    auto& state = dynamic_cast<ZRTPellixNode*> (processor->getAudioGraphManager()->getNodeProcessor (ZRTPellixNode::nodeID))->mNodeState;
-
-    ScriptedPlayHead head;
-    head.mInfo.setBpm (120.0);
-    head.mInfo.setIsPlaying (true);
-    processor->setPlayHead (&head);
-    parameter (ZRTParameters::Feedback).setValue (0.4f);
-    parameter (ZRTParameters::ModRandomize).setValue (0.0f); // its random draws are seeded per run
+    FingerprintRig rig (c.stages, sampleRate, preparedBlockSize);
+    auto& state = rig.nodeState();
+    auto parameter = [&] (int id) -> ZRTParameter& { return rig.parameter (id); };
 
     // Lengths from a single frame to the whole prepared block, in an order that lands short
     // blocks after long ones and after each other.
     constexpr std::array<int, 9> lengths { 1, 512, 7, 3, 100, 511, 32, 1, 250 };
     juce::AudioBuffer<float> block (2, preparedBlockSize);
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    std::uint32_t noise = 12345u;
+    const auto signal = makeFingerprintSignal (totalFrames, sampleRate);
+    SampleHash hash;
     size_t step = 0;
 
     for (int start = 0; start < totalFrames; ++step)
@@ -84,32 +55,19 @@ TEST_P (ProcessorUnevenBlockFingerprint, OutputHashIsUnchanged)
         state.setProperty (ZRTPellixNodeInfo::FilterBypassPropertyIdentifier, position < 0.3f || position > 0.8f, nullptr);
         state.setProperty (ZRTPellixNodeInfo::VoiceCountOptionPropertyIdentifier, position < 0.5f ? 1 : 4, nullptr);
 
-        head.mInfo.setTimeInSamples ((std::int64_t) start);
-        head.mInfo.setPpqPosition ((double) start / sampleRate * 2.0);
+        rig.seek (start, sampleRate);
         block.setSize (2, length, false, false, true);
 
-        for (int i = 0; i < length; ++i)
-        {
-            noise = noise * 1664525u + 1013904223u;
-            const auto n = ((float) (noise >> 8) / 16777216.0f - 0.5f) * 0.1f;
-            const auto t = (float) (start + i) / (float) sampleRate;
-            block.setSample (0, i, 0.4f * std::sin (2.0f * 3.14159265f * 220.0f * t) + n);
-            block.setSample (1, i, 0.3f * std::sin (2.0f * 3.14159265f * 331.0f * t) - n);
-        }
+        for (int channel = 0; channel < 2; ++channel)
+            block.copyFrom (channel, 0, signal, channel, start, length);
 
-        processLikeAWrapper (*processor, block);
-
-        for (int i = 0; i < length; ++i)
-        {
-            hash = addToHash (hash, block.getSample (0, i));
-            hash = addToHash (hash, block.getSample (1, i));
-        }
+        processLikeAWrapper (*rig.processor, block);
+        hash.addFrames (block, length);
 
         start += length;
     }
 
-    processor->setPlayHead (nullptr);
-    EXPECT_EQ (hash, c.expected) << c.name << " 0x" << std::hex << hash;
+    EXPECT_EQ (hash.value(), c.expected) << c.name << " 0x" << std::hex << hash.value();
 }
 
 INSTANTIATE_TEST_SUITE_P (Stages, ProcessorUnevenBlockFingerprint,
