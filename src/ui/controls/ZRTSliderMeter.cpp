@@ -73,11 +73,13 @@ void ZRTSliderMeter::bindToNode (ZRTParameter& parameter)
 
 void ZRTSliderMeter::onVBlankCallback()
 {
+    const auto showing = isShowingInFrame();
+
     // A meter shown again starts from silence (while the window is hidden it is not stepped).
-    if (! isShowingInFrame() || isFirstFrameAfterHidden())
+    if (! showing || isFirstFrameAfterHidden())
         mBallistics.resetLevels();
 
-    if (! isShowingInFrame())
+    if (! showing)
         return;
 
     if (mBallistics.node == nullptr)
