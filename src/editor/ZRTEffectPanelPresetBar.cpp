@@ -6,6 +6,7 @@
 #include "core/ZRTStringHelpers.h"
 #include "definitions/ZRTInterfaceDefines.h"
 #include "definitions/ZRTSharedTooltips.h"
+#include "editor/ZRTSubPresetLoading.h"
 #include "platform/ZRTPlatformLauncher.h"
 #include "presets/ZRTPresetManagerInterface.h"
 #include "presets/ZRTSubPresetActions.h"
@@ -146,13 +147,9 @@ void ZRTEffectPanelPresetBar::loadChosenSubPresetFile (juce::File file)
     if (actions == nullptr || file == juce::File())
         return;
 
-    juce::String error;
-    const auto outcome = actions->tryLoadSubPreset (file, actions->getStandardSubPresetLoadFunction (getNodeID()), getGroupName(),
-                                                    true, error);
-
-    // The user asked for this very file: say so each time, not only the first.
-    if (outcome == ZRTSubPresetActions::LoadOutcome::unreadable)
-        actions->reportUnreadableSubPreset (file, getGroupName(), false);
+    // The user asked for this very file: say so each time it cannot be read, not only the first.
+    ZRTSubPresetLoading::loadOrReportUnreadable (*actions, file, actions->getStandardSubPresetLoadFunction (getNodeID()),
+                                                 getGroupName(), false);
 }
 
 //==============================================================================
@@ -231,14 +228,10 @@ void ZRTEffectPanelPresetBar::navigateSubPreset (int step)
     // it for ever. Each such file is reported once, not at every pass.
     for (const auto index : navigationOrder (files.size(), current, step))
     {
-        juce::String error;
-        const auto outcome = actions->tryLoadSubPreset (files.getReference (index), loadFunction, group, true, error);
+        const auto outcome = ZRTSubPresetLoading::loadOrReportUnreadable (*actions, files.getReference (index), loadFunction, group, true);
 
         if (outcome == ZRTSubPresetActions::LoadOutcome::loaded || outcome == ZRTSubPresetActions::LoadOutcome::notApplied)
             return;
-
-        if (outcome == ZRTSubPresetActions::LoadOutcome::unreadable)
-            actions->reportUnreadableSubPreset (files.getReference (index), group, true);
     }
 }
 

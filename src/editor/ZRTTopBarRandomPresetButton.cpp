@@ -1,6 +1,7 @@
 #include "editor/ZRTTopBarRandomPresetButton.h"
 
 #include "core/ZRTFolderManager.h"
+#include "editor/ZRTSubPresetLoading.h"
 #include "presets/ZRTSubPresetActions.h"
 
 #include <BinaryData.h>
@@ -67,17 +68,13 @@ juce::File ZRTTopBarRandomPresetButton::loadRandomSubPreset()
     {
         const auto index = random.nextInt (candidates.size());
         const auto chosen = candidates[index];
-        juce::String error;
-        const auto outcome = actions->tryLoadSubPreset (chosen, loadFunction, mGroupName, true, error);
+        const auto outcome = ZRTSubPresetLoading::loadOrReportUnreadable (*actions, chosen, loadFunction, mGroupName, true);
 
         if (outcome == ZRTSubPresetActions::LoadOutcome::loaded)
             return chosen;
 
         if (outcome == ZRTSubPresetActions::LoadOutcome::notApplied)
             return {};
-
-        if (outcome == ZRTSubPresetActions::LoadOutcome::unreadable)
-            actions->reportUnreadableSubPreset (chosen, mGroupName, true);
 
         candidates.remove (index);
     }
