@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Colors = ZRTInterfaceDefines::Colors;
 
@@ -106,9 +107,10 @@ bool ZRTPellixDisplay::stepFrame (bool showing)
     // Only where taps were and where they are now, one band per channel's row: the rest of the
     // well stays as it is and the backplate under it is not drawn again. Each area the window's
     // clip holds costs every drawing under it, so the areas of a row are joined into one.
-    const auto before = mFrameSnapshot.has_value() ? tapAreasFor (*mFrameSnapshot) : juce::RectangleList<int> (getLocalBounds());
-    const auto now = tapAreasFor (engine);
+    auto before = mFrameSnapshot.has_value() ? std::move (mFrameTapAreas) : juce::RectangleList<int> (getLocalBounds());
+    mFrameTapAreas = tapAreasFor (engine);
     mFrameSnapshot = engine;
+    const auto& now = mFrameTapAreas;
 
     const auto half = getHeight() / 2;
     for (const auto& row : { juce::Rectangle<int> (0, 0, getWidth(), half), juce::Rectangle<int> (0, half, getWidth(), getHeight() - half) })
@@ -166,6 +168,10 @@ void ZRTPellixDisplay::resized()
 
     mSmoothRamp = juce::ColourGradient (Colors::PURPS_200, 0.0f, 0.0f, Colors::BLUE_200, 1.0f, 0.0f, false);
     mGlassRamp = juce::ColourGradient (Colors::TEAL_100, 0.0f, 0.0f, Colors::BLUE_200, 1.0f, 0.0f, false);
+
+    // The taps' areas depend on the size: the next step must clear them where they are now drawn.
+    if (mFrameSnapshot.has_value())
+        mFrameTapAreas = tapAreasFor (*mFrameSnapshot);
 }
 
 void ZRTPellixDisplay::paint (juce::Graphics& g)

@@ -84,6 +84,9 @@ private:
     // The values of the last frame step: what the display paints until the next one (read live
     // only before the first step).
     std::optional<Snapshot> mFrameSnapshot;
+    // Where the taps of `mFrameSnapshot` are drawn: the next step repaints there without working
+    // the areas out a second time.
+    juce::RectangleList<int> mFrameTapAreas;
     float mTailOpacity = 0.25f;
     juce::ColourGradient mSmoothRamp, mGlassRamp;
 
