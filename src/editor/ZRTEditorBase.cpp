@@ -11,6 +11,7 @@
 #include "editor/ZRTEditorScreenshot.h"
 #include "editor/ZRTOpenGLAvailability.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
+#include "ui/foundation/ZRTComponent.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -94,9 +95,8 @@ bool ZRTEditorBase::isWindowShowing() const
 
 double ZRTEditorBase::getFrameIntervalMilliseconds() const
 {
-    if (auto* globalInfo = globalInfoOf (mProcessorInterface))
-        return globalInfo->getFrameRateIntervalMilliseconds();
-    return 1000.0 / 60.0;
+    // The widgets' own rule, so that the clock and the widgets it steps agree on when a frame is due.
+    return ZRTComponent::frameIntervalMillisecondsOf (mProcessorInterface);
 }
 
 void ZRTEditorBase::_attachSharedLookAndFeel()

@@ -104,9 +104,13 @@ bool ZRTComponent::isFrameDue (double nowMilliseconds, double lastMilliseconds, 
 
 double ZRTComponent::getFrameIntervalMilliseconds() const
 {
-    if (mProcessorInterface != nullptr)
-        if (const auto* globalInfo = mProcessorInterface->getGlobalInfo())
-            return globalInfo->getFrameRateIntervalMilliseconds();
+    return frameIntervalMillisecondsOf (mProcessorInterface);
+}
+
+double ZRTComponent::frameIntervalMillisecondsOf (ZRTProcessorInterface* processorInterface)
+{
+    if (const auto* globalInfo = globalInfoOf (processorInterface))
+        return globalInfo->getFrameRateIntervalMilliseconds();
     return defaultFrameIntervalMilliseconds;
 }
 

@@ -55,6 +55,8 @@ public:
 
     /** The frame interval of the global settings (1000 / 60 ms without them). */
     double getFrameIntervalMilliseconds() const;
+    /** The same for any holder of a processor interface (a frame clock, say), which may be null. */
+    static double frameIntervalMillisecondsOf (ZRTProcessorInterface* processorInterface);
 
     /** This component's rectangle in the unscaled design coordinates of the editor that contains
         it: its position relative to the editor and its size times the editor's scale factor.
