@@ -103,4 +103,18 @@ Result read (const juce::File& file, juce::int64 maxBytes)
     result.bytes = content.getMemoryBlock();
     return finish (Status::read);
 }
+
+int openForAppend (const char* path)
+{
+    const int fd = ::open (path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+
+    if (struct stat info {}; fd >= 0 && (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode)))
+    {
+        ::close (fd);
+        errno = EINVAL;
+        return -1;
+    }
+
+    return fd;
+}
 } // namespace ZRTRegularFile
