@@ -21,12 +21,6 @@ juce::String Result::describeFailure() const
     return {};
 }
 
-bool isRegular (const juce::File& file)
-{
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
-
 Result read (const juce::File& file, juce::int64 maxBytes)
 {
     Result result;

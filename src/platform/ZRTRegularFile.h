@@ -29,9 +29,6 @@ struct Result
     juce::String describeFailure() const;
 };
 
-/** Whether `file` (a link is followed) is a regular file. */
-bool isRegular (const juce::File& file);
-
 /** Reads all of `file` when it is a regular file of at most `maxBytes` bytes. */
 Result read (const juce::File& file, juce::int64 maxBytes);
 
