@@ -1,6 +1,7 @@
 #include "core/ZRTCrashHandler.h"
 
 #include "core/ZRTLogger.h"
+#include "platform/ZRTRegularFile.h"
 
 #include <array>
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -268,17 +268,7 @@ long currentLocalOffsetSeconds()
 
 int openLogDescriptor()
 {
-    // Without blocking, and only onto a regular file: a named pipe in the log's place would hold
-    // the caller until a reader came.
-    const int fd = ::open (logFilePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
-
-    if (struct stat info {}; fd >= 0 && (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode)))
-    {
-        ::close (fd);
-        return -1;
-    }
-
-    return fd;
+    return ZRTRegularFile::openForAppend (logFilePath.c_str());
 }
 } // namespace
 

@@ -1,12 +1,10 @@
 #include "core/ZRTFolderManager.h"
 
+#include "core/ZRTFolderWalk.h"
 #include "core/ZRTLogger.h"
 #include "platform/ZRTSupportPaths.h"
 
-#include <deque>
-#include <set>
 #include <sys/stat.h>
-#include <utility>
 #include <unistd.h>
 
 namespace
@@ -88,136 +86,59 @@ juce::File ZRTFolderManager::getUserSubPresetsFolder (juce::String nodeType)
 
 namespace
 {
-/** Where a folder really is, whatever path led to it. */
-struct FolderIdentity
+/** A recursive listing through `ZRTFolderWalk` (links followed, every real folder once), also
+    bounded in entries for trees that are simply absurd. */
+juce::Array<juce::File> listRecursively (const juce::File& top, int whatToLookFor, const juce::String& wildcard)
 {
-    dev_t device = 0;
-    ino_t inode = 0;
+    juce::Array<juce::File> result;
+    int entriesSeen = 0;
 
-    bool operator< (const FolderIdentity& other) const noexcept
+    const auto matches = [&wildcard] (const juce::File& file)
     {
-        return device != other.device ? device < other.device : inode < other.inode;
-    }
-};
+        return file.getFileName().matchesWildcard (wildcard, ! juce::File::areFileNamesCaseSensitive());
+    };
 
-bool readIdentity (const juce::File& folder, FolderIdentity& identity)
-{
-    struct stat info {};
-
-    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
-        return false;
-
-    identity = { info.st_dev, info.st_ino };
-    return true;
-}
-
-/** A recursive listing that follows links into folders, as users share presets between packs
-    with them, but enters every real folder once: a link to "." or to a parent would repeat the
-    walk for ever, two such links double it at every level, and links between sibling folders
-    multiply it without any cycle. Level by level, so each folder is listed under its shortest
-    path (its real one when it lies inside), and bounded in entries and levels for trees that are
-    simply absurd. */
-class BoundedFolderWalk
-{
-public:
-    BoundedFolderWalk (int whatToLookFor, const juce::String& wildcard)
-        : mWhatToLookFor (whatToLookFor), mWildcard (wildcard)
+    const auto readFolder = [&] (const juce::File& folder, juce::Array<juce::File>& subFolders)
     {
-    }
-
-    juce::Array<juce::File> walk (const juce::File& top)
-    {
-        juce::Array<juce::File> result;
-        FolderIdentity identity;
-
-        if (! readIdentity (top, identity))
-            return result;
-
-        std::set<FolderIdentity> entered { identity };
-        std::deque<std::pair<juce::File, int>> waiting { { top, 0 } };
-        int entriesSeen = 0;
-        int linksNotFollowed = 0;
-        bool stopped = false;
-
-        while (! waiting.empty() && ! stopped)
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
         {
-            const auto [folder, depth] = waiting.front();
-            waiting.pop_front();
-            juce::Array<juce::File> subFolders;
+            if (++entriesSeen > ZRTFolderManager::maxRecursiveListingEntries)
+                return false;
 
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            const auto file = entry.getFile();
+
+            if (! entry.isDirectory())
             {
-                if (++entriesSeen > ZRTFolderManager::maxRecursiveListingEntries)
-                {
-                    stopped = true;
-                    break;
-                }
-
-                const auto file = entry.getFile();
-
-                if (! entry.isDirectory())
-                {
-                    if ((mWhatToLookFor & juce::File::findFiles) != 0 && matches (file))
-                        result.add (file);
-                    continue;
-                }
-
-                if ((mWhatToLookFor & juce::File::findDirectories) != 0 && matches (file))
+                if ((whatToLookFor & juce::File::findFiles) != 0 && matches (file))
                     result.add (file);
-
-                subFolders.add (file);
+                continue;
             }
 
-            // The order of the directory entries is the file system's: sorted, the same tree
-            // always gives the same paths.
-            FileNameOrder order;
-            subFolders.sort (order);
+            if ((whatToLookFor & juce::File::findDirectories) != 0 && matches (file))
+                result.add (file);
 
-            for (const auto& subFolder : subFolders)
-            {
-                if (! readIdentity (subFolder, identity))
-                    continue;
-
-                if (! entered.insert (identity).second)
-                {
-                    ++linksNotFollowed;
-                    continue;
-                }
-
-                if (depth + 1 >= ZRTFolderManager::maxRecursiveListingDepth)
-                {
-                    stopped = true;
-                    continue;
-                }
-
-                waiting.emplace_back (subFolder, depth + 1);
-            }
+            subFolders.add (file);
         }
 
-        if (linksNotFollowed > 0)
-            ZRTLogger::writeToLogStatic ("Folder listing did not follow " + juce::String (linksNotFollowed)
-                                             + " links to folders it lists already: " + top.getFullPathName(),
-                                         ZRTLogLevel::Warn);
+        return true;
+    };
 
-        if (stopped)
-            ZRTLogger::writeToLogStatic ("Folder listing stopped after "
-                                             + juce::String (ZRTFolderManager::maxRecursiveListingEntries) + " entries or "
-                                             + juce::String (ZRTFolderManager::maxRecursiveListingDepth)
-                                             + " levels: " + top.getFullPathName(),
-                                         ZRTLogLevel::Warn);
+    const auto walk = ZRTFolderWalk().walk (top, true, readFolder);
 
-        return result;
-    }
+    if (walk.linksNotFollowed > 0)
+        ZRTLogger::writeToLogStatic ("Folder listing did not follow " + juce::String (walk.linksNotFollowed)
+                                         + " links to folders it lists already: " + top.getFullPathName(),
+                                     ZRTLogLevel::Warn);
 
-private:
-    bool matches (const juce::File& file) const
-    {
-        return file.getFileName().matchesWildcard (mWildcard, ! juce::File::areFileNamesCaseSensitive());
-    }
+    if (walk.stopped)
+        ZRTLogger::writeToLogStatic ("Folder listing stopped after "
+                                         + juce::String (ZRTFolderManager::maxRecursiveListingEntries) + " entries or "
+                                         + juce::String (ZRTFolderManager::maxRecursiveListingDepth)
+                                         + " levels: " + top.getFullPathName(),
+                                     ZRTLogLevel::Warn);
 
-    const int mWhatToLookFor;
-    const juce::String mWildcard;
-};
+    return result;
+}
 } // namespace
 
 juce::Array<juce::File> ZRTFolderManager::_listSorted (const juce::File& folder, int whatToLookFor,
@@ -230,7 +151,7 @@ juce::Array<juce::File> ZRTFolderManager::_listSorted (const juce::File& folder,
 
     if (recursive)
     {
-        result = BoundedFolderWalk (whatToLookFor, wildcard).walk (folder);
+        result = listRecursively (folder, whatToLookFor, wildcard);
     }
     else
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ZRTFolderWalk.h"
+
 #include <juce_core/juce_core.h>
 
 /** The one place that knows the folder layout. Static functions only; every folder getter
@@ -38,14 +40,14 @@ public:
     /** Folders directly inside the node type's sub-preset folder, in the same order. */
     static juce::Array<juce::File> getSubPresetFolders (juce::String nodeType);
     /** Every "*.xml" file anywhere below `folder`, in the same order. Links to folders are
-        followed, but every real folder is entered once (under its shortest path), and the walk
-        ends after `maxRecursiveListingEntries` entries or `maxRecursiveListingDepth` levels
-        (each logged). */
+        followed, but every real folder is entered once (under its shortest path); the walk ends
+        after `maxRecursiveListingEntries` entries and enters no folder deeper than
+        `maxRecursiveListingDepth` levels (each logged). */
     static juce::Array<juce::File> getPresetsForFolder (juce::File folder);
 
     /** Bounds of a recursive listing, far beyond any pack (a few hundred presets, a few levels). */
     static constexpr int maxRecursiveListingEntries = 100000;
-    static constexpr int maxRecursiveListingDepth = 32;
+    static constexpr int maxRecursiveListingDepth = ZRTFolderWalk::maxDepth;
 
     /** Of < > : " / \ | ? * (in this order), those that occur in `text`, concatenated. */
     static juce::String findForbiddenCharacters (const juce::String& text);

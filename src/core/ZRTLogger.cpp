@@ -6,6 +6,7 @@
 #include "core/ZRTGlobalInfoInterface.h"
 #include "core/ZRTProcessorInterface.h"
 #include "core/ZRTVersion.h"
+#include "platform/ZRTRegularFile.h"
 #include "platform/ZRTSystemInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,8 +15,6 @@
 #include <cstring>
 #include <string>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 juce::CriticalSection ZRTLogger::mFileLock;
@@ -207,26 +206,17 @@ void ZRTLogger::_writeStringToLogFile (const juce::String& text)
     const juce::ScopedLock sl (mFileLock);
 
     // One append per entry: concurrent writers in other processes never split a line either.
-    // Without blocking: a named pipe in the log's place would otherwise hold the writer (the
-    // message thread, at construction) until some reader came.
-    constexpr int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-    int fd = ::open (path.toRawUTF8(), flags, 0644);
+    // Only a regular file is the log, opened without blocking (the message thread writes at
+    // construction): a pipe with a reader, or a device, is left alone.
+    int fd = ZRTRegularFile::openForAppend (path.toRawUTF8());
 
     // Entries written before any logger made the folder (a bad settings file is read first)
     // would otherwise be lost.
     if (fd < 0 && errno == ENOENT && juce::File (path).getParentDirectory().createDirectory().wasOk())
-        fd = ::open (path.toRawUTF8(), flags, 0644);
+        fd = ZRTRegularFile::openForAppend (path.toRawUTF8());
 
     if (fd < 0)
         return;
-
-    // Only a regular file is the log: a pipe with a reader, or a device, is left alone.
-    struct stat info {};
-    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-    {
-        ::close (fd);
-        return;
-    }
 
     const char* data = bytes.data();
     size_t size = bytes.size();

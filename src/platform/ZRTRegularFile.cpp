@@ -21,12 +21,6 @@ juce::String Result::describeFailure() const
     return {};
 }
 
-bool isRegular (const juce::File& file)
-{
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-}
-
 Result read (const juce::File& file, juce::int64 maxBytes)
 {
     Result result;
@@ -102,5 +96,19 @@ Result read (const juce::File& file, juce::int64 maxBytes)
 
     result.bytes = content.getMemoryBlock();
     return finish (Status::read);
+}
+
+int openForAppend (const char* path)
+{
+    const int fd = ::open (path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+
+    if (struct stat info {}; fd >= 0 && (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode)))
+    {
+        ::close (fd);
+        errno = EINVAL;
+        return -1;
+    }
+
+    return fd;
 }
 } // namespace ZRTRegularFile

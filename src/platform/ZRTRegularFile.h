@@ -29,9 +29,11 @@ struct Result
     juce::String describeFailure() const;
 };
 
-/** Whether `file` (a link is followed) is a regular file. */
-bool isRegular (const juce::File& file);
-
 /** Reads all of `file` when it is a regular file of at most `maxBytes` bytes. */
 Result read (const juce::File& file, juce::int64 maxBytes);
+
+/** A descriptor for appending to the regular file at `path` (made when missing), or -1 with
+    `errno` set (EINVAL when something else stands there). Never blocks: a named pipe in the
+    file's place would hold the open until some reader came. The caller closes it. */
+int openForAppend (const char* path);
 } // namespace ZRTRegularFile

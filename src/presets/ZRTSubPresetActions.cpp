@@ -25,11 +25,6 @@
 
 namespace
 {
-bool isOnMessageThread()
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-
 juce::Identifier nodePropertiesType() { return getPresetSectionType (PresetSection::Node_Properties); }
 juce::Identifier parametersType() { return getPresetSectionType (PresetSection::Parameters); }
 
@@ -59,7 +54,7 @@ void ZRTSubPresetActions::_logWarning (const juce::String& text)
 //==============================================================================
 juce::ValueTree ZRTSubPresetActions::getStandardSubPreset (int nodeID, juce::String name)
 {
-    jassert (isOnMessageThread());
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     auto* graph = mProcessorInterface != nullptr ? mProcessorInterface->getAudioGraphManagerInterface() : nullptr;
     auto* node = graph != nullptr ? graph->getNodeProcessor (nodeID) : nullptr;
@@ -106,7 +101,7 @@ ZRTSubPresetActions::LoadFunction ZRTSubPresetActions::getStandardSubPresetLoadF
 
 void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& subPreset)
 {
-    if (! isOnMessageThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::WeakReference<ZRTSubPresetActions> weakThis (this);
         juce::MessageManager::callAsync ([weakThis, nodeID, copy = subPreset.createCopy()]
@@ -164,7 +159,7 @@ void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& sub
 //==============================================================================
 void ZRTSubPresetActions::loadSubPreset (juce::File& file, LoadFunction loadFunction, juce::String groupName, bool fade)
 {
-    if (! isOnMessageThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::WeakReference<ZRTSubPresetActions> weakThis (this);
         juce::MessageManager::callAsync ([weakThis, file, loadFunction, groupName, fade]() mutable
@@ -305,7 +300,7 @@ ZRTSubPresetActions::LoadOutcome ZRTSubPresetActions::tryLoadSubPreset (const ju
                                                                         const juce::String& groupName, bool fade,
                                                                         juce::String& error)
 {
-    jassert (isOnMessageThread());
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     if (! loadFunction)
     {
@@ -360,7 +355,7 @@ juce::StringArray ZRTSubPresetActions::getUnreadableSubPresetTexts (const juce::
 
 void ZRTSubPresetActions::reportUnreadableSubPreset (const juce::File& file, const juce::String& groupName, bool onlyOncePerFile)
 {
-    jassert (isOnMessageThread());
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     const auto isNew = mReportedUnreadable.insert (file.getFullPathName()).second;
 

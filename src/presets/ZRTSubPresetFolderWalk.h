@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/ZRTFolderWalk.h"
+
 #include <juce_core/juce_core.h>
 
 #include <set>
 
 /** Walks sub-preset folders that users fill by hand, where symbolic links are common and a link to
     a folder's own parent (or to itself) turns a plain recursive listing into an endless or
-    exponential one. Every folder is entered at most once, judged by its real path with all links
-    resolved, and every file is listed at most once; links that lead elsewhere are still followed.
+    exponential one. Every folder is entered at most once (as `ZRTFolderWalk` enters them), and
+    every file is listed at most once, judged by its real path with all links resolved; links that
+    lead elsewhere are still followed.
 
     One walk shares its `Seen` record across calls, so folders and files met in one call are not
     listed again by the next. Any thread; reads the disk. */
@@ -15,16 +18,9 @@ namespace ZRTSubPresetFolderWalk
 {
 struct Seen
 {
-    std::set<juce::String> folders;
+    ZRTFolderWalk folders;
     std::set<juce::String> files;
 };
-
-/** The path with every link resolved; the plain path when it cannot be resolved (gone, or a
-    dangling link). */
-juce::String realPathOf (const juce::File& file);
-
-/** Marks `folder` as entered; false when it (by its real path) was entered already. */
-bool enterFolder (const juce::File& folder, Seen& seen);
 
 /** The folders directly inside `folder` (`recursive` false) or at any depth below it, each real
     folder once; folders already in `seen` are neither listed nor entered. Unsorted. */
