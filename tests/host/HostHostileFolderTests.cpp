@@ -4,34 +4,17 @@
 // belong. Each load runs in a child process with a generous bound, so a hang fails the test.
 
 #include "host/HostFixture.h"
-#include "support/ForkedChild.h"
+#include "host/HostileHostRun.h"
 #include "support/HostileFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 
 using namespace pellix::test;
 
 namespace
 {
 const juce::String presetText { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pellix><Meta TAGS=\"Warm\"/></Pellix>\n" };
-
-/** Loads the VST3 with pellix-host (scan, instances, parameter list) on `supportRoot`; the
-    host's output goes to `output`. */
-ChildOutcome loadWithSupportFolder (const juce::File& supportRoot, const juce::File& output)
-{
-    return runInForkedChild ([&]
-    {
-        const int fd = ::open (output.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2 (fd, STDOUT_FILENO);
-        ::dup2 (fd, STDERR_FILENO);
-        ::setenv ("PELLIX_SUPPORT_DIR", supportRoot.getFullPathName().toRawUTF8(), 1);
-        ::execl (PELLIX_HOST_TOOL, PELLIX_HOST_TOOL, PELLIX_VST3_BUNDLE, "--list", static_cast<char*> (nullptr));
-        return 127;
-    });
-}
 } // namespace
 
 TEST (HostHostileFolders, TheVst3LoadsAndLeavesTheFolderAsItWas)
