@@ -264,6 +264,9 @@ TEST_F (KnobContainer, PopupClicksOnItsPartsAskForOneMenuEach)
         { "left on the knob", &container->getParameterKnob(), left, 0 },
         // Control is the command key here: a control-click is an ordinary click.
         { "control-left on the knob", &container->getParameterKnob(), ctrlLeft, 0 },
+        // A right-click is the context click whatever keys are held, as everywhere on this desktop.
+        { "control-right on the knob", &container->getParameterKnob(), right.withFlags (juce::ModifierKeys::ctrlModifier), 1 },
+        { "control-right on the label", &container->getParameterLabel(), right.withFlags (juce::ModifierKeys::ctrlModifier), 1 },
     };
 
     for (const auto& c : cases)
