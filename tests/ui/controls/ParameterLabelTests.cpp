@@ -284,7 +284,9 @@ TEST (PropertyLabel, ANumberKeepsItsValueWhenTheTextHoldsNoNumber)
     label.setNodePropertyID (SESSION_NODE_ID, property);
     ASSERT_EQ (label.getText(), "0.5");
 
-    for (const juce::String text : { "abc", "", " ", "--", "?", "dB" })
+    const juce::String noNumber[] = { "abc", "", " ", "--", "?", "dB" };
+
+    for (const auto& text : noNumber)
     {
         SCOPED_TRACE ("\"" + text + "\"");
         label.showEditor();
