@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
+#include <optional>
 
 /** One value mapping of a parameter: the unit, the range that turns the normalised value
     (0..1) into a value in that unit and back, the default, and the text converters. Two
@@ -22,7 +23,9 @@ struct Mapping
     juce::NormalisableRange<double> range;
     std::function<juce::String (float value, bool withUnit)> valueToText;
     std::function<juce::String (float value)> unitName;
-    std::function<float (const juce::String& text)> textToValue;
+    /** The value a user's text gives in this mapping's units; none when the text holds no
+        number the mapping can read, which leaves a parameter as it was. */
+    std::function<std::optional<float> (const juce::String& text)> textToValue;
 
     /** The range's own snapping rule (snapping function, else the interval grid), then limited
         to start..end. NaN snaps to the mapping's default, infinities to the range's ends. */

@@ -126,12 +126,21 @@ juce::String ZRTParameter::getText (float normalisedValue, int) const
 
 float ZRTParameter::getValueForText (const juce::String& text) const
 {
+    return findValueForText (text).value_or (getValue());
+}
+
+std::optional<float> ZRTParameter::findValueForText (const juce::String& text) const
+{
     const auto& mapping = getActiveMapping();
     if (! mapping.textToValue)
-        return getValue();
+        return std::nullopt;
+
+    const auto mapped = mapping.textToValue (text);
+    if (! mapped)
+        return std::nullopt;
 
     // Non-finite results fall back to the default inside the mapping's helpers.
-    const auto snapped = mapping.snap (static_cast<double> (mapping.textToValue (text)));
+    const auto snapped = mapping.snap (static_cast<double> (*mapped));
     return static_cast<float> (mapping.toNormalised (snapped));
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class ZRTParameterMappingConversion;
 template <typename ListenerType>
@@ -58,7 +59,11 @@ public:
     float getDefaultValue() const override;
     int getNumSteps() const override;
     juce::String getText (float normalisedValue, int maximumLength) const override;
+    /** The normalised value of a typed text; text without a number answers the present value,
+        so a host that sets what it gets back changes nothing. */
     float getValueForText (const juce::String& text) const override;
+    /** The same, with none for text without a number, for callers that then skip the write. */
+    std::optional<float> findValueForText (const juce::String& text) const;
     bool isAutomatable() const override { return true; }
 
     using juce::AudioProcessorParameter::addListener;

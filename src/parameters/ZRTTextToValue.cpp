@@ -32,10 +32,17 @@ bool startsWithInfinitySign (const juce::String& text, bool& isNegative)
 } // namespace
 
 //==============================================================================
-double ZRTTextToValueBase::readNumber (const juce::String& text)
+std::optional<double> ZRTTextToValueBase::readNumber (const juce::String& text)
 {
-    const auto value = text.getDoubleValue();
-    return std::isnan (value) ? 0.0 : value;
+    const auto start = text.getCharPointer().findEndOfWhitespace();
+    auto end = start;
+    const auto value = juce::CharacterFunctions::readDoubleValue (end);
+
+    // The reader leaves the pointer where it began when it finds no number, and answers 0.
+    if (end == start || std::isnan (value))
+        return std::nullopt;
+
+    return value;
 }
 
 juce::String ZRTTextToValueBase::fixed (double value, int decimals)
@@ -74,7 +81,7 @@ juce::String ZRTTextToValue_Decibel::operator() (float) const
     return "Decibels";
 }
 
-float ZRTTextToValue_Decibel::operator() (const juce::String& text) const
+std::optional<float> ZRTTextToValue_Decibel::operator() (const juce::String& text) const
 {
     // Our own minus-infinity text reads back as minus infinity, so a host's text round trip
     // keeps the level at the bottom of the range.
@@ -82,7 +89,11 @@ float ZRTTextToValue_Decibel::operator() (const juce::String& text) const
     if (startsWithInfinitySign (text, negative))
         return clampToRange (negative ? -HUGE_VAL : HUGE_VAL, mRange);
 
-    return clampToRange (readNumber (text), mRange);
+    const auto number = readNumber (text);
+    if (! number)
+        return std::nullopt;
+
+    return clampToRange (*number, mRange);
 }
 
 //==============================================================================
@@ -99,9 +110,13 @@ juce::String ZRTTextToValue_Percent::operator() (float) const
     return "Percent";
 }
 
-float ZRTTextToValue_Percent::operator() (const juce::String& text) const
+std::optional<float> ZRTTextToValue_Percent::operator() (const juce::String& text) const
 {
-    return clampToRange (static_cast<double> (static_cast<float> (readNumber (text)) / 100.0f), mRange);
+    const auto number = readNumber (text);
+    if (! number)
+        return std::nullopt;
+
+    return clampToRange (static_cast<double> (static_cast<float> (*number) / 100.0f), mRange);
 }
 
 //==============================================================================
@@ -122,11 +137,15 @@ juce::String ZRTTextToValue_PercentScaled::operator() (float) const
     return "Percent";
 }
 
-float ZRTTextToValue_PercentScaled::operator() (const juce::String& text) const
+std::optional<float> ZRTTextToValue_PercentScaled::operator() (const juce::String& text) const
 {
+    const auto read = readNumber (text);
+    if (! read)
+        return std::nullopt;
+
     const auto start = static_cast<float> (mRange.start);
     const auto end = static_cast<float> (mRange.end);
-    const auto number = juce::jlimit (0.0f, 100.0f, static_cast<float> (readNumber (text)));
+    const auto number = juce::jlimit (0.0f, 100.0f, static_cast<float> (*read));
     return start + (end - start) * number / 100.0f;
 }
 
@@ -158,15 +177,14 @@ juce::String ZRTTextToValue_Hz::operator() (float value) const
     return value < 1000.0f ? "Hertz" : "KiloHertz";
 }
 
-float ZRTTextToValue_Hz::operator() (const juce::String& text) const
+std::optional<float> ZRTTextToValue_Hz::operator() (const juce::String& text) const
 {
-    if (text.containsIgnoreCase ("k"))
-    {
-        const auto number = readNumber (text.removeCharacters ("kK"));
-        return clampToRange (number * 1000.0, mRange);
-    }
+    const auto kilo = text.containsIgnoreCase ("k");
+    const auto number = readNumber (kilo ? text.removeCharacters ("kK") : text);
+    if (! number)
+        return std::nullopt;
 
-    return clampToRange (readNumber (text), mRange);
+    return clampToRange (kilo ? *number * 1000.0 : *number, mRange);
 }
 
 //==============================================================================
@@ -199,13 +217,18 @@ juce::String ZRTTextToValue_SyncRateInverted::operator() (float value) const
     return labelFor (value).contains ("Bar") ? "Bar" : "Note";
 }
 
-float ZRTTextToValue_SyncRateInverted::operator() (const juce::String& text) const
+std::optional<float> ZRTTextToValue_SyncRateInverted::operator() (const juce::String& text) const
 {
     const auto wanted = text.toLowerCase().removeCharacters (" ");
 
     for (int i = 0; i < ZRTTimeDivisionInvertedStrings.size(); ++i)
         if (ZRTTimeDivisionInvertedStrings[i].toLowerCase().removeCharacters (" ") == wanted)
             return static_cast<float> (i);
+
+    // An unknown division ("1/256") still lands on the first one, as it always has; only a
+    // text with no number at all is left unread.
+    if (! readNumber (text))
+        return std::nullopt;
 
     return 0.0f;
 }

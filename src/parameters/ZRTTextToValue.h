@@ -2,19 +2,22 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
+
 /** The value-text converters of the value mappings. Each holds a copy of its mapping's range
     and is callable in the three signatures of `Mapping` (value to text, unit name, text to
     value), so one converter object serves all three function members.
 
     Text is read by its leading number (white space, sign, digits, point, exponent, or the words
-    inf / nan); a text without a number reads as 0. A NaN read from text counts as no number.
+    inf / nan). A text without a number ("abc", "", "dB") gives no value, so that what a user
+    mistyped leaves the parameter as it was; a NaN read from text counts as no number.
     All clamping is done in single precision with the range's start and end.
     Message thread or any other thread: they only touch their own copy. */
 class ZRTTextToValueBase
 {
 public:
-    /** The leading number of a text, NaN read as 0. */
-    static double readNumber (const juce::String& text);
+    /** The leading number of a text; none when the text does not start with one or reads NaN. */
+    static std::optional<double> readNumber (const juce::String& text);
     /** Fixed-point text with exactly `decimals` digits after the point. */
     static juce::String fixed (double value, int decimals);
     /** A whole number, rounded half away from zero, written without a point. */
@@ -28,7 +31,7 @@ public:
 
     juce::String operator() (float value, bool withUnit) const;
     juce::String operator() (float value) const;
-    float operator() (const juce::String& text) const;
+    std::optional<float> operator() (const juce::String& text) const;
 
     juce::NormalisableRange<double> mRange;
     /** At or below this level the text is minus infinity. */
@@ -42,7 +45,7 @@ public:
 
     juce::String operator() (float value, bool withUnit) const;
     juce::String operator() (float value) const;
-    float operator() (const juce::String& text) const;
+    std::optional<float> operator() (const juce::String& text) const;
 
     juce::NormalisableRange<double> mRange;
 };
@@ -55,7 +58,7 @@ public:
 
     juce::String operator() (float value, bool withUnit) const;
     juce::String operator() (float value) const;
-    float operator() (const juce::String& text) const;
+    std::optional<float> operator() (const juce::String& text) const;
 
     juce::NormalisableRange<double> mRange;
 };
@@ -67,7 +70,7 @@ public:
 
     juce::String operator() (float value, bool withUnit) const;
     juce::String operator() (float value) const;
-    float operator() (const juce::String& text) const;
+    std::optional<float> operator() (const juce::String& text) const;
 
     juce::NormalisableRange<double> mRange;
 };
@@ -80,8 +83,9 @@ public:
 
     juce::String operator() (float value, bool withUnit) const;
     juce::String operator() (float value) const;
-    /** The index of the label equal to the text (case and spaces ignored), else 0; not clamped. */
-    float operator() (const juce::String& text) const;
+    /** The index of the label equal to the text (case and spaces ignored); else 0 when the text
+        starts with a number ("1/256"), no value when it does not. Not clamped. */
+    std::optional<float> operator() (const juce::String& text) const;
 
     juce::NormalisableRange<double> mRange;
 };

@@ -177,7 +177,7 @@ TEST (HostParameterTexts, TypedTextsTakeTheTableValuesInEveryMapping)
             { "ZRTPellixNode_Main_InputGain", "20", 1.0f, "12.0 dB" },
             { "ZRTPellixNode_Main_OutputGain", "-inf", 0.0f, minusInfinity },
             { "ZRTPellixNode_Main_OutputGain", "-90", 0.0f, minusInfinity },
-            { "ZRTPellixNode_Main_OutputGain", "loud", decibelPosition (0.0f), "0.0 dB" },
+            { "ZRTPellixNode_Main_OutputGain", "loud", 0.0f, minusInfinity }, // no number: stays where -90 put it
         });
     }
 
@@ -214,6 +214,59 @@ TEST (HostParameterTexts, TypedTextsTakeTheTableValuesInEveryMapping)
             { "ZRTPellixNode_Main_LPFreq", "10", 0.0f, "160 Hz" },
             { "ZRTPellixNode_Main_LPFreq", "440", lowpassPosition (440.0f), "440 Hz" },
         });
+    }
+}
+
+// What a host hears back for a text without a number is the parameter's present value, so
+// setting it changes nothing; a text with a number beside it still takes its value.
+TEST (HostParameterTexts, TextWithoutANumberLeavesEveryParameterAsItWas)
+{
+    HostedPlugin plugin (BundleFormat::vst3);
+    auto instance = plugin.load();
+    ASSERT_NE (instance, nullptr);
+
+    const auto minusInfinity = "-" + ZRTSpecialCharacters::InfinitySymbol + " dB";
+
+    const TextCase withNumber[] = {
+        { "ZRTPellixNode_Main_InputGain", "-6.5 dB", decibelPosition (-6.5f), "-6.5 dB" },
+        { "ZRTPellixNode_Main_OutputGain", "-inf", 0.0f, minusInfinity },
+        { "ZRTPellixNode_Main_DryWet", "1e1", percentPosition (0.1f), "10%" },
+        { "ZRTPellixNode_Main_TimeNorm", "+75%", percentPosition (0.75f), "75%" },
+        { "ZRTPellixNode_Main_ModDepth", "150", 1.0f, "100%" },
+        { kRateId, "2 Hz", ratePosition (2.0f), "2.00 Hz" },
+        { "ZRTPellixNode_Main_ModRandomize", "-20", 0.0f, "0%" },
+        { "ZRTPellixNode_Main_Width", "33 %", percentPosition (0.33f), "33%" },
+        { "ZRTPellixNode_Main_Feedback", "50", feedbackPosition (0.495f), "50%" },
+        { "ZRTPellixNode_Main_HPFreq", "1k", highpassPosition (1000.0f), "1.00 kHz" },
+        { "ZRTPellixNode_Main_LPFreq", "2.5 kHz", lowpassPosition (2500.0f), "2.50 kHz" },
+    };
+    ASSERT_EQ (std::size (withNumber), std::size (kDefaults));
+
+    const juce::String noNumber[] = { "abc", "", " ", "--", "?", "dB" };
+
+    for (const auto& row : withNumber)
+    {
+        auto* parameter = findById (*instance, row.id);
+        ASSERT_NE (parameter, nullptr);
+        const auto key = PluginHostSession::getParameterId (*parameter);
+
+        // Off the default and off where a text read as 0 would land.
+        parameter->setValueNotifyingHost (0.37f);
+        const auto before = parameter->getValue();
+        const auto shown = parameter->getText (before, 100);
+
+        for (const auto& text : noNumber)
+        {
+            SCOPED_TRACE (juce::String (row.id) + " <- \"" + text + "\"");
+            EXPECT_NEAR (parameter->getValueForText (text), before, 1.0e-6f);
+
+            juce::String error;
+            ASSERT_TRUE (PluginHostSession::setParameterText (*instance, key, text, error)) << error;
+            EXPECT_NEAR (parameter->getValue(), before, 1.0e-6f);
+            EXPECT_EQ (parameter->getText (parameter->getValue(), 100), shown);
+        }
+
+        expectTextsTakeTheirValues (*instance, { row });
     }
 }
 

@@ -126,6 +126,39 @@ TEST (ParameterTable, SettingByTextGivesTheTableValues)
     }
 }
 
+// A text without a number is a slip, not a value: the host gets the present value back (so that
+// setting what it gets changes nothing), in every parameter and in both of the rate's mappings.
+TEST (ParameterTable, TextWithoutANumberAnswersThePresentValue)
+{
+    const juce::String texts[] = { "abc", "", " ", "--", "?", "dB", "%", "Hz", "kHz", "nan" };
+
+    for (int index = 0; index < ZRTParameters::NumParameters; ++index)
+    {
+        for (const int mapping : { 0, 1 })
+        {
+            ParameterTestProcessor processor;
+            auto& parameter = processor.parameter (index);
+            if (mapping >= parameter.getParamInfo().mappings.size())
+                continue;
+            parameter.setCurrentMappingSkipModel (mapping);
+
+            // Off the default, and off the place where the old reading of 0 would land.
+            parameter.setValue (0.37f);
+            const auto before = parameter.getValue();
+            const auto shown = parameter.getCurrentValueAsText();
+
+            for (const auto& text : texts)
+            {
+                SCOPED_TRACE (parameter.getName (100) + " mapping " + juce::String (mapping) + " <- \"" + text + "\"");
+                EXPECT_FALSE (parameter.findValueForText (text).has_value());
+                EXPECT_EQ (parameter.getValueForText (text), before);
+                parameter.setValue (parameter.getValueForText (text));
+                EXPECT_EQ (parameter.getCurrentValueAsText(), shown);
+            }
+        }
+    }
+}
+
 TEST (ParameterTable, RateInItsTempoMappingAsTheHostSeesIt)
 {
     struct Case

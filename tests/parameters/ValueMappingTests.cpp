@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -38,7 +39,7 @@ struct ParseCase
     int parameter;
     int mapping;
     juce::String text;
-    float expected;
+    std::optional<float> expected; // none: the text gives no value
 };
 } // namespace
 
@@ -91,11 +92,11 @@ TEST (ValueTexts, TextToValueOfEachConverter)
 
     const ParseCase cases[] = {
         { "dB with unit", InputGain, 0, "3.5dB", 3.5f },
-        { "dB no number", InputGain, 0, "loud", 0.0f },
+        { "dB no number", InputGain, 0, "loud", std::nullopt },
         { "dB -inf is the bottom", InputGain, 0, "-inf", -60.0f },
         { "dB our own minus infinity text reads back", InputGain, 0, minusInfinity + " dB", -60.0f },
         { "dB above the top", InputGain, 0, "40", 12.0f },
-        { "dB nan reads as no number", InputGain, 0, "nan", 0.0f },
+        { "dB nan reads as no number", InputGain, 0, "nan", std::nullopt },
         { "dB +inf is the top", InputGain, 0, "inf", 12.0f },
         { "percent", DryWet, 0, "25", 0.25f },
         { "percent clamped", DryWet, 0, "150", 1.0f },
@@ -112,12 +113,57 @@ TEST (ValueTexts, TextToValueOfEachConverter)
         { "tempo label without spaces, lower case", ModRate, 1, "1/4t", 17.0f },
         { "tempo label unknown", ModRate, 1, "1/256", 0.0f },
         { "tempo label not clamped by the converter", ModRate, 1, "1/128", 30.0f },
+        { "tempo text without a number", ModRate, 1, "bar", std::nullopt },
     };
 
     for (const auto& c : cases)
     {
         const auto mapping = mappingOf (c.parameter, c.mapping);
-        EXPECT_NEAR (mapping.textToValue (c.text), c.expected, 1.0e-4f) << c.label;
+        const auto value = mapping.textToValue (c.text);
+        ASSERT_EQ (value.has_value(), c.expected.has_value()) << c.label;
+        if (value)
+        {
+            EXPECT_NEAR (*value, *c.expected, 1.0e-4f) << c.label;
+        }
+    }
+}
+
+// Where the reader decides that a text holds no number, and that the texts beside it that do
+// hold one still read as before.
+TEST (ValueTexts, TextWithoutANumberGivesNoValueInEveryConverter)
+{
+    using namespace ZRTParameters;
+
+    const juce::String noNumber[] = { "abc", "", " ", "--", "?", "dB", "-", "+", ".", "-.", "e5", "%", "Hz", "kHz", "k", "nan", "-nan" };
+    const std::pair<int, int> converters[] = { { InputGain, 0 }, { DryWet, 0 }, { Feedback, 0 }, { LPFreq, 0 }, { ModRate, 0 }, { ModRate, 1 } };
+
+    for (const auto& [parameter, mappingIndex] : converters)
+    {
+        const auto mapping = mappingOf (parameter, mappingIndex);
+        for (const auto& text : noNumber)
+            EXPECT_FALSE (mapping.textToValue (text).has_value()) << mapping.name << " <- \"" << text << "\"";
+    }
+
+    const ParseCase withNumber[] = {
+        { "leading blanks and a plus sign", InputGain, 0, "  +3 dB", 3.0f },
+        { "exponent", InputGain, 0, "-1.5e1", -15.0f },
+        { "a point before the digits", DryWet, 0, ".5", 0.005f },
+        { "minus zero", DryWet, 0, "-0", 0.0f },
+        { "a number then words", DryWet, 0, "40 or so", 0.4f },
+        { "a trailing e is not an exponent", DryWet, 0, "30e", 0.3f },
+        { "-inf clamps to the bottom", DryWet, 0, "-inf", 0.0f },
+        { "inf clamps to the top", Feedback, 0, "INF", 0.99f },
+        { "exponent in Hz", LPFreq, 0, "2e3", 2000.0f },
+        { "k in the middle", LPFreq, 0, "2k5", 20000.0f }, // "25" thousand, clamped
+        { "kilo with an exponent", LPFreq, 0, "1e0k", 1000.0f },
+        { "rate Hz below the range", ModRate, 0, "-3", 0.01f },
+    };
+
+    for (const auto& c : withNumber)
+    {
+        const auto value = mappingOf (c.parameter, c.mapping).textToValue (c.text);
+        ASSERT_TRUE (value.has_value()) << c.label;
+        EXPECT_NEAR (*value, *c.expected, 1.0e-4f) << c.label;
     }
 }
 

@@ -98,12 +98,16 @@ void ZRTParameterLabel::textWasChanged()
 
 void ZRTParameterLabel::applyTypedText (const juce::String& text)
 {
+    // Text without a number leaves the value alone and opens no gesture, so the host records
+    // nothing for a slip of the keyboard.
     if (isConnected && connectedParameter != nullptr)
     {
-        const auto newValue = connectedParameter->getValueForText (text);
-        connectedParameter->beginChangeGesture();
-        connectedParameter->setValueNotifyingHost (newValue);
-        connectedParameter->endChangeGesture();
+        if (const auto newValue = connectedParameter->findValueForText (text))
+        {
+            connectedParameter->beginChangeGesture();
+            connectedParameter->setValueNotifyingHost (*newValue);
+            connectedParameter->endChangeGesture();
+        }
     }
 
     update (isMouseOver (false) ? value : name, -1, 1.0f);

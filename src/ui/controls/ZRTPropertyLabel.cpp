@@ -1,7 +1,16 @@
 #include "ui/controls/ZRTPropertyLabel.h"
 
 #include "definitions/ZRTInterfaceDefines.h"
+#include "parameters/ZRTTextToValue.h"
 #include "ui/controls/ZRTLabelEditing.h"
+
+namespace
+{
+bool holdsNumber (const juce::var& value)
+{
+    return value.isInt() || value.isInt64() || value.isDouble();
+}
+} // namespace
 
 ZRTPropertyLabel::ZRTPropertyLabel (ZRTProcessorInterface* processorInterfaceToUse)
     : ZRTLabel (processorInterfaceToUse),
@@ -40,6 +49,15 @@ void ZRTPropertyLabel::textWasChanged()
         return;
 
     const auto text = ZRTStringHelpers::convertCase (openEditor->getText(), mTextCase);
+
+    // A number typed over with words would be stored as a text that reads back as 0: keep the
+    // number and show it again (which closes the editor).
+    if (holdsNumber (getCurrentPropertyValue()) && ! ZRTTextToValueBase::readNumber (text))
+    {
+        updateFromValueTree (propertyID);
+        return;
+    }
+
     setText (text, juce::dontSendNotification);
     setCurrentPropertyValue (text);
 }

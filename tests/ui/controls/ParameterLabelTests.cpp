@@ -139,6 +139,57 @@ TEST_F (ParameterLabel, ATypedValueLandsThroughTheMappingInOneGesture)
     EXPECT_EQ (label.getText(), "Highpass"); // the mouse is not over the label
 }
 
+// Every parameter of the table: text without a number changes nothing and tells the host
+// nothing, while a text with a number beside it still lands as before.
+TEST_F (ParameterLabel, TextWithoutANumberChangesNothingInAnyParameter)
+{
+    using namespace ZRTParameters;
+
+    struct Row
+    {
+        int index;
+        juce::String withNumber;
+        float mapped;
+    };
+
+    const Row rows[] = {
+        { InputGain, "-6.5 dB", -6.5f },  { OutputGain, "-inf", -60.0f }, { DryWet, "1e1", 0.1f },
+        { TimeNorm, "+75%", 0.75f },      { ModDepth, "150", 1.0f },      { ModRate, "2 Hz", 2.0f },
+        { ModRandomize, "-20", 0.0f },    { Width, "33.3 %", 0.333f },    { Feedback, "50", 0.495f },
+        { HPFreq, "1k", 1000.0f },        { LPFreq, "2.5 kHz", 2500.0f },
+    };
+    static_assert (std::size (rows) == NumParameters);
+
+    const juce::String noNumber[] = { "abc", "", " ", "--", "?", "dB" };
+
+    for (const auto& row : rows)
+    {
+        auto& parameter = rig.parameter (row.index);
+        label.connectToParameter (row.index);
+        parameter.setValueNotifyingHost (0.37f);
+        const auto before = parameter.getValue();
+
+        for (const auto& text : noNumber)
+        {
+            SCOPED_TRACE (parameter.getName (100) + " <- \"" + text + "\"");
+            HostEventRecorder recorder (parameter);
+            label.textEditorReturnKeyPressed (type (text));
+
+            EXPECT_EQ (parameter.getValue(), before);
+            EXPECT_TRUE (recorder.events.empty());
+            EXPECT_FALSE (label.isBeingEdited());
+            EXPECT_EQ (label.getText(), parameter.getParamInfo().name);
+        }
+
+        SCOPED_TRACE (parameter.getName (100) + " <- \"" + row.withNumber + "\"");
+        HostEventRecorder recorder (parameter);
+        label.textEditorReturnKeyPressed (type (row.withNumber));
+        EXPECT_NEAR (parameter.getMappedValue(), row.mapped, 1.0e-3f * (1.0f + std::abs (row.mapped)));
+        EXPECT_EQ (recorder.gesturesWithValues(), 1);
+        EXPECT_TRUE (recorder.valuesAreInsideGestures());
+    }
+}
+
 TEST_F (ParameterLabel, FocusLossCommitsLikeReturnAndEscapeChangesNothing)
 {
     auto& parameter = rig.parameter (ZRTParameters::HPFreq);
@@ -218,5 +269,43 @@ TEST (PropertyLabel, ShowsAndWritesItsPropertyInItsLetterCase)
     label.getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! label.isBeingEdited(); }));
     EXPECT_EQ (rig.sessionTree().getProperty (property).toString(), "SLOW AND DEEP");
+}
+
+// A number typed over with words would be stored as a text that reads as 0; a text property
+// takes words as before.
+TEST (PropertyLabel, ANumberKeepsItsValueWhenTheTextHoldsNoNumber)
+{
+    KnobContainerRig rig;
+    const juce::Identifier property ("LabelTestNumber");
+    rig.sessionTree().setProperty (property, 0.5, nullptr);
+
+    ZRTPropertyLabel label (&rig.services);
+    label.setEditable (true, false, false);
+    label.setNodePropertyID (SESSION_NODE_ID, property);
+    ASSERT_EQ (label.getText(), "0.5");
+
+    const juce::String noNumber[] = { "abc", "", " ", "--", "?", "dB" };
+
+    for (const auto& text : noNumber)
+    {
+        SCOPED_TRACE ("\"" + text + "\"");
+        label.showEditor();
+        auto* editor = label.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text, false);
+        label.textEditorReturnKeyPressed (*editor);
+
+        const auto stored = rig.sessionTree().getProperty (property);
+        EXPECT_TRUE (stored.isDouble());
+        EXPECT_EQ (static_cast<double> (stored), 0.5);
+        EXPECT_EQ (label.getText(), "0.5");
+        EXPECT_FALSE (label.isBeingEdited());
+    }
+
+    label.showEditor();
+    label.getCurrentTextEditor()->setText ("0.75 or so", false);
+    label.textEditorReturnKeyPressed (*label.getCurrentTextEditor());
+    EXPECT_EQ (rig.sessionTree().getProperty (property).toString(), "0.75 or so"); // written as typed, as before
+    EXPECT_FALSE (label.isBeingEdited());
 }
 } // namespace pellix::test
