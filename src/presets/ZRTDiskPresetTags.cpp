@@ -90,7 +90,8 @@ ZRTDiskPresetTags::ZRTDiskPresetTags (ZRTProcessorInterface* processorInterface)
 
     if (scanned.oversized > 0)
         mProcessorInterface->getLogStream() << ZRTLoggerStream::warn << "Preset tags: " << scanned.oversized
-                                            << " files larger than " << maxFileBytes << " bytes not read for tags, e.g. "
+                                            << (scanned.oversized == 1 ? " file" : " files") << " larger than "
+                                            << maxFileBytes << " bytes not read for tags, e.g. "
                                             << oversizedExamples.joinIntoString (", ");
 
     if (scanned.stopped)

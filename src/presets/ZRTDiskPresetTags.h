@@ -23,10 +23,10 @@ public:
     /** A pack holds a few hundred presets and a large library tens of packs; this is ten times
         such a library, and reads in about a second. Files past it get no entry. */
     static constexpr int maxScanFiles = 10000;
-    /** Room for `maxScanFiles` presets of about five kilobytes; it keeps a folder of files just
-        under `maxFileBytes` (or many links to one) from costing more than a large library.
-        Files past it get no entry. */
-    static constexpr juce::int64 maxScanBytes = 48 * 1024 * 1024;
+    /** Room for `maxScanFiles` presets of three kilobytes (ours are two to three); it keeps a
+        folder of files just under `maxFileBytes` (or many links to one) from costing more than
+        such a library, about a second. Files past it get no entry. */
+    static constexpr juce::int64 maxScanBytes = 32 * 1024 * 1024;
 
     /** Orders files by their full paths, exactly: file names on this system are case-sensitive,
         so two paths that differ in case are two files. */

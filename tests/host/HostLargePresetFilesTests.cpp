@@ -93,7 +93,7 @@ TEST (HostLargePresetFiles, EachInstanceDoesBoundedWorkAndLogsOneLine)
 
               return true;
           },
-          "[WARN ] Preset tags: scan ended at its bound of 10000 files or 50331648 bytes, after " },
+          "[WARN ] Preset tags: scan ended at its bound of 10000 files or 33554432 bytes, after " },
     };
 
     for (const auto& c : cases)

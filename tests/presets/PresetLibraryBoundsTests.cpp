@@ -244,7 +244,7 @@ TEST (PresetLibraryBounds, TheScanEndsAtItsBoundOfBytesOrFilesWithOneWarning)
 
         const auto lines = logLinesWith ("Preset tags");
         ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n").substring (0, 2000);
-        EXPECT_TRUE (lines[0].contains ("[WARN ] Preset tags: scan ended at its bound of 10000 files or 50331648 bytes, after "
+        EXPECT_TRUE (lines[0].contains ("[WARN ] Preset tags: scan ended at its bound of 10000 files or 33554432 bytes, after "
                                         + juce::String (expectedEntries) + " files and " + juce::String (tags.scanned.bytes)
                                         + " bytes; no tags from " + firstNotRead.getFullPathName() + " on"))
             << lines[0];
