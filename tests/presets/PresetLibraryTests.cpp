@@ -76,8 +76,7 @@ TEST (PresetLibrary, FavouritesAreTheSemicolonSeparatedAbsolutePaths)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        juce::StringArray refused;
-        const auto favourites = ZRTDiskPresetFavorites::parse (c.text, &refused);
+        const auto favourites = ZRTDiskPresetFavorites::parse (c.text).favorites;
         ASSERT_EQ (favourites.size(), c.expectedPaths.size());
 
         for (int i = 0; i < favourites.size(); ++i)
@@ -93,7 +92,7 @@ TEST (PresetLibrary, FavouritesAreTheSemicolonSeparatedAbsolutePaths)
     EXPECT_EQ (favourites[0].getFullPathName(), "/p/Warm.xml");
     EXPECT_EQ (favourites[1].getFullPathName(), "");
     EXPECT_EQ (favourites[2].getFullPathName(), "/p/Cold.xml");
-    EXPECT_TRUE (readLog().contains ("not absolute: relative.xml"));
+    EXPECT_TRUE (readLog().contains ("Favorites: ignored 1 entry (1 not absolute), e.g. \"relative.xml\": "));
 }
 
 TEST (PresetLibrary, TagsComeFromEachPresetFilesMeta)
