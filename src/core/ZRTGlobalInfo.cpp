@@ -290,6 +290,10 @@ void ZRTGlobalInfo::saveToDisk()
 {
     const auto file = getGlobalSettingsFile();
 
+    // No home, no support folder: the settings live in memory for this session.
+    if (ZRTSupportPaths::isUnavailable (file))
+        return;
+
     // A write into a vanished application folder would lose the change silently.
     if (! file.getParentDirectory().exists())
         file.getParentDirectory().createDirectory();
