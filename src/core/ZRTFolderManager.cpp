@@ -38,7 +38,8 @@ juce::String ZRTFolderManager::getReadWriteErrorText (ReadWriteErrorReason reaso
 
 juce::File ZRTFolderManager::val (juce::File folder, bool createIfMissing)
 {
-    if (createIfMissing && ! folder.exists())
+    // Without a home there is no support folder to make, and nowhere else to make it.
+    if (createIfMissing && ! folder.exists() && ! ZRTSupportPaths::isUnavailable (folder))
         folder.createDirectory();
 
     return folder;

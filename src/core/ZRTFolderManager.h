@@ -8,7 +8,9 @@
     creates its folder when missing (except the changelog path) and nothing is cached.
 
     The root is the support root of the platform layer (PELLIX_SUPPORT_DIR when set, otherwise
-    $XDG_DATA_HOME/Quorvel or ~/.local/share/Quorvel); the application folder is root / "Pellix". */
+    $XDG_DATA_HOME/Quorvel or ~/.local/share/Quorvel); the application folder is root / "Pellix".
+    With no home known the root is the platform's unavailable root: the getters return paths
+    below it and create nothing, and every use of those paths fails as for a missing folder. */
 class ZRTFolderManager
 {
 public:
@@ -32,7 +34,8 @@ public:
     static juce::File getSubPresetsFolder (juce::String nodeType);
     static juce::File getUserSubPresetsFolder (juce::String nodeType);
 
-    /** Returns `folder`, first creating it (with its parents) when missing and asked to. */
+    /** Returns `folder`, first creating it (with its parents) when missing and asked to, unless
+        it lies below the unavailable root. */
     static juce::File val (juce::File folder, bool createIfMissing);
 
     /** Pack folders directly inside "Presets", in natural, case-insensitive name order. */

@@ -126,6 +126,7 @@ ZRTGlobalInfo::ZRTGlobalInfo (ZRTProcessorInterface* processorInterface)
 
     mGlobalValueTree.addListener (this);
 
+    _removeStaleTemporaries();
     loadFromDisk();
 
     // The defaults reach the file in one save: a save per default rewrote the whole file four
@@ -170,6 +171,21 @@ ZRTGlobalInfo::~ZRTGlobalInfo()
 {
     masterReference.clear();
     mGlobalValueTree.removeListener (this);
+}
+
+void ZRTGlobalInfo::_removeStaleTemporaries()
+{
+    const auto file = getSettingsFilePath();
+
+    if (ZRTSupportPaths::isUnavailable (file))
+        return;
+
+    // A save lasts milliseconds: a temporary a minute old belongs to a process that died in it.
+    if (const int removed = ZRTAtomicFile::removeStaleTemporaries (file, juce::RelativeTime::minutes (1)); removed > 0)
+        ZRTLogger::writeToLogStatic ("Removed " + juce::String (removed) + " temporary settings file"
+                                         + (removed == 1 ? "" : "s") + " left by a save cut short in "
+                                         + file.getParentDirectory().getFullPathName(),
+                                     ZRTLogLevel::Info);
 }
 
 juce::File ZRTGlobalInfo::getSettingsFilePath()
@@ -289,6 +305,10 @@ juce::ValueTree ZRTGlobalInfo::_mergeWithFileOnDisk() const
 void ZRTGlobalInfo::saveToDisk()
 {
     const auto file = getGlobalSettingsFile();
+
+    // No home, no support folder: the settings live in memory for this session.
+    if (ZRTSupportPaths::isUnavailable (file))
+        return;
 
     // A write into a vanished application folder would lose the change silently.
     if (! file.getParentDirectory().exists())

@@ -18,9 +18,10 @@ class ZRTGlobalInfo final : public ZRTGlobalInfoInterface,
                             private juce::ValueTree::Listener
 {
 public:
-    /** Loads the file and stores the defaults TOOLTIP_STATE, FRAME_RATE_INDEX, CRASH_LOG and
-        ENABLE_OPEN_GL where absent, with one save. A file that cannot be read as settings is
-        kept as "global.settings.bad" (logged) when the defaults replace it. */
+    /** Removes the temporaries of the settings file that saves cut short left (older than a
+        minute), loads the file and stores the defaults TOOLTIP_STATE, FRAME_RATE_INDEX,
+        CRASH_LOG and ENABLE_OPEN_GL where absent, with one save. A file that cannot be read as
+        settings is kept as "global.settings.bad" (logged) when the defaults replace it. */
     explicit ZRTGlobalInfo (ZRTProcessorInterface* processorInterface);
     ~ZRTGlobalInfo() override;
 
@@ -48,6 +49,7 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key) override;
     void _updateFrameRate();
+    void _removeStaleTemporaries();
     /** Stores TOOLTIP_STATE, FRAME_RATE_INDEX, CRASH_LOG and ENABLE_OPEN_GL where absent and
         saves once when any was. */
     void _storeConstructionDefaults();

@@ -15,6 +15,19 @@ public:
     /** Renames `source` over `target` in one step (same file system). */
     static bool renameOver (const juce::File& source, const juce::File& target);
 
-    /** A fresh hidden temporary file name beside `target` (nothing is created). */
+    /** A fresh hidden temporary file name beside `target` (nothing is created):
+        "." + its name + ".tmp-" + up to 16 lower-case hex digits. */
     static juce::File makeTemporarySibling (const juce::File& target);
+
+    /** True when `name` is one `makeTemporarySibling` gives for `target`. */
+    static bool isTemporaryNameOf (const juce::String& name, const juce::File& target);
+
+    /** Removes the temporaries of `target` that a write cut short (a killed process) left in
+        its folder: regular files only, never through a link, never a folder, last modified at
+        least `minimumAge` ago, so that a write in progress in another process keeps its file.
+        Reads at most `maxEntriesScanned` entries of the folder. Returns how many went. Any
+        thread; blocks on the file system. */
+    static int removeStaleTemporaries (const juce::File& target, juce::RelativeTime minimumAge);
+
+    static constexpr int maxEntriesScanned = 100000;
 };

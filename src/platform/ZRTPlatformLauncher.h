@@ -9,7 +9,11 @@
 
 /** Hands documents, web links and folders to the desktop: runs "xdg-open" with an argument
     vector (never through a shell) and does not wait for it. Tests install a `Recorder`, so
-    nothing is ever opened during a test run. Any thread. */
+    nothing is ever opened during a test run. Any thread.
+
+    A launch that fails writes one line to the log naming what could not be opened and why: a
+    refused request, an opener that is missing or cannot be started, or one that exits non-zero
+    within `exitWatchSeconds` (xdg-open reports a missing handler that way, after it started). */
 class ZRTPlatformLauncher
 {
 public:
@@ -29,15 +33,22 @@ public:
     /** Decides what happens to a request; returns whether it was started. */
     using Runner = std::function<bool (const Request&)>;
 
+    /** Receives why a started program failed, or why it could not be started. */
+    using FailureHandler = std::function<void (const juce::String& reason)>;
+
+    /** How long after its start a program's exit is still watched: a later exit is the user's
+        application closing, not a failed launch. */
+    static constexpr int exitWatchSeconds = 15;
+
     /** Opens a document (an installer package) with its default application. False when the
-        file does not exist or the opener could not be started. */
-    static bool openDocument (const juce::File& file);
+        file does not exist or the opener could not be started. `what` names it in the log. */
+    static bool openDocument (const juce::File& file, const juce::String& what = "the installer");
 
     /** Opens an http or https address in the default browser. Other schemes are refused. */
-    static bool openWebLink (const juce::String& address);
+    static bool openWebLink (const juce::String& address, const juce::String& what = "the web link");
 
     /** Shows a file or folder in the file browser (opens the folder that holds a file). */
-    static bool revealFile (const juce::File& file);
+    static bool revealFile (const juce::File& file, const juce::String& what = "the folder");
 
     /** Replaces how requests are run (empty: the real opener). Returns the previous runner. */
     static Runner setRunner (Runner runner);
@@ -45,10 +56,12 @@ public:
     /** The program started by the real opener ("xdg-open" found on PATH unless set). */
     static void setOpenerProgram (const juce::String& programPathOrName);
 
-    /** Starts `arguments` (program first, looked up on PATH) detached, without a shell; the
-        child is reaped at once. False when it could not be started, also when the program was
-        found but the system refused to run it. */
-    static bool spawnDetached (const juce::StringArray& arguments);
+    /** Starts `arguments` (program first, looked up on PATH) detached, without a shell. False
+        when it could not be started, also when the program was found but the system refused to
+        run it; `onFailure` then hears why at once, on this thread. A started program's exit is
+        watched on a thread of the launcher for `exitWatchSeconds`: a non-zero exit in that time
+        reaches `onFailure` there. No process of ours is left behind either way. */
+    static bool spawnDetached (const juce::StringArray& arguments, FailureHandler onFailure = {});
 
     /** Test fake: while it lives, every request is recorded instead of run. */
     class Recorder
@@ -77,5 +90,7 @@ public:
     };
 
 private:
-    static bool _run (Kind kind, const juce::StringArray& arguments);
+    static bool _run (Kind kind, const juce::StringArray& arguments, const juce::String& what);
+    static juce::String _openerProgram();
+    static void _logFailure (const juce::String& what, const juce::String& target, const juce::String& reason);
 };

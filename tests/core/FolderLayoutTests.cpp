@@ -6,14 +6,19 @@
 #include "core/ZRTGlobalInfo.h"
 #include "core/ZRTLogger.h"
 #include "platform/ZRTSupportPaths.h"
+#include "support/ChildTestProcess.h"
 #include "support/CoreServicesHarness.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupportFolder.h"
 
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using pellix::test::ScopedEnvironment;
+using pellix::test::TemporaryFolder;
 using pellix::test::TemporarySupportFolder;
 
 namespace
@@ -92,6 +97,135 @@ TEST (FolderLayout, SupportRootComesFromTheEnvironment)
         ScopedEnvironment support ("PELLIX_SUPPORT_DIR", c.supportDir);
         ScopedEnvironment xdg ("XDG_DATA_HOME", c.xdgDataHome);
         EXPECT_EQ (ZRTSupportPaths::getSupportRoot(), c.expected) << c.supportDir.value_or ("(unset)");
+    }
+}
+
+TEST (FolderLayout, AnEmptyOrUnusableHomeGivesTheAccountsHome)
+{
+    const auto* account = ::getpwuid (::getuid());
+    ASSERT_NE (account, nullptr);
+    const juce::File accountHome (account->pw_dir);
+
+    if (! accountHome.isDirectory())
+        GTEST_SKIP() << "the account's home " << account->pw_dir << " does not exist";
+
+    TemporaryFolder folder;
+    const auto ownHome = folder.getRoot().getChildFile ("home");
+    ownHome.createDirectory();
+    const auto supportIn = [] (const juce::File& home) { return home.getChildFile (".local/share/Quorvel"); };
+
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> home; // nullopt: unset
+        std::optional<std::string> xdgDataHome;
+        juce::File expected;
+    };
+
+    const Case cases[] = {
+        { "empty HOME", "", std::nullopt, supportIn (accountHome) },
+        { "unset HOME", std::nullopt, std::nullopt, supportIn (accountHome) },
+        { "HOME at the root", "/", std::nullopt, supportIn (accountHome) },
+        { "HOME at the root, spelled otherwise", "//./tmp/..", std::nullopt, supportIn (accountHome) },
+        { "relative HOME", "home", std::nullopt, supportIn (accountHome) },
+        { "HOME that does not exist", folder.getRoot().getChildFile ("missing").getFullPathName().toStdString(), std::nullopt,
+          supportIn (accountHome) },
+        { "HOME of its own", ownHome.getFullPathName().toStdString(), std::nullopt, supportIn (ownHome) },
+        { "data home at the root", ownHome.getFullPathName().toStdString(), "/", supportIn (ownHome) },
+    };
+
+    const ScopedEnvironment support ("PELLIX_SUPPORT_DIR", std::nullopt);
+
+    for (const auto& c : cases)
+    {
+        const ScopedEnvironment home ("HOME", c.home);
+        const ScopedEnvironment xdg ("XDG_DATA_HOME", c.xdgDataHome);
+        EXPECT_EQ (ZRTSupportPaths::getSupportRoot().getFullPathName(), c.expected.getFullPathName()) << c.name;
+    }
+}
+
+namespace
+{
+/** Every entry below `root`, links not followed, as sorted relative paths. */
+juce::StringArray everythingBelow (const juce::File& root)
+{
+    juce::StringArray paths;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::no))
+        paths.add (entry.getFile().getRelativePathFrom (root));
+
+    paths.sort (false);
+    return paths;
+}
+
+const char* const noHomeChildFlag = "PELLIX_NO_HOME_CHILD";
+const char* const noHomeLine = "Pellix: no home folder is known";
+
+/** How many lines of `text` contain `words`. */
+int linesSaying (const juce::String& text, const char* words)
+{
+    int count = 0;
+
+    for (const auto& line : juce::StringArray::fromLines (text))
+        count += line.contains (words) ? 1 : 0;
+
+    return count;
+}
+} // namespace
+
+TEST (FolderLayout, NoHomeKnownMakesNothingAtTheRootAndSaysSoOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs its child as root in a root of its own, where a fault could make anything";
+
+    // The child's file-system root: only what every system has that the product relies on here
+    // (/dev/null is not a folder; a plain file is not one either).
+    TemporaryFolder root ("pellix-root");
+    root.getRoot().getChildFile ("dev").createDirectory();
+    ASSERT_TRUE (root.getRoot().getChildFile ("dev/null").create());
+
+    const ScopedEnvironment newRoot ("PELLIX_NO_HOME_ROOT", root.getRoot().getFullPathName().toStdString());
+    const auto run = pellix::test::runChildTests ("FolderLayoutChild.NoHomeKnown", noHomeChildFlag);
+
+    EXPECT_TRUE (run.passed()) << run.output;
+    EXPECT_EQ (everythingBelow (root.getRoot()), juce::StringArray ({ "dev", "dev/null" }));
+    EXPECT_EQ (linesSaying (run.output, noHomeLine), 1) << "the missing home is said once\n" << run.output;
+}
+
+// The child half: the product with an empty HOME, no support folder set and no password
+// database, as root.
+TEST (FolderLayoutChild, NoHomeKnown)
+{
+    if (! pellix::test::isChildTestProcess (noHomeChildFlag))
+        GTEST_SKIP() << "started by FolderLayout.NoHomeKnownMakesNothingAtTheRootAndSaysSoOnce";
+
+    const auto newRoot = juce::String (std::getenv ("PELLIX_NO_HOME_ROOT"));
+
+    // This process's own temporary support folder is out of reach once the root moves.
+    juce::File (juce::String (std::getenv ("PELLIX_SUPPORT_DIR"))).deleteRecursively();
+    ::unsetenv ("PELLIX_SUPPORT_DIR");
+    ::unsetenv ("XDG_DATA_HOME");
+    ::setenv ("HOME", "", 1);
+
+    ASSERT_EQ (::chroot (newRoot.toRawUTF8()), 0) << std::strerror (errno);
+    ASSERT_EQ (::chdir ("/"), 0);
+
+    {
+        pellix::test::CoreServicesHarness harness;
+        auto& settings = harness.getGlobalInfoObject();
+
+        // The settings work for the session, in memory.
+        settings.setSetting ("TOOLTIP_STATE", false);
+        EXPECT_FALSE (static_cast<bool> (settings.getSetting ("TOOLTIP_STATE", true)));
+
+        for (const auto& folder : { ZRTFolderManager::getRootFolder(), ZRTFolderManager::getAppFolder(),
+                                    ZRTFolderManager::getPresetsFolder(), ZRTFolderManager::getUpdatesFolder(),
+                                    ZRTFolderManager::getUserSubPresetsFolder ("ZRTPellixNode") })
+            EXPECT_FALSE (folder.exists()) << folder.getFullPathName();
+
+        EXPECT_TRUE (ZRTFolderManager::getPresetFolders().isEmpty());
+        ZRTLogger::writeToLogStatic ("an entry with no log to go to", ZRTLogLevel::Error);
     }
 }
 

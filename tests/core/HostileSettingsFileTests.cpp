@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
 using namespace pellix::test;
 using namespace ZRTGlobalInfoDefines;
@@ -196,4 +199,94 @@ TEST (HostileSettingsFile, ConstructionSavesOnceAtMost)
 
         EXPECT_EQ (writes.count(), c.expectedWrites) << c.name;
     }
+}
+
+namespace
+{
+/** Sets the modification time of `entry` itself (a link's own, not its target's) to `seconds`
+    ago. */
+bool makeOlder (const juce::File& entry, int seconds)
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_REALTIME, &now);
+    const timespec times[2] = { { now.tv_sec - seconds, 0 }, { now.tv_sec - seconds, 0 } };
+    return ::utimensat (AT_FDCWD, entry.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool entryExists (const juce::File& entry)
+{
+    struct stat info {};
+    return ::lstat (entry.getFullPathName().toRawUTF8(), &info) == 0;
+}
+} // namespace
+
+// A process killed during a save leaves its hidden temporary beside the settings file, and
+// nothing else would ever remove it.
+TEST (HostileSettingsFile, TemporariesOfSavesCutShortAreRemovedAtStart)
+{
+    TemporarySupportFolder folder;
+    const auto settings = hostileSettingsPath();
+    const auto app = settings.getParentDirectory();
+    ASSERT_TRUE (app.getChildFile ("Presets").createDirectory());
+    ASSERT_TRUE (settings.replaceWithText (defaultsText));
+    const auto outside = folder.getRoot().getChildFile ("outside.txt");
+    ASSERT_TRUE (outside.replaceWithText ("not ours"));
+
+    enum class Kind { file, link, folder, pipe };
+
+    struct Case
+    {
+        const char* name;
+        const char* path; // in the application folder
+        Kind kind;
+        int ageSeconds;
+        bool removed;
+    };
+
+    const Case cases[] = {
+        { "sixteen digits, two minutes old", ".global.settings.tmp-276e54a2d04deb1b", Kind::file, 120, true },
+        { "fifteen digits, an hour old", ".global.settings.tmp-55299aa7819e840", Kind::file, 3600, true },
+        { "one digit, a day old", ".global.settings.tmp-0", Kind::file, 86400, true },
+        { "a save in progress", ".global.settings.tmp-9f3a", Kind::file, 0, false },
+        { "under a minute old", ".global.settings.tmp-0badc0de", Kind::file, 45, false },
+        { "a link by that name", ".global.settings.tmp-abc", Kind::link, 120, false },
+        { "a folder by that name", ".global.settings.tmp-def", Kind::folder, 120, false },
+        { "a named pipe by that name", ".global.settings.tmp-f1f0", Kind::pipe, 120, false },
+        { "not hex digits", ".global.settings.tmp-notours", Kind::file, 120, false },
+        { "upper-case digits", ".global.settings.tmp-ABC", Kind::file, 120, false },
+        { "seventeen digits", ".global.settings.tmp-12345678901234567", Kind::file, 120, false },
+        { "no digits", ".global.settings.tmp-", Kind::file, 120, false },
+        { "not hidden", "global.settings.tmp-abc", Kind::file, 120, false },
+        { "another file's temporary", ".Favorites.tmp-abc", Kind::file, 120, false },
+        { "below the application folder", "Presets/.global.settings.tmp-abc", Kind::file, 120, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto entry = app.getChildFile (c.path);
+        bool made = false;
+
+        switch (c.kind)
+        {
+            case Kind::file:   made = entry.replaceWithText ("<GLOBAL_INFO TOOLTIP_S"); break;
+            case Kind::link:   made = makeSymbolicLink (entry, outside.getFullPathName()); break;
+            case Kind::folder: made = entry.createDirectory() && entry.getChildFile ("inside.txt").replaceWithText ("kept"); break;
+            case Kind::pipe:   made = makeNamedPipe (entry); break;
+        }
+
+        ASSERT_TRUE (made && makeOlder (entry, c.ageSeconds)) << c.name;
+    }
+
+    {
+        const ZRTGlobalInfo started (nullptr);
+    }
+
+    for (const auto& c : cases)
+        EXPECT_EQ (entryExists (app.getChildFile (c.path)), ! c.removed) << c.name;
+
+    EXPECT_EQ (outside.loadFileAsString(), "not ours");
+    EXPECT_EQ (app.getChildFile (".global.settings.tmp-def/inside.txt").loadFileAsString(), "kept");
+    EXPECT_EQ (settings.loadFileAsString(), defaultsText);
+    EXPECT_TRUE (ZRTLogger::getLogFile().loadFileAsString().contains ("Removed 3 temporary settings files left by a save cut short in "
+                                                                      + app.getFullPathName()));
 }

@@ -2,6 +2,7 @@
 // between, and a missing opener is a failure the caller can see.
 #include <gtest/gtest.h>
 
+#include "core/ZRTLogger.h"
 #include "definitions/ZRTUrlDefines.h"
 #include "platform/ZRTPlatformLauncher.h"
 #include "support/TestSupportFolder.h"
@@ -41,6 +42,36 @@ public:
 private:
     juce::File mScript, mOutput;
 };
+
+/** The entries of the log that report a failed launch, without their time and level, one a
+    line. */
+juce::String failedLaunchEntries()
+{
+    juce::StringArray entries;
+
+    for (const auto& line : juce::StringArray::fromLines (ZRTLogger::getLogFile().loadFileAsString()))
+        if (line.contains ("] Could not open "))
+            entries.add (line.fromFirstOccurrenceOf ("] Could not open ", false, false));
+
+    return entries.joinIntoString ("\n");
+}
+
+/** The failed-launch entries once there is at least one (the exit of a started opener is
+    reported from another thread), or none after a generous bound. */
+juce::String waitForFailedLaunchEntries()
+{
+    for (int i = 0; i < 3000 && failedLaunchEntries().isEmpty(); ++i)
+        juce::Thread::sleep (10);
+
+    return failedLaunchEntries();
+}
+
+juce::File makeScript (const juce::File& file, const juce::String& body)
+{
+    file.replaceWithText ("#!/bin/sh\n" + body + "\n", false, false, "\n");
+    ::chmod (file.getFullPathName().toRawUTF8(), 0755);
+    return file;
+}
 } // namespace
 
 TEST (PlatformLauncher, OpenerGetsTheExactArgumentsWithoutAShell)
@@ -112,4 +143,93 @@ TEST (PlatformLauncher, RefusedOrUnstartableRequestsReportFailure)
     EXPECT_FALSE (ZRTPlatformLauncher::openWebLink ("javascript:alert(1)"));
     EXPECT_FALSE (ZRTPlatformLauncher::openDocument (folder.getRoot().getChildFile ("missing.pkg")));
     EXPECT_TRUE (recorder.getRequests().empty());
+}
+
+TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
+{
+    struct Opener
+    {
+        const char* name;
+        juce::String body; // empty: the program does not exist
+        juce::String reason;
+    };
+
+    struct Target
+    {
+        const char* name;
+        std::function<bool (const juce::File& folder)> open;
+        std::function<juce::String (const juce::File& folder)> named;
+    };
+
+    const Opener openers[] = {
+        { "missing opener", {}, "{P} was not found" },
+        { "opener that exits 1", "exit 1", "{P} exited with code 1" },
+    };
+
+    const Target targets[] = {
+        { "web link",
+          [] (const juce::File&) { return ZRTPlatformLauncher::openWebLink ("https://quorvel.example/pellix-manual"); },
+          [] (const juce::File&) { return juce::String ("the web link https://quorvel.example/pellix-manual"); } },
+        { "installer",
+          [] (const juce::File& folder) { return ZRTPlatformLauncher::openDocument (folder.getChildFile ("Pellix v1.4.0.pkg")); },
+          [] (const juce::File& folder) { return "the installer " + folder.getChildFile ("Pellix v1.4.0.pkg").getFullPathName(); } },
+        { "folder",
+          [] (const juce::File& folder) { return ZRTPlatformLauncher::revealFile (folder.getChildFile ("Pellix v1.4.0.pkg")); },
+          [] (const juce::File& folder) { return "the folder " + folder.getFullPathName(); } },
+        { "folder named by its caller",
+          [] (const juce::File& folder) { return ZRTPlatformLauncher::revealFile (folder, "the log folder"); },
+          [] (const juce::File& folder) { return "the log folder " + folder.getFullPathName(); } },
+    };
+
+    for (const auto& opener : openers)
+    {
+        for (const auto& target : targets)
+        {
+            SCOPED_TRACE (juce::String (opener.name) + ", " + target.name);
+            TemporarySupportFolder folder;
+            const auto files = folder.getRoot().getChildFile ("files");
+            files.createDirectory();
+            files.getChildFile ("Pellix v1.4.0.pkg").replaceWithText ("package");
+
+            // An opener that works leaves no trace, also when it runs before the one that fails.
+            {
+                RecordingOpener working (folder.getRoot());
+                ASSERT_TRUE (target.open (files));
+                working.waitForArguments();
+            }
+
+            const auto program = folder.getRoot().getChildFile ("opener");
+
+            if (opener.body.isNotEmpty())
+                makeScript (program, opener.body);
+
+            ZRTPlatformLauncher::setOpenerProgram (program.getFullPathName());
+            const bool started = target.open (files);
+            ZRTPlatformLauncher::setOpenerProgram ({});
+
+            EXPECT_EQ (started, opener.body.isNotEmpty());
+            EXPECT_EQ (waitForFailedLaunchEntries(),
+                       target.named (files) + ": " + juce::String (opener.reason).replace ("{P}", program.getFullPathName()));
+        }
+    }
+}
+
+TEST (PlatformLauncher, RefusedRequestsLogWhyTheyWereNotOpened)
+{
+    TemporarySupportFolder folder;
+    const auto missing = folder.getRoot().getChildFile ("missing.pkg");
+    ZRTPlatformLauncher::Recorder recorder;
+
+    EXPECT_FALSE (ZRTPlatformLauncher::openWebLink ("file:///etc/passwd"));
+    EXPECT_FALSE (ZRTPlatformLauncher::openDocument (missing));
+    EXPECT_FALSE (ZRTPlatformLauncher::revealFile (missing, "the sub-preset folder"));
+
+    recorder.setResult (false);
+    EXPECT_FALSE (ZRTPlatformLauncher::openWebLink ("https://quorvel.example/support"));
+
+    const juce::StringArray expected { "the web link file:///etc/passwd: only http and https links are opened",
+                                       "the installer " + missing.getFullPathName() + ": it does not exist",
+                                       "the sub-preset folder " + missing.getFullPathName() + ": it does not exist",
+                                       "the web link https://quorvel.example/support: the opener could not be started" };
+    EXPECT_EQ (failedLaunchEntries(), expected.joinIntoString ("\n"));
 }
