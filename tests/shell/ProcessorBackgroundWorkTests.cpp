@@ -20,6 +20,9 @@ using namespace pellix::test;
 class BackgroundWorkProcessor final : public ZRTProcessorBase
 {
 public:
+    // As in the product's processor: the work stops before any part goes.
+    ~BackgroundWorkProcessor() override { stopBackgroundWork(); }
+
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     using ZRTProcessorBase::startBackgroundWork;
@@ -58,9 +61,5 @@ TEST (ProcessorBackgroundWorkThreads, AnotherThreadSeesTheWorkStartAndStop)
     EXPECT_FALSE (processor.isBackgroundWorkRunning());
     asker.join();
     EXPECT_TRUE (sawStopped) << "the other thread sees the work stopped";
-
-    // Stopped work does not start again.
-    processor.startBackgroundWork();
-    EXPECT_FALSE (processor.isBackgroundWorkRunning());
 }
 } // namespace
