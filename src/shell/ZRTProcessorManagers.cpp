@@ -77,10 +77,9 @@ ZRTProcessorManagers::~ZRTProcessorManagers()
 
 void ZRTProcessorManagers::startBackgroundWork()
 {
-    if (mBackgroundWorkStarted || mBackgroundWorkStopped)
+    if (mBackgroundWorkStopped.load() || mBackgroundWorkStarted.exchange (true))
         return;
 
-    mBackgroundWorkStarted = true;
     mRequestManager->processRequest (std::make_shared<ZRTPingTestRequest> (this));
     mAnalyticsManager->sendKeptEvents();
 }

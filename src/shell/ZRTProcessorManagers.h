@@ -3,6 +3,7 @@
 #include "core/ZRTProcessorInterface.h"
 #include "shell/ZRTProcessorOverrides.h"
 
+#include <atomic>
 #include <memory>
 
 class ZRTGlobalInfo;
@@ -54,7 +55,8 @@ public:
     /** The graph as the processor drives it (prepare, process, reset). */
     ZRTAudioGraphManager* getAudioGraphManager() noexcept { return mAudioGraphManager.get(); }
 
-    bool isBackgroundWorkRunning() const noexcept override { return mBackgroundWorkStarted && ! mBackgroundWorkStopped; }
+    /** Any thread: pool jobs ask it while the message thread starts or stops the work. */
+    bool isBackgroundWorkRunning() const noexcept override { return mBackgroundWorkStarted.load() && ! mBackgroundWorkStopped.load(); }
 
 protected:
     /** Sends the health check. Called once by the most derived processor at the end of its
@@ -66,8 +68,8 @@ protected:
     virtual void stopBackgroundWork();
 
 private:
-    bool mBackgroundWorkStarted = false;
-    bool mBackgroundWorkStopped = false;
+    std::atomic<bool> mBackgroundWorkStarted { false };
+    std::atomic<bool> mBackgroundWorkStopped { false };
 
     // Declaration order is destruction order reversed; see the constructor for build order.
     std::unique_ptr<ZRTGlobalInfo> mGlobalInfo;

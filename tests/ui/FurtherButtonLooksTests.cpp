@@ -10,6 +10,8 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 namespace pellix::test
 {
 namespace
@@ -86,6 +88,33 @@ juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colo
             if (pixelNear (image, x, y, colour, tolerance))
                 bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
     return bounds;
+}
+
+/** The empty columns between the first mark drawn in light ink (an icon) and the next one (the
+    text after it); -1 when there is no second mark. Light ink is what both icon-and-text looks
+    draw their icon and text in, on a dark face or on nothing. */
+int gapAfterFirstMark (const juce::Image& image)
+{
+    const auto columnHasInk = [&image] (int x) {
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            if (pixel.getAlpha() > 0x80 && pixel.getBrightness() > 0.75f)
+                return true;
+        }
+        return false;
+    };
+
+    int x = 0;
+    const auto width = image.getWidth();
+    while (x < width && ! columnHasInk (x))
+        ++x;
+    while (x < width && columnHasInk (x))
+        ++x;
+    const auto markEnd = x;
+    while (x < width && ! columnHasInk (x))
+        ++x;
+    return x < width ? x - markEnd : -1;
 }
 
 std::string describe (ZRTButtonStyle style, State state, const char* what)
@@ -381,6 +410,45 @@ TEST (FurtherButtonLooks, FlatSVGTextPlacesIconAndTextByItsContentJustification)
         const auto placement = style.placeContent (row.w, row.measuredIcon, row.text);
         EXPECT_FLOAT_EQ (placement.iconCentreX, row.iconCentre) << row.w << " " << row.justification << " " << row.iconWidth;
         EXPECT_FLOAT_EQ (placement.textX, row.textX) << row.w << " " << row.justification << " " << row.iconWidth;
+    }
+}
+
+TEST (FurtherButtonLooks, IconAndTextLooksMeasureTheIconByItsOutlineNotItsViewBox)
+{
+    // A 10-pixel square centred in a 20-pixel-wide view box draws where the plain 10-pixel
+    // square draws: both looks space the group by what the icon shows, so the margin of the view
+    // box moves neither the icon nor the text.
+    const juce::String marginedSquare (R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10" fill="none">)"
+                                       R"(<rect x="5" width="10" height="10" fill="#FFFFFF"/></svg>)");
+    const juce::String text ("HHH");
+
+    for (auto style : { ZRTButtonStyle::NeumorphicV2, ZRTButtonStyle::FlatSVGText })
+    {
+        LookRig plain (100, 30, style), margined (100, 30, style);
+        plain.setIcon (mediumSquare());
+        margined.setIcon (marginedSquare);
+        plain.button.setButtonText (text);
+        margined.button.setButtonText (text);
+
+        for (auto state : { State::off, State::onHover })
+            EXPECT_TRUE (sameImage (plain.render (state), margined.render (state, "margined icon and text")))
+                << describe (style, state, "icon in a wider view box");
+    }
+
+    // As the looks give it: the gap between the square and the text is the look's own (8 and 6
+    // pixels), give or take the first glyph's side bearing and edge smoothing.
+    struct Row
+    {
+        ZRTButtonStyle style;
+        int gap;
+    };
+
+    for (const auto& row : { Row { ZRTButtonStyle::NeumorphicV2, 8 }, Row { ZRTButtonStyle::FlatSVGText, 6 } })
+    {
+        LookRig rig (100, 30, row.style);
+        rig.setIcon (marginedSquare);
+        rig.button.setButtonText (text);
+        EXPECT_NEAR (gapAfterFirstMark (rig.render (State::off)), row.gap, 2) << describe (row.style, State::off, "icon to text");
     }
 }
 

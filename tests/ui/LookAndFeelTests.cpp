@@ -2,6 +2,8 @@
 // tooltip placement and drawing, scrollbars, typeface mapping, combo-box menu options and the
 // process-wide typeface cache.
 #include "support/GuiTestSupport.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryFolder.h"
 
 #include "definitions/ZRTInterfaceDefines.h"
 #include "ui/foundation/ZRTGraphicHelpers.h"
@@ -504,12 +506,12 @@ juce::Rectangle<int> boundsOfAllText (juce::TextEditor& editor)
 }
 } // namespace
 
-TEST (LookAndFeel, TheSaveDialogsFileNameReadsOnItsBox)
+TEST (LookAndFeel, TheSaveDialogsNameBoxAndFileListRead)
 {
     // The dialog the save button opens: starting in a User folder not made yet, the framework
     // fills the name box with "User".
-    const auto folder = juce::File::createTempFile ("look");
-    folder.createDirectory();
+    TemporaryFolder temporary ("look");
+    const auto& folder = temporary.getRoot();
     const auto userFolder = folder.getChildFile ("User");
     ScopedDefaultLook look;
 
@@ -533,7 +535,42 @@ TEST (LookAndFeel, TheSaveDialogsFileNameReadsOnItsBox)
     const auto contrast = textContrastIn (image, boundsOfAllText (*nameBox).expanded (1));
     EXPECT_GE (contrast, 4.5) << "the pre-filled name in its box";
 
-    folder.deleteRecursively();
+    // A preset in the folder the list shows: its size and date columns read on the list, and on
+    // the highlight once the row is selected.
+    const auto preset = folder.getChildFile ("Warm chorus.xml");
+    ASSERT_TRUE (preset.replaceWithText ("<Preset/>"));
+    browser.refresh();
+    auto* list = dynamic_cast<juce::FileListComponent*> (browser.getDisplayComponent());
+    ASSERT_NE (list, nullptr);
+    // The scan counts the file on its own thread; the list takes the row in on a later change
+    // message, and only then can the row be selected.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        list->selectRow (0);
+        return list->getNumSelectedRows() == 1;
+    })) << "the list shows the preset";
+
+    const auto row = list->getRowPosition (0, true);
+    ASSERT_GT (row.getWidth(), 450) << "wide enough for the columns";
+    // The framework's columns: size from 70 % to 80 % of the row less 8, date from 80 % to the end less 8.
+    const auto sizeX = row.getX() + juce::roundToInt ((float) row.getWidth() * 0.7f);
+    const auto dateX = row.getX() + juce::roundToInt ((float) row.getWidth() * 0.8f);
+    const juce::Rectangle<int> sizeColumn (sizeX, row.getY(), dateX - sizeX - 8, row.getHeight());
+    const juce::Rectangle<int> dateColumn (dateX, row.getY(), row.getRight() - 8 - dateX, row.getHeight());
+
+    for (const auto selected : { false, true })
+    {
+        SCOPED_TRACE (selected ? "selected row" : "row");
+        if (selected)
+            list->selectRow (0);
+        else
+            list->deselectAllRows();
+
+        const auto listImage = renderComponent (*list);
+        saveSnapshotIfRequested (listImage, selected ? "save-dialog-list-selected" : "save-dialog-list");
+        EXPECT_GE (textContrastIn (listImage, sizeColumn), 4.5) << "the size column";
+        EXPECT_GE (textContrastIn (listImage, dateColumn), 4.5) << "the date column";
+        EXPECT_GE (textContrastIn (listImage, row.withRight (sizeX)), 4.5) << "the file name";
+    }
 }
 
 TEST (LookAndFeel, FrameworkTextListAndAlertColoursReadOnWhatTheLookPaints)

@@ -5,6 +5,8 @@
 #include "parameters/ZRTModulationManager.h"
 #include "parameters/ZRTModulationPanelState.h"
 
+#include <memory>
+
 namespace Colors = ZRTInterfaceDefines::Colors;
 
 ZRTModulationAssignmentDropdown::ZRTModulationAssignmentDropdown (ZRTProcessorInterface* processorInterfaceToUse)
@@ -77,15 +79,30 @@ void ZRTModulationAssignmentDropdown::mouseDown (const juce::MouseEvent&)
     if (onClick != nullptr)
         onClick();
 
-    mMenuOpen = true;
-    juce::Component::SafePointer<ZRTModulationAssignmentDropdown> safeThis (this);
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                               [safeThis] (int itemID)
-                               {
-                                   if (safeThis == nullptr)
-                                       return;
+    // The framework drops an empty menu without calling back, so the flag is cleared when the
+    // callback is released (however the menu ended), not only when it is called.
+    struct MenuEnd
+    {
+        juce::Component::SafePointer<ZRTModulationAssignmentDropdown> button;
 
-                                   safeThis->mMenuOpen = false;
-                                   safeThis->performMenuChoice (itemID);
+        ~MenuEnd()
+        {
+            if (button != nullptr)
+                button->mMenuOpen = false;
+        }
+    };
+
+    mMenuOpen = true;
+    auto menuEnd = std::make_shared<MenuEnd>();
+    menuEnd->button = this;
+
+    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                               [menuEnd] (int itemID)
+                               {
+                                   if (auto* button = menuEnd->button.getComponent())
+                                   {
+                                       button->mMenuOpen = false;
+                                       button->performMenuChoice (itemID);
+                                   }
                                });
 }

@@ -19,8 +19,9 @@ public:
     void setParameterIndex (int parameter) noexcept { mParameterIndex = parameter; }
     int getParameterIndex() const noexcept { return mParameterIndex; }
 
-    /** The menu of the product's modulators: item id m + 1 for modulator m. */
-    juce::PopupMenu buildMenu() const;
+    /** The menu of the product's modulators: item id m + 1 for modulator m. Virtual so that a
+        product with modulators (or a test) can list them. */
+    virtual juce::PopupMenu buildMenu() const;
     /** A choice m + 1 selects modulator m and asks for its panel; 0 does nothing. */
     void performMenuChoice (int itemID);
 

@@ -155,6 +155,41 @@ void ZRTLookAndFeel::drawLasso (juce::Graphics& g, juce::Component& lassoComp)
     g.strokePath (path, juce::PathStrokeType (1.0f));
 }
 
+void ZRTLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                                         const juce::String& filename, juce::Image* icon,
+                                         const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,
+                                         bool isDirectory, bool isItemSelected, int itemIndex,
+                                         juce::DirectoryContentsDisplayComponent& display)
+{
+    // The framework draws the size and date in a fixed dark grey that vanishes on the dark list:
+    // it draws the rest of the row, and the two columns are drawn here in its layout.
+    juce::LookAndFeel_V4::drawFileBrowserRow (g, width, height, file, filename, icon, {}, {}, isDirectory, isItemSelected,
+                                              itemIndex, display);
+
+    // The framework shows the columns only for files, on rows wider than 450 pixels.
+    if (width <= 450 || isDirectory)
+        return;
+
+    // A selected row keeps the colour its name has on the highlight; otherwise the columns take
+    // the list's secondary grey, a step below the names.
+    if (isItemSelected)
+    {
+        const auto colourId = juce::DirectoryContentsDisplayComponent::highlightedTextColourId;
+        const auto* list = dynamic_cast<juce::Component*> (&display);
+        g.setColour (list != nullptr ? list->findColour (colourId) : findColour (colourId));
+    }
+    else
+    {
+        g.setColour (Colors::MONO_300);
+    }
+
+    const auto sizeX = juce::roundToInt ((float) width * 0.7f);
+    const auto dateX = juce::roundToInt ((float) width * 0.8f);
+    g.setFont ((float) height * 0.5f);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
+}
+
 void ZRTLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     fillCard (g, roundedBackplate (width, height, 8.0f), width, height, Colors::MONO_500, Colors::MONO_700,

@@ -59,6 +59,13 @@ public:
 
     void drawLasso (juce::Graphics& g, juce::Component& lassoComp) override;
 
+    // The framework's file dialogs
+    /** The framework's row, with its size and date columns in colours that read on the list. */
+    void drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file, const juce::String& filename,
+                             juce::Image* icon, const juce::String& fileSizeDescription,
+                             const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected, int itemIndex,
+                             juce::DirectoryContentsDisplayComponent& display) override;
+
     // Popup menus
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,

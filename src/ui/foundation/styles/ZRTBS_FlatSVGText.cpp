@@ -2,6 +2,7 @@
 
 #include "definitions/ZRTInterfaceDefines.h"
 #include "ui/foundation/ZRTButton.h"
+#include "ui/foundation/styles/ZRTButtonStylePainting.h"
 
 #include <cmath>
 
@@ -40,7 +41,7 @@ void ZRTBS_FlatSVGText::paint (juce::Graphics& g, bool highlighted, bool down)
 
     // The layout measures the text in the look's own face even when a caller draws it in another.
     const auto textWidth = std::ceil (ZRTCompat::getStringBounds (ZRTInterfaceDefines::Fonts::INTERTEXT_BASE, text).getWidth());
-    const auto measuredIconWidth = iconWidth != -1 ? 0.0f : measureIconWidth (icon);
+    const auto measuredIconWidth = iconWidth != -1 ? 0.0f : ZRTButtonStylePainting::iconOutlineWidth (icon);
     const auto placement = placeContent (w, measuredIconWidth, textWidth);
 
     g.setFont (textFont);

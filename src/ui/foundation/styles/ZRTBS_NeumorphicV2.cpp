@@ -86,7 +86,7 @@ void ZRTBS_NeumorphicV2::paint (juce::Graphics& g, bool highlighted, bool)
         return;
     }
 
-    const auto placement = placeIconAndText (w, measureIconWidth (icon), ZRTCompat::getStringBounds (textFont, text).getWidth());
+    const auto placement = placeIconAndText (w, ZRTButtonStylePainting::iconOutlineWidth (icon), ZRTCompat::getStringBounds (textFont, text).getWidth());
     drawIconCentredOn (g, { placement.iconCentreX, (float) h * 0.5f });
     g.drawText (text, placement.textX, 0, w, h, juce::Justification::centredLeft, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitions/ZRTInterfaceDefines.h"
+#include "ui/foundation/ZRTSvg.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -117,6 +118,14 @@ inline void fillInnerDisc (juce::Graphics& g, int w, int h, const juce::FillType
 {
     g.setFillType (fill);
     g.fillEllipse (2.0f, 2.0f, (float) juce::jmax (w - 4, 0), (float) juce::jmax (h - 4, 0));
+}
+
+/** The width of what an icon draws (the bounds of its drawable's outline), without the margin
+    its view box may hold around it; 0 for an icon without a drawable. The icon-and-text groups
+    are spaced by it, so the gap reads the same whatever the icon's view box. */
+inline float iconOutlineWidth (const ZRTSvg& svg)
+{
+    return svg.drawable != nullptr ? svg.drawable->getOutlineAsPath().getBounds().getWidth() : 0.0f;
 }
 
 /** No outline: a stroke that leaves the face as it is. */
