@@ -6,6 +6,7 @@
 #include "core/ZRTGlobalInfoInterface.h"
 #include "core/ZRTProcessorInterface.h"
 #include "core/ZRTVersion.h"
+#include "platform/ZRTPlatformLauncher.h"
 #include "platform/ZRTRegularFile.h"
 #include "platform/ZRTSystemInfo.h"
 
@@ -18,6 +19,16 @@
 #include <unistd.h>
 
 juce::CriticalSection ZRTLogger::mFileLock;
+
+namespace
+{
+// The launcher sits below the logger and cannot name it: a failed launch reaches the log here.
+[[maybe_unused]] const bool launcherLogsHere = []
+{
+    ZRTPlatformLauncher::setLogSink ([] (const juce::String& line) { ZRTLogger::writeToLogStatic (line, ZRTLogLevel::Warn); });
+    return true;
+}();
+} // namespace
 
 namespace
 {

@@ -8,8 +8,8 @@ namespace ZRTUrlDefines
 const juce::URL SUPPORT_URL ("https://quorvel.example/support");
 const juce::URL ACCOUNT_PRODUCTS_URL ("https://quorvel.example/account/products");
 
-void openInBrowser (const juce::URL& link)
+void openInBrowser (const juce::URL& link, const juce::String& what)
 {
-    [[maybe_unused]] const bool started = ZRTPlatformLauncher::openWebLink (link.toString (false));
+    [[maybe_unused]] const bool started = ZRTPlatformLauncher::openWebLink (link.toString (false), what);
 }
 } // namespace ZRTUrlDefines

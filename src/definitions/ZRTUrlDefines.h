@@ -12,7 +12,7 @@ extern const juce::URL SUPPORT_URL;
 extern const juce::URL ACCOUNT_PRODUCTS_URL;
 
 /** Opens a link in the default browser through the platform launcher. Whether the browser
-    could be started is not reported: a failure changes nothing and shows nothing. Message
-    thread. */
-void openInBrowser (const juce::URL& link);
+    could be started is not reported to the caller: a failure shows nothing and leaves one log
+    line naming `what`. Message thread. */
+void openInBrowser (const juce::URL& link, const juce::String& what = "the web link");
 } // namespace ZRTUrlDefines

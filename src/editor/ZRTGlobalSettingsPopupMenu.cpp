@@ -139,17 +139,17 @@ juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createShowUserPresetsItem (co
 
 juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createViewManualItem()
 {
-    return _createRegisteredItem ("View manual", [] { ZRTUrlDefines::openInBrowser (juce::URL (getManualAddress())); }, {});
+    return _createRegisteredItem ("View manual", [] { ZRTUrlDefines::openInBrowser (juce::URL (getManualAddress()), "the manual"); }, {});
 }
 
 juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createContactSupportItem()
 {
-    return _createRegisteredItem ("Get help", [] { ZRTUrlDefines::openInBrowser (ZRTUrlDefines::SUPPORT_URL); }, {});
+    return _createRegisteredItem ("Get help", [] { ZRTUrlDefines::openInBrowser (ZRTUrlDefines::SUPPORT_URL, "the support page"); }, {});
 }
 
 juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createViewLogsItem()
 {
-    return _createRegisteredItem ("View logs", [] { ZRTPlatformLauncher::revealFile (ZRTLogger::getLogFile()); }, {});
+    return _createRegisteredItem ("View logs", [] { ZRTPlatformLauncher::revealFile (ZRTLogger::getLogFile(), "the log folder"); }, {});
 }
 
 juce::PopupMenu ZRTGlobalSettingsPopupMenu::_createLogSettingsSubMenu()

@@ -1,6 +1,5 @@
 #include "platform/ZRTPlatformLauncher.h"
 
-#include "core/ZRTLogger.h"
 
 #include <cerrno>
 #include <chrono>
@@ -28,6 +27,12 @@ ZRTPlatformLauncher::Runner& currentRunner()
 {
     static ZRTPlatformLauncher::Runner runner;
     return runner;
+}
+
+ZRTPlatformLauncher::LogSink& currentLogSink()
+{
+    static ZRTPlatformLauncher::LogSink sink;
+    return sink;
 }
 
 juce::String& openerProgram()
@@ -315,9 +320,23 @@ bool ZRTPlatformLauncher::spawnDetached (const juce::StringArray& arguments, Fai
     return true;
 }
 
+void ZRTPlatformLauncher::setLogSink (LogSink sink)
+{
+    const std::lock_guard<std::mutex> lock (runnerMutex());
+    currentLogSink() = std::move (sink);
+}
+
 void ZRTPlatformLauncher::_logFailure (const juce::String& what, const juce::String& target, const juce::String& reason)
 {
-    ZRTLogger::writeToLogStatic ("Could not open " + what + " " + target + ": " + reason, ZRTLogLevel::Warn);
+    LogSink sink;
+
+    {
+        const std::lock_guard<std::mutex> lock (runnerMutex());
+        sink = currentLogSink();
+    }
+
+    if (sink)
+        sink ("Could not open " + what + " " + target + ": " + reason);
 }
 
 bool ZRTPlatformLauncher::_run (Kind kind, const juce::StringArray& arguments, const juce::String& what)

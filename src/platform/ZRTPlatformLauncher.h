@@ -36,6 +36,9 @@ public:
     /** Receives why a started program failed, or why it could not be started. */
     using FailureHandler = std::function<void (const juce::String& reason)>;
 
+    /** Writes one line naming a failed launch to the product's log. */
+    using LogSink = std::function<void (const juce::String& line)>;
+
     /** How long after its start a program's exit is still watched: a later exit is the user's
         application closing, not a failed launch. */
     static constexpr int exitWatchSeconds = 15;
@@ -49,6 +52,10 @@ public:
 
     /** Shows a file or folder in the file browser (opens the folder that holds a file). */
     static bool revealFile (const juce::File& file, const juce::String& what = "the folder");
+
+    /** Where failed launches are written: the logger installs itself here, so that this layer
+        needs nothing of the ones above it. Without a sink the lines are dropped. Any thread. */
+    static void setLogSink (LogSink sink);
 
     /** Replaces how requests are run (empty: the real opener). Returns the previous runner. */
     static Runner setRunner (Runner runner);

@@ -126,9 +126,7 @@ void ZRTUpdateOffers::openInstaller (ZRTProcessorInterface* processorInterface, 
         return;
     }
 
-    processorInterface->getLogStream() << ZRTLoggerStream::error << "The system could not open the installer: "
-                                       << installer.getFullPathName();
-
+    // The launcher has logged what failed.
     if (auto* issues = issuesOf (processorInterface))
         issues->popActionableIssue (notice);
 

@@ -331,6 +331,35 @@ TEST (GlobalSettingsPopupMenu, LinksAndFoldersGoThroughTheDesktop)
     EXPECT_TRUE (rig.bus.names.isEmpty());
 }
 
+TEST (GlobalSettingsPopupMenu, ALinkOrFolderThatCannotBeOpenedIsNamedInTheLog)
+{
+    MenuRig rig;
+    rig.launcher.setResult (false);
+
+    struct Case
+    {
+        const char* item;
+        juce::String logged;
+    };
+
+    const Case cases[] {
+        { "View manual", "Could not open the manual https://quorvel.example/pellix-manual" },
+        { "Get help", "Could not open the support page https://quorvel.example/support" },
+        { "View logs", "Could not open the log folder " + ZRTLogger::getLogFile().getParentDirectory().getFullPathName() },
+        { "Show user presets", "Could not open the folder " + rig.userFolder().getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (rig.choose (c.item)) << c.item;
+        const auto log = ZRTLogger::getLogFile().loadFileAsString();
+        const auto line = c.logged + ": the opener could not be started";
+        EXPECT_EQ (log.indexOf (line), log.lastIndexOf (line)) << c.item << ": logged twice";
+        EXPECT_TRUE (log.contains (line))
+            << c.item << "\n" << log;
+    }
+}
+
 TEST (GlobalSettingsPopupMenu, CrashReportsSwitchedTwiceLeaveTheHostsHandlersInPlace)
 {
     int count = 0;
