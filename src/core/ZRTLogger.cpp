@@ -6,6 +6,7 @@
 #include "core/ZRTGlobalInfoInterface.h"
 #include "core/ZRTProcessorInterface.h"
 #include "core/ZRTVersion.h"
+#include "platform/ZRTAtomicFile.h"
 #include "platform/ZRTPlatformLauncher.h"
 #include "platform/ZRTRegularFile.h"
 #include "platform/ZRTSystemInfo.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 juce::CriticalSection ZRTLogger::mFileLock;
@@ -45,6 +47,12 @@ bool levelPassesFilter (int level, int threshold) noexcept
     const int focus = static_cast<int> (ZRTLogLevel::Focus);
     return level >= threshold && ((threshold == focus) == (level == focus));
 }
+
+/** What stands in the log's place, the entry itself (a link is not followed). */
+bool lstatLogEntry (const juce::File& logFile, struct stat& info)
+{
+    return ::lstat (logFile.getFullPathName().toRawUTF8(), &info) == 0;
+}
 } // namespace
 
 ZRTLogger::ZRTLogger (ZRTProcessorInterface* processorInterface)
@@ -62,17 +70,25 @@ ZRTLogger::ZRTLogger (ZRTProcessorInterface* processorInterface)
     setLogLevel (storedLevel);
 
     const auto logFile = getLogFile();
+    struct stat entry {};
+    bool isLink = false;
 
     {
         const juce::ScopedLock sl (mFileLock);
 
-        if (! logFile.existsAsFile())
-            logFile.create();
+        // Made as every entry is appended: never through a link in its place, which is left
+        // alone (and the log then goes nowhere).
+        if (! lstatLogEntry (logFile, entry) && logFile.getParentDirectory().createDirectory().wasOk())
+            if (const int fd = ZRTRegularFile::openForAppend (logFile.getFullPathName().toRawUTF8()); fd >= 0)
+                ::close (fd);
 
+        isLink = lstatLogEntry (logFile, entry) && S_ISLNK (entry.st_mode);
         _trimLogFileIfNeeded (logFile);
     }
 
-    ZRTFolderManager::verifyReadWriteAccess (logFile);
+    // Its repair of access rights would change those of the link's target.
+    if (! isLink)
+        ZRTFolderManager::verifyReadWriteAccess (logFile);
 
     writeToLog (_buildStartBanner(), ZRTLogLevel::Info);
 }
@@ -251,39 +267,15 @@ void ZRTLogger::_writeStringToLogFile (const juce::String& text)
 
 void ZRTLogger::_trimLogFileIfNeeded (const juce::File& logFile)
 {
-    const auto size = logFile.getSize();
-
-    if (size <= trimThresholdBytes)
+    // Only a regular file of our own is trimmed: through a link the trim would read a file
+    // anywhere and put a copy of it in the link's place.
+    if (struct stat info {}; ! lstatLogEntry (logFile, info) || ! S_ISREG (info.st_mode) || info.st_size <= trimThresholdBytes)
         return;
 
-    juce::FileInputStream input (logFile);
+    const auto tail = ZRTRegularFile::readLast (logFile, trimKeepBytes);
 
-    if (! input.openedOk())
-        return;
-
-    input.setPosition (size - trimKeepBytes);
-
-    const auto temporary = logFile.getSiblingFile ("." + logFile.getFileName() + ".trim-"
-                                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-    bool ok = false;
-
-    {
-        juce::FileOutputStream output (temporary, 8192);
-
-        if (output.openedOk())
-        {
-            output.setPosition (0);
-            output.truncate();
-            ok = output.writeFromInputStream (input, trimKeepBytes) == trimKeepBytes;
-            output.flush();
-            ok = ok && ! output.getStatus().failed();
-        }
-    }
-
-    if (ok && temporary.moveFileTo (logFile))
+    if (tail.wasRead() && ZRTAtomicFile::replaceContent (logFile, tail.bytes.getData(), tail.bytes.getSize()))
         ZRTCrashHandler::logFileReplaced();
-    else
-        temporary.deleteFile();
 }
 
 juce::String ZRTLogger::_buildStartBanner() const

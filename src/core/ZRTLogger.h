@@ -14,7 +14,10 @@ class ZRTProcessorInterface;
     One logger per processor instance: it writes start and end banners, filters by the
     instance's level, tags entries with a short instance identifier and may record fatal
     signals. `writeToLogStatic` serves code without a processor. Entries may be written from any
-    thread except the audio thread (every entry opens, appends to and closes the file). */
+    thread except the audio thread (every entry opens, appends to and closes the file).
+
+    Only a regular file is the log: a link in its place is never followed (nothing is appended,
+    made, trimmed or repaired through it) and is left as it is, and the log then goes nowhere. */
 class ZRTLogger
 {
 public:

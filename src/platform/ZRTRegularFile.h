@@ -29,11 +29,25 @@ struct Result
     juce::String describeFailure() const;
 };
 
+/** Whether a symbolic link in the file's place leads to its target, or is refused like any
+    other entry that is not a regular file (for files only this product writes, where a link
+    could only lead outside). */
+enum class Links
+{
+    follow,
+    refuse
+};
+
 /** Reads all of `file` when it is a regular file of at most `maxBytes` bytes. */
-Result read (const juce::File& file, juce::int64 maxBytes);
+Result read (const juce::File& file, juce::int64 maxBytes, Links links = Links::follow);
+
+/** Reads the last `maxBytes` bytes of `file` (all of it when shorter) when it is a regular file;
+    a link in its place is refused. */
+Result readLast (const juce::File& file, juce::int64 maxBytes);
 
 /** A descriptor for appending to the regular file at `path` (made when missing), or -1 with
-    `errno` set (EINVAL when something else stands there). Never blocks: a named pipe in the
-    file's place would hold the open until some reader came. The caller closes it. */
+    `errno` set (ELOOP for a symbolic link in its place, EINVAL when something else that is not a
+    regular file stands there). Never blocks: a named pipe in the file's place would hold the open
+    until some reader came. Never follows a link, nor makes a link's target. The caller closes it. */
 int openForAppend (const char* path);
 } // namespace ZRTRegularFile

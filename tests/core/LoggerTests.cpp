@@ -1,4 +1,5 @@
-// The logger: entry format, level filter, banners, trimming, concurrent writers, crash entries.
+// The logger: entry format, level filter, banners, trimming, concurrent writers, crash entries,
+// and a link in the log's place.
 #include <gtest/gtest.h>
 
 #include "core/ZRTCrashHandler.h"
@@ -6,12 +7,15 @@
 #include "core/ZRTLogger.h"
 #include "core/ZRTLoggerStream.h"
 #include "platform/ZRTSupportPaths.h"
+#include "support/ChildTestProcess.h"
 #include "support/CoreServicesHarness.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TemporaryFolder.h"
 #include "support/TestSupportFolder.h"
 
 #include <csignal>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -685,4 +689,148 @@ TEST (LoggerCrash, SignalNamesAreTheSymbolicOnes)
     EXPECT_STREQ (ZRTCrashHandler::getSignalName (SIGSYS), "SIGSYS");
     EXPECT_STREQ (ZRTCrashHandler::getSignalName (SIGUSR1), "Unknown");
     EXPECT_STREQ (ZRTCrashHandler::getSignalName (0), "Unknown");
+}
+
+namespace
+{
+/** Every entry below `root`, unfollowed, with its kind, size, mode and modification time (to the
+    nanosecond): a write, a trim or a change of rights through a link shows in it. */
+juce::String describeFolder (const juce::File& root)
+{
+    juce::StringArray entries;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
+    {
+        struct stat info {};
+        const auto path = entry.getFile().getFullPathName();
+
+        if (::lstat (path.toRawUTF8(), &info) != 0)
+            entries.add (path + ": gone");
+        else
+            entries.add (path + ": mode " + juce::String::toHexString (static_cast<int> (info.st_mode)) + ", "
+                         + juce::String (static_cast<juce::int64> (info.st_size)) + " bytes, modified "
+                         + juce::String (static_cast<juce::int64> (info.st_mtim.tv_sec)) + "."
+                         + juce::String (static_cast<juce::int64> (info.st_mtim.tv_nsec)));
+    }
+
+    entries.sort (false);
+    return entries.joinIntoString ("\n");
+}
+
+bool makeLink (const juce::File& link, const juce::File& target)
+{
+    return ::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
+}
+
+juce::String linkText (const juce::File& link)
+{
+    char text[4096] = {};
+    const auto length = ::readlink (link.getFullPathName().toRawUTF8(), text, sizeof (text) - 1);
+    return length < 0 ? juce::String() : juce::String::fromUTF8 (text, static_cast<int> (length));
+}
+
+constexpr const char* unprivilegedLoggerFlag = "PELLIX_LOGGER_LINK_CHILD";
+} // namespace
+
+// A link in the log's place, wherever it leads, is left as it is: nothing is appended, made,
+// trimmed or copied through it, by the logger or by the crash handler, and the log goes nowhere.
+TEST (LoggerLinks, ALinkInTheLogsPlaceIsLeftAloneAndNothingOutsideChanges)
+{
+    struct Case
+    {
+        const char* name;
+        juce::int64 targetBytes; // -1: the link leads to nothing
+    };
+
+    const Case cases[] = {
+        { "a link to a small file elsewhere", 13 },
+        { "a link to a file elsewhere over the trim threshold", ZRTLogger::trimThresholdBytes + 4096 },
+        { "a link to nothing elsewhere", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporarySupportFolder folder;
+        pellix::test::TemporaryFolder outside ("pellix-outside");
+        writeSettingsFile ("CRASH_LOG=\"1\"");
+
+        const auto target = outside.file ("target.log");
+
+        if (c.targetBytes >= 0)
+        {
+            juce::MemoryBlock content (static_cast<size_t> (c.targetBytes));
+            content.fillWith ('t');
+            ASSERT_TRUE (target.replaceWithData (content.getData(), content.getSize())) << c.name;
+        }
+
+        const auto logFile = ZRTLogger::getLogFile();
+        ASSERT_TRUE (logFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (makeLink (logFile, target)) << c.name;
+        const auto outsideBefore = describeFolder (outside.getRoot());
+
+        {
+            CoreServicesHarness harness;
+            EXPECT_TRUE (harness.getLogger()->areCrashReportsEnabled()) << c.name;
+            harness.getLogger()->writeToLog ("an entry of the instance", ZRTLogLevel::Error);
+            ZRTLogger::writeToLogStatic ("an entry without instance", ZRTLogLevel::Error);
+            ZRTCrashHandler::writeCrashEntryForTesting (SIGSEGV);
+        }
+
+        EXPECT_EQ (linkText (logFile), target.getFullPathName()) << c.name;
+        EXPECT_EQ (describeFolder (outside.getRoot()), outsideBefore) << c.name;
+        EXPECT_EQ (logFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+            << c.name << ": nothing is made beside the link";
+    }
+}
+
+// Runs as the unprivileged user, started by the test below.
+TEST (LoggerLinksUnprivilegedChild, MakeALogger)
+{
+    if (! pellix::test::isChildTestProcess (unprivilegedLoggerFlag))
+        GTEST_SKIP() << "runs only as the child of LoggerLinks.TheAccessRepairNeverChangesTheRightsOfALinksTarget";
+
+    const ScopedEnvironment support ("PELLIX_SUPPORT_DIR", std::string (std::getenv (unprivilegedLoggerFlag)));
+    EmptyProcessorInterface nothing;
+    ZRTLogger logger (&nothing);
+    logger.writeToLog ("an entry", ZRTLogLevel::Error);
+}
+
+// The logger repairs a log it may not write by adding the owner's write right: through a link
+// that would change the rights of a file anywhere that the user owns.
+TEST (LoggerLinks, TheAccessRepairNeverChangesTheRightsOfALinksTarget)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs as root and drops to an unprivileged user";
+
+    constexpr uid_t nobody = 65534;
+    pellix::test::TemporaryFolder root ("pellix-logger-link");
+    const auto support = root.file ("support");
+    const auto logs = support.getChildFile ("Pellix/Logs");
+    const auto target = root.file ("outside/notes.txt");
+    ASSERT_TRUE (logs.createDirectory());
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    ASSERT_TRUE (target.replaceWithText ("the user's own read-only notes"));
+    ASSERT_TRUE (makeLink (logs.getChildFile ("Pellix.log"), target));
+
+    ::chmod (root.getRoot().getFullPathName().toRawUTF8(), 0755);
+
+    for (const auto& owned : { support, support.getChildFile ("Pellix"), logs, target })
+        ASSERT_EQ (::chown (owned.getFullPathName().toRawUTF8(), nobody, nobody), 0);
+
+    ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0444), 0);
+    const auto before = describeFolder (target.getParentDirectory());
+
+    const ScopedEnvironment flag (unprivilegedLoggerFlag, support.getFullPathName().toStdString());
+    juce::ChildProcess child;
+    const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE (child.start (juce::StringArray { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                                  exe, "--gtest_filter=LoggerLinksUnprivilegedChild.*" },
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_TRUE (child.waitForProcessToFinish (60000)) << output;
+    ASSERT_EQ (child.getExitCode(), 0u) << output;
+    ASSERT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+
+    EXPECT_EQ (describeFolder (target.getParentDirectory()), before);
+    EXPECT_EQ (linkText (logs.getChildFile ("Pellix.log")), target.getFullPathName());
 }

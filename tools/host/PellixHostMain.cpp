@@ -12,6 +12,12 @@
 
 #include <iostream>
 
+namespace juce
+{
+// JUCE's Linux message loop step; public in the library, though not declared in a header.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 using namespace pellix::host;
 
 namespace
@@ -35,6 +41,8 @@ BUNDLE is a built .vst3 or .lv2 bundle.
   --bypass               process through the host's bypass
   --output FILE          write the output as a 24-bit WAV file
   --state-check          save the state, restore it into a second instance and compare
+  --idle S               then keep the plug-in loaded and run the message loop for S seconds
+                         (at most 600), so its timers and deferred work run as in a host
   --screenshot FILE.png  open the plug-in's editor in a window and save what the screen shows
                          of it as PNG; without a DISPLAY a virtual one (Xvfb) is started
   --verbose              also print the X errors the editor's window causes and the host
@@ -62,6 +70,7 @@ struct Options
     bool render = false;
     juce::File screenshot;
     bool verbose = false;
+    double idleSeconds = 0.0;
 };
 
 int fail (int code, const juce::String& message)
@@ -139,6 +148,16 @@ bool parseArguments (const juce::StringArray& args, Options& options, juce::Stri
                 return false;
             }
             options.render = true;
+        }
+        else if (arg == "--idle")
+        {
+            if (! next (value)) return false;
+            if (! value.containsOnly ("0123456789.") || value.isEmpty())
+            {
+                error = "--idle takes a number of seconds, not \"" + value + "\"";
+                return false;
+            }
+            options.idleSeconds = juce::jlimit (0.0, 600.0, value.getDoubleValue());
         }
         else if (arg == "--seconds" || arg == "--rate" || arg == "--block")
         {
@@ -345,6 +364,15 @@ int runStateCheck (PluginHostSession& session, juce::AudioPluginInstance& first,
     return mismatches == 0 ? kOk : kStateMismatch;
 }
 
+void runMessageLoopFor (double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+}
+
 int run (const Options& options)
 {
     PluginHostSession session;
@@ -419,10 +447,12 @@ int run (const Options& options)
         if (const auto result = saveEditorScreenshot (*instance, options.screenshot); result != kOk)
             return result;
 
-    if (options.stateCheck)
-        return runStateCheck (session, *instance, description, rate, options.block);
+    const auto result = options.stateCheck ? runStateCheck (session, *instance, description, rate, options.block) : kOk;
 
-    return kOk;
+    if (options.idleSeconds > 0.0)
+        runMessageLoopFor (options.idleSeconds);
+
+    return result;
 }
 } // namespace
 
