@@ -4,7 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace pellix::test
 {
@@ -24,7 +28,8 @@ struct ChildTestRun
 inline bool isChildTestProcess (const char* flag) { return std::getenv (flag) != nullptr; }
 
 /** Runs the tests of this same executable that match `filter` in a new process, with the
-    environment variable `flag` set, and waits up to `timeoutMs` for it.
+    environment variable `flag` set, and waits up to `timeoutMs` for it: a child still running
+    then is killed and reported as not finished.
 
     A new process rather than a fork: a forked copy of a test process holds the locks that its
     other threads (the framework's timers and message queue, a decoder) held at the fork, and its
@@ -40,8 +45,35 @@ inline ChildTestRun runChildTests (const juce::String& filter, const char* flag,
     if (! child.start (juce::StringArray { exe, "--gtest_filter=" + filter }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
 
+    // Reading the output waits until the child closes it: a child that hangs is killed at the
+    // bound, which ends the read.
+    std::mutex mutex;
+    std::condition_variable readDone;
+    bool outputRead = false;
+    bool killed = false;
+
+    std::thread watchdog ([&]
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        if (! readDone.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return outputRead; }))
+        {
+            killed = true;
+            child.kill();
+        }
+    });
+
     run.output = child.readAllProcessOutput();
-    run.finished = child.waitForProcessToFinish (timeoutMs);
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        outputRead = true;
+    }
+
+    readDone.notify_one();
+    watchdog.join();
+
+    run.finished = ! killed && child.waitForProcessToFinish (timeoutMs);
 
     if (run.finished)
         run.exitCode = static_cast<int> (child.getExitCode());
