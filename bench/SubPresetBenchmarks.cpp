@@ -1,13 +1,14 @@
 // The preset bar with a group of 50,000 sub-presets (50 packs of 1,000 files and a User folder),
 // as users who collect packs have them. What the user waits for:
-// - SubPresetArrowStep: one click on the next arrow, loading the next sub-preset; nothing changed
-//   on disk since the step before.
+// - SubPresetArrowStep: one click on the next arrow, loading the next sub-preset.
 // - SubPresetArrowStepAfterChange: the same click when a file was added to or removed from a pack
-//   since the step before, so the group's folders must be listed anew.
+//   since the step before.
 // - SubPresetBrowseMenuBuild: the browse menu of the whole group, built as the click on the name
 //   builds it.
 // - SubPresetBrowseMenuOpen: the click on the name, until the menu is on the display (run under
 //   xvfb-run; without a display it reports an error and measures nothing).
+// listedBefore:0 is the first such click after the editor opened (a new processor and bar every
+// time); listedBefore:1 a click after the group was listed once, with nothing changed on disk.
 // The group has a name of its own in the support folder and is removed at the end.
 #include "core/ZRTFolderManager.h"
 #include "editor/ZRTEffectPanelPresetBar.h"
@@ -21,6 +22,7 @@
 #include <X11/Xlib.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace juce
@@ -75,6 +77,12 @@ private:
         }
 
         folder.getChildFile ("User").createDirectory();
+
+        // Packs are installed long before they are browsed.
+        const auto dayAgo = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
+        folder.setLastModificationTime (dayAgo);
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
+            entry.getFile().setLastModificationTime (dayAgo);
     }
 };
 
@@ -97,17 +105,45 @@ struct BarWithLargeGroup
     std::unique_ptr<ZRTEffectPanelPresetBar> bar;
 };
 
-void SubPresetArrowStep (benchmark::State& state)
+/** Measures `step` on a bar whose group was listed once before (argument 1), or on a new one in
+    every iteration (argument 0), as the first click after the editor opens meets it. The step is
+    given the state while it is measured, null before. */
+template <typename Step>
+void measure (benchmark::State& state, Step step, std::function<void (BarWithLargeGroup&)> prepare = {})
 {
-    BarWithLargeGroup rig;
-    rig.bar->navigateSubPreset (+1); // the first step after opening the editor may list the group
+    const auto makeRig = [&]
+    {
+        auto rig = std::make_unique<BarWithLargeGroup>();
+        if (prepare)
+            prepare (*rig);
+        return rig;
+    };
+
+    const bool listedBefore = state.range (0) != 0;
+    auto rig = makeRig();
+
+    if (listedBefore)
+        step (*rig, nullptr);
 
     for (auto _ : state)
-        rig.bar->navigateSubPreset (+1);
+    {
+        if (! listedBefore)
+        {
+            state.PauseTiming();
+            rig.reset();
+            rig = makeRig();
+            state.ResumeTiming();
+        }
 
-    benchmark::DoNotOptimize (rig.bar->getCurrentSubPresetName());
+        step (*rig, &state);
+    }
 }
-BENCHMARK (SubPresetArrowStep)->Unit (benchmark::kMillisecond);
+
+void SubPresetArrowStep (benchmark::State& state)
+{
+    measure (state, [] (BarWithLargeGroup& rig, benchmark::State*) { rig.bar->navigateSubPreset (+1); });
+}
+BENCHMARK (SubPresetArrowStep)->ArgName ("listedBefore")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 void SubPresetArrowStepAfterChange (benchmark::State& state)
 {
@@ -134,15 +170,13 @@ BENCHMARK (SubPresetArrowStepAfterChange)->Unit (benchmark::kMillisecond);
 
 void SubPresetBrowseMenuBuild (benchmark::State& state)
 {
-    BarWithLargeGroup rig;
-
-    for (auto _ : state)
-    {
-        auto browse = rig.bar->buildBrowseMenu();
-        benchmark::DoNotOptimize (browse.files.size());
-    }
+    measure (state, [] (BarWithLargeGroup& rig, benchmark::State*)
+             {
+                 auto browse = rig.bar->buildBrowseMenu();
+                 benchmark::DoNotOptimize (browse.files.size());
+             });
 }
-BENCHMARK (SubPresetBrowseMenuBuild)->Unit (benchmark::kMillisecond);
+BENCHMARK (SubPresetBrowseMenuBuild)->ArgName ("listedBefore")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // Not a JUCE application: Xlib's default handler would end the process on the errors a bare
 // virtual display gives for the framework's window properties, which a host ignores.
@@ -161,22 +195,34 @@ void SubPresetBrowseMenuOpen (benchmark::State& state)
 
     XSetErrorHandler (ignoreXError);
 
-    BarWithLargeGroup rig;
-    rig.bar->addToDesktop (0);
-    rig.bar->setVisible (true);
-
-    for (auto _ : state)
+    const auto onDisplay = [] (BarWithLargeGroup& rig)
     {
-        // What the click on the name does; the menu's window is on the display when it returns.
-        rig.bar->showBrowseMenu();
+        rig.bar->addToDesktop (0);
+        rig.bar->setVisible (true);
+    };
 
-        state.PauseTiming();
-        if (! juce::PopupMenu::dismissAllActiveMenus())
-            state.SkipWithError ("the menu did not open");
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-            ;
-        state.ResumeTiming();
-    }
+    measure (state, [] (BarWithLargeGroup& rig, benchmark::State* running)
+             {
+                 // What the click on the name does; the menu's window is on the display when it
+                 // returns.
+                 rig.bar->showBrowseMenu();
+
+                 if (running != nullptr)
+                     running->PauseTiming();
+
+                 const auto opened = juce::PopupMenu::dismissAllActiveMenus();
+                 while (juce::dispatchNextMessageOnSystemQueue (true))
+                     ;
+
+                 if (running != nullptr)
+                 {
+                     if (opened)
+                         running->ResumeTiming();
+                     else
+                         running->SkipWithError ("the menu did not open");
+                 }
+             },
+             onDisplay);
 }
-BENCHMARK (SubPresetBrowseMenuOpen)->Unit (benchmark::kMillisecond);
+BENCHMARK (SubPresetBrowseMenuOpen)->ArgName ("listedBefore")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -21,6 +21,27 @@ using namespace ZRTInterfaceDefines::Colors;
 constexpr int leftDividers[] = { 200, 228, 256 };
 constexpr int rightDividersFromRight[] = { 256, 228, 200 };
 
+/** Whether the file's name without extension, lower-cased, is `lowerCaseName`; without making a
+    string for every one of the tens of thousands of files a group may hold. */
+bool isNamed (const juce::File& file, const juce::String& lowerCaseName)
+{
+    const auto& path = file.getFullPathName();
+    const auto nameStart = path.lastIndexOfChar ('/') + 1;
+    const auto lastDot = path.lastIndexOfChar ('.');
+    const auto nameEnd = lastDot > nameStart ? lastDot : path.length();
+
+    if (nameEnd - nameStart != lowerCaseName.length())
+        return false;
+
+    auto name = path.getCharPointer() + nameStart;
+
+    for (auto wanted = lowerCaseName.getCharPointer(); ! wanted.isEmpty();)
+        if (juce::CharacterFunctions::toLowerCase (name.getAndAdvance()) != wanted.getAndAdvance())
+            return false;
+
+    return true;
+}
+
 void setIcon (ZRTButton& button, const void* data, int size)
 {
     button.setButtonStyle (ZRTButtonStyle::FlatSVG);
@@ -173,7 +194,7 @@ int ZRTEffectPanelPresetBar::findCurrentIndex (const juce::Array<juce::File>& fi
     const auto wanted = shownName.toLowerCase();
 
     for (int index = 0; index < files.size(); ++index)
-        if (files.getReference (index).getFileNameWithoutExtension().toLowerCase() == wanted)
+        if (isNamed (files.getReference (index), wanted))
             return index;
 
     return -1;

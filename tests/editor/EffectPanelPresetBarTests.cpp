@@ -668,4 +668,90 @@ TEST (EffectPanelPresetBar, TheBrowseMenuListsEveryFileOnceWhateverLinksTheFolde
         EXPECT_EQ (names.size(), (int) browse.files.size()) << names.joinIntoString (", ");
     }
 }
+
+//==============================================================================
+// A group of thousands of sub-presets: the arrows step through the listing kept from the last
+// walk, walked again only when a folder of the group changed; the browse menu walks it again.
+
+namespace
+{
+/** Gives the group's folders the time of a change made long ago, as packs installed earlier have. */
+void settleFolders (PresetBarRig& rig)
+{
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    EXPECT_TRUE (rig.groupFolder().setLastModificationTime (hourAgo));
+
+    for (const auto& entry : juce::RangedDirectoryIterator (rig.groupFolder(), true, "*", juce::File::findDirectories))
+        EXPECT_TRUE (entry.getFile().setLastModificationTime (hourAgo)) << entry.getFile().getFullPathName();
+}
+} // namespace
+
+TEST (EffectPanelPresetBar, TheArrowsWalkTheGroupAgainOnlyWhenAFolderInItChanged)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (PresetBarRig&)> change;
+        juce::String loadedAfter;
+    };
+
+    const std::vector<Case> cases {
+        { "a file added in a folder two levels down", [] (PresetBarRig& rig) { rig.writeSubPreset ("Factory/Deep/Dew.xml", 3); }, "Dew" },
+        { "a file removed in a folder two levels down",
+          [] (PresetBarRig& rig) { EXPECT_TRUE (rig.groupFolder().getChildFile ("Factory/Deep/Blue.xml").deleteFile()); }, "Air" },
+        { "a file removed in a sub-folder",
+          [] (PresetBarRig& rig) { EXPECT_TRUE (rig.groupFolder().getChildFile ("Factory/Air.xml").deleteFile()); }, "Cloud" },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.what);
+        BarRig rig;
+        // In listing order: Deep/Blue, Factory/Air, User/Cloud.
+        rig.writeSubPreset ("Factory/Air.xml", 0);
+        rig.writeSubPreset ("Factory/Deep/Blue.xml", 1);
+        rig.writeSubPreset ("User/Cloud.xml", 2);
+        settleFolders (rig);
+        rig.show ("Air");
+
+        rig.bar->getNextButton().onClick();
+        EXPECT_EQ (rig.shownName(), "Cloud");
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 1);
+
+        rig.bar->getNextButton().onClick();
+        EXPECT_EQ (rig.shownName(), "Blue");
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 1) << "the second step walked the group again with nothing changed";
+
+        each.change (rig);
+        rig.bar->getNextButton().onClick();
+        EXPECT_EQ (rig.shownName(), each.loadedAfter);
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 2) << "the step after the change did not walk the group again";
+    }
+}
+
+TEST (EffectPanelPresetBar, TheBrowseMenuWalksTheGroupAgainAndTheArrowsAndTheRandomButtonUseWhatItFound)
+{
+    BarRig rig;
+    rig.writeSubPreset ("Factory/Air.xml", 0);
+    rig.writeSubPreset ("Factory/Blue.xml", 1);
+    ASSERT_TRUE (rig.userFolder().createDirectory());
+    settleFolders (rig);
+    rig.show ("Air");
+
+    rig.bar->getNextButton().onClick();
+    ASSERT_EQ (rig.actions().getGroupWalkCount(), 1);
+
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        const auto browse = rig.bar->buildBrowseMenu();
+        EXPECT_EQ (browse.files.size(), 2u);
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 1 + opening) << "the menu's opening did not walk the group";
+    }
+
+    rig.bar->getPreviousButton().onClick();
+    EXPECT_EQ (rig.shownName(), "Air");
+    rig.bar->getRandomButton().setRandomSeed (3);
+    EXPECT_EQ (rig.bar->getRandomButton().loadRandomSubPreset().getFileName(), "Blue.xml");
+    EXPECT_EQ (rig.actions().getGroupWalkCount(), 3);
+}
 } // namespace pellix::test
