@@ -156,9 +156,7 @@ juce::String ZRTEffectPanelPresetBar::getCurrentSubPresetName()
 
 juce::String ZRTEffectPanelPresetBar::toShownName (const juce::String& storedName)
 {
-    // A name read from a file may hold anything an XML character reference can write; drawn raw,
-    // a line break splits the name over two lines and other controls draw as boxes.
-    return ZRTStringHelpers::toCapitalizedCase (ZRTStringHelpers::withoutControlCharacters (storedName), true, true);
+    return ZRTSubPresetLoading::toShownName (storedName);
 }
 
 void ZRTEffectPanelPresetBar::loadChosenSubPresetFile (juce::File file)
@@ -187,7 +185,7 @@ int ZRTEffectPanelPresetBar::findCurrentIndex (const juce::Array<juce::File>& fi
     // The shown name is the name stored in the file, which need not be its file name: searched
     // by name, such a file is found nowhere and the arrows would never leave it. So the file
     // that was loaded counts first, as long as its name is still the one shown.
-    if (loaded.file != juce::File() && toShownName (loaded.storedName).equalsIgnoreCase (shownName))
+    if (ZRTSubPresetLoading::isStillLoaded (loaded, shownName))
         if (const auto index = files.indexOf (loaded.file); index >= 0)
             return index;
 

@@ -350,19 +350,6 @@ void makeLink (const juce::File& link, const juce::String& target)
     ASSERT_EQ (::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
 }
 
-/** Writes a real sub-preset and then stores `storedName` in it, written as the file's own XML
-    text (so character references like "&#10;" reach the reader as they are). */
-juce::File writeSubPresetStoring (PresetBarRig& rig, const juce::String& relativePath, int voiceCountOption,
-                                  const juce::String& storedNameXml)
-{
-    const auto file = rig.writeSubPreset (relativePath, voiceCountOption);
-    const auto written = file.loadFileAsString();
-    const auto attribute = "SubPresetName=\"" + file.getFileNameWithoutExtension() + "\"";
-    EXPECT_TRUE (written.contains (attribute)) << written;
-    EXPECT_TRUE (file.replaceWithText (written.replace (attribute, "SubPresetName=\"" + storedNameXml + "\"")));
-    return file;
-}
-
 /** Chops a real sub-preset in the middle, as an interrupted copy leaves it. */
 juce::File writeTruncatedSubPreset (PresetBarRig& rig, const juce::String& relativePath)
 {
@@ -481,7 +468,7 @@ TEST (EffectPanelPresetBar, TheArrowsStepFromTheLoadedFileWhateverNameIsStoredIn
           [] (PresetBarRig& rig)
           {
               rig.writeSubPreset ("Factory/First.xml", 0);
-              writeSubPresetStoring (rig, "Factory/Second.xml", 1, "Other Name");
+              rig.writeSubPresetStoring ("Factory/Second.xml", 1, "Other Name");
               rig.writeSubPreset ("Factory/Third.xml", 2);
           },
           { 1, 2, 0, 1 }, { 0, 2, 1, 0 } },
@@ -489,7 +476,7 @@ TEST (EffectPanelPresetBar, TheArrowsStepFromTheLoadedFileWhateverNameIsStoredIn
           [] (PresetBarRig& rig)
           {
               rig.writeSubPreset ("Factory/First.xml", 0);
-              writeSubPresetStoring (rig, "Factory/Second.xml", 1, "");
+              rig.writeSubPresetStoring ("Factory/Second.xml", 1, "");
               rig.writeSubPreset ("Factory/Third.xml", 2);
           },
           { 1, 2, 0, 1 }, { 0, 2, 1, 0 } },
@@ -534,7 +521,7 @@ TEST (EffectPanelPresetBar, AnotherPresetShownAfterALoadIsFoundByItsNameAgain)
 {
     BarRig rig;
     rig.writeSubPreset ("Factory/First.xml", 0);
-    writeSubPresetStoring (rig, "Factory/Second.xml", 1, "Other Name");
+    rig.writeSubPresetStoring ("Factory/Second.xml", 1, "Other Name");
     rig.writeSubPreset ("Factory/Third.xml", 2);
     rig.show ("First");
     rig.bar->getNextButton().onClick();
@@ -550,7 +537,7 @@ TEST (EffectPanelPresetBar, AnotherPresetShownAfterALoadIsFoundByItsNameAgain)
 TEST (EffectPanelPresetBar, ControlCharactersOfAStoredNameAreShownAsSpaces)
 {
     BarRig rig;
-    const auto file = writeSubPresetStoring (rig, "Factory/Odd.xml", 1, "warm&#10;chorus&#7;&#27;deep&#13;&#10;lfo");
+    const auto file = rig.writeSubPresetStoring ("Factory/Odd.xml", 1, "warm&#10;chorus&#7;&#27;deep&#13;&#10;lfo");
 
     const auto browse = rig.bar->buildBrowseMenu();
     rig.bar->handleBrowseMenuResult (browse, idOfFile (browse, file));
