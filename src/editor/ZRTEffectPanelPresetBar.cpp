@@ -3,7 +3,6 @@
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTMessageNames.h"
-#include "core/ZRTStringHelpers.h"
 #include "definitions/ZRTInterfaceDefines.h"
 #include "definitions/ZRTSharedTooltips.h"
 #include "editor/ZRTSubPresetLoading.h"
@@ -12,6 +11,8 @@
 #include "presets/ZRTSubPresetActions.h"
 
 #include <BinaryData.h>
+
+#include <cstring>
 
 namespace
 {
@@ -25,21 +26,21 @@ constexpr int rightDividersFromRight[] = { 256, 228, 200 };
     string for every one of the tens of thousands of files a group may hold. */
 bool isNamed (const juce::File& file, const juce::String& lowerCaseName)
 {
-    const auto& path = file.getFullPathName();
-    const auto nameStart = path.lastIndexOfChar ('/') + 1;
-    const auto lastDot = path.lastIndexOfChar ('.');
-    const auto nameEnd = lastDot > nameStart ? lastDot : path.length();
+    // The bytes of '/' and '.' never occur within a longer UTF-8 sequence.
+    const char* path = file.getFullPathName().toRawUTF8();
+    const char* lastSlash = std::strrchr (path, '/');
+    const char* nameStart = lastSlash != nullptr ? lastSlash + 1 : path;
+    const char* lastDot = std::strrchr (nameStart, '.');
+    const char* nameEnd = lastDot != nullptr && lastDot > nameStart ? lastDot : nameStart + std::strlen (nameStart);
 
-    if (nameEnd - nameStart != lowerCaseName.length())
-        return false;
+    auto name = juce::CharPointer_UTF8 (nameStart);
+    auto wanted = lowerCaseName.getCharPointer();
 
-    auto name = path.getCharPointer() + nameStart;
-
-    for (auto wanted = lowerCaseName.getCharPointer(); ! wanted.isEmpty();)
-        if (juce::CharacterFunctions::toLowerCase (name.getAndAdvance()) != wanted.getAndAdvance())
+    while (name.getAddress() < nameEnd)
+        if (wanted.isEmpty() || juce::CharacterFunctions::toLowerCase (name.getAndAdvance()) != wanted.getAndAdvance())
             return false;
 
-    return true;
+    return wanted.isEmpty();
 }
 
 void setIcon (ZRTButton& button, const void* data, int size)

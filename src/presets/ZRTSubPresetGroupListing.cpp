@@ -73,7 +73,9 @@ bool isLetterOrDigit (juce::juce_wchar c)
 using Text = juce::CharPointer_UTF8;
 
 bool startsWithSpace (Text text) { return isSpace (*text); }
-bool startsWithDigit (Text text) { return *text >= '0' && *text <= '9'; }
+
+// A byte of an ASCII digit never occurs within a longer UTF-8 sequence.
+bool startsWithDigit (Text text) { return *text.getAddress() >= '0' && *text.getAddress() <= '9'; }
 
 void skipSpace (Text& text)
 {
@@ -397,8 +399,10 @@ int ZRTSubPresetGroupListing::compareNaturally (const juce::String& firstText, c
             return hasSpace2 ? 1 : -1;
         }
 
-        skipSpace (first);
-        skipSpace (second);
+        if (hasSpace1)
+            skipSpace (first);
+        if (hasSpace2)
+            skipSpace (second);
 
         if (startsWithDigit (first) && startsWithDigit (second))
         {

@@ -120,6 +120,25 @@ TEST (EffectPanelPresetBar, PreviousAndNextFindTheirTargetWithWrapAround)
             << each.shown << " " << each.step;
 
     EXPECT_EQ (ZRTEffectPanelPresetBar::findNavigationTarget ({}, "Blue", +1), -1);
+
+    // A name is the file's name up to its last dot, whatever dots its folders hold.
+    struct NameCase
+    {
+        const char* path;
+        const char* shown;
+        bool matches;
+    };
+
+    for (const auto& each : { NameCase { "/tmp/v1.2/Pad.v2.xml", "pad.V2", true }, NameCase { "/tmp/v1.2/Pad.v2.xml", "Pad", false },
+                              NameCase { "/tmp/v1.2/Pad", "Pad", true }, NameCase { "/tmp/v1.2/Pad", "v1", false },
+                              NameCase { "/tmp/Factory/.xml", ".xml", true }, NameCase { "/tmp/Factory/Padded.xml", "Pad", false },
+                              NameCase { "/tmp/Factory/Pad.xml", "Padded", false },
+                              NameCase { "/tmp/\xc3\x89t\xc3\xa9/\xc3\x89" "clair.xml", "\xc3\xa9" "clair", true } })
+    {
+        const juce::Array<juce::File> one { juce::File (juce::String::fromUTF8 (each.path)) };
+        EXPECT_EQ (ZRTEffectPanelPresetBar::findCurrentIndex (one, juce::String::fromUTF8 (each.shown), {}), each.matches ? 0 : -1)
+            << each.path << " shown as " << each.shown;
+    }
 }
 
 TEST (EffectPanelPresetBar, TheArrowsLoadTheNeighboursOfTheShownPresetFromDisk)
