@@ -16,8 +16,8 @@
     A folder's modification time changes when an entry is added, removed or renamed in it, and
     not for its parent: so every folder of the tree is looked at (one `stat` each, not one per
     file). A folder changed less than `freshSeconds` before the walk may change again within the
-    same tick of its clock without its time moving: such a listing is not trusted, and the next
-    look walks again.
+    same tick of its clock without its time moving: such a listing is not up to date, and the next
+    walk reads that folder again.
 
     Users link folders into their packs, at times to a folder's own parent, where a plain
     recursive listing never ends. Links are followed, but every real folder is entered once, under
