@@ -1,6 +1,10 @@
 #include "core/ZRTFolderWalk.h"
 
+#include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace
 {
@@ -47,11 +51,63 @@ bool ZRTFolderWalk::enter (const juce::File& folder)
 juce::Array<juce::File> ZRTFolderWalk::listSubFolders (const juce::File& folder)
 {
     juce::Array<juce::File> subFolders;
+    std::vector<Entry> entries;
+    readEntries (folder, entries);
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
-        subFolders.add (entry.getFile());
+    for (const auto& entry : entries)
+        if (entry.isFolder)
+            subFolders.add (childOf (folder, entry.name));
 
     return subFolders;
+}
+
+juce::File ZRTFolderWalk::childOf (const juce::File& folder, const juce::String& name)
+{
+    const auto& path = folder.getFullPathName();
+    return juce::File::createFileWithoutCheckingPath (path.endsWithChar ('/') ? path + name : path + "/" + name);
+}
+
+bool ZRTFolderWalk::readEntries (const juce::File& folder, std::vector<Entry>& entries)
+{
+    const std::unique_ptr<DIR, int (*) (DIR*)> directory (::opendir (folder.getFullPathName().toRawUTF8()), ::closedir);
+
+    if (directory == nullptr)
+        return false;
+
+    while (const auto* found = ::readdir (directory.get()))
+    {
+        const char* name = found->d_name;
+
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+            continue;
+
+        Entry entry;
+        entry.name = juce::String::fromUTF8 (name);
+        auto type = found->d_type;
+
+        // Examined only where the listing does not tell, and for links, to see where they lead.
+        if (type == DT_UNKNOWN || type == DT_LNK)
+        {
+            const auto path = childOf (folder, entry.name).getFullPathName();
+            struct stat info {};
+
+            if (type == DT_UNKNOWN && ::lstat (path.toRawUTF8(), &info) == 0)
+                type = S_ISLNK (info.st_mode) ? DT_LNK : (S_ISDIR (info.st_mode) ? DT_DIR : DT_REG);
+
+            if (type == DT_LNK)
+            {
+                entry.isLink = true;
+                entry.isFolder = ::stat (path.toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode);
+            }
+        }
+
+        if (! entry.isLink)
+            entry.isFolder = type == DT_DIR;
+
+        entries.push_back (std::move (entry));
+    }
+
+    return true;
 }
 
 ZRTFolderWalk::Result ZRTFolderWalk::walk (const juce::File& top, bool recursive, const ReadFolder& readFolder)

@@ -6,6 +6,7 @@
 #include <set>
 #include <sys/types.h>
 #include <utility>
+#include <vector>
 
 /** A walk below a folder that users fill by hand. Links to folders are followed, as users share
     presets between packs with them, but every real folder (known by device and inode, whatever
@@ -47,6 +48,30 @@ public:
 
     /** The folders directly inside `folder`, in any order. */
     static juce::Array<juce::File> listSubFolders (const juce::File& folder);
+
+    /** One entry of a folder. */
+    struct Entry
+    {
+        juce::String name;
+        /** A folder, or a link that leads to one. */
+        bool isFolder = false;
+        /** A symbolic link (to a folder, a file or nothing). */
+        bool isLink = false;
+
+        bool operator== (const Entry& other) const noexcept
+        {
+            return isFolder == other.isFolder && isLink == other.isLink && name == other.name;
+        }
+    };
+
+    /** The entries directly inside `folder` in the directory's own order, without "." and "..";
+        false when it cannot be read. Where the file system tells each entry's kind in the listing
+        (most do), only links are examined: a folder of thousands of files costs one read, not a
+        look at every file. */
+    static bool readEntries (const juce::File& folder, std::vector<Entry>& entries);
+
+    /** The entry `name` of `folder` (a name read from the folder: no checks). */
+    static juce::File childOf (const juce::File& folder, const juce::String& name);
 
 private:
     std::set<std::pair<dev_t, ino_t>> mEntered;

@@ -3,7 +3,6 @@
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTMessageNames.h"
-#include "core/ZRTStringHelpers.h"
 #include "definitions/ZRTInterfaceDefines.h"
 #include "definitions/ZRTSharedTooltips.h"
 #include "editor/ZRTSubPresetLoading.h"
@@ -13,6 +12,8 @@
 
 #include <BinaryData.h>
 
+#include <cstring>
+
 namespace
 {
 using namespace ZRTInterfaceDefines::Colors;
@@ -20,6 +21,27 @@ using namespace ZRTInterfaceDefines::Colors;
 /** The divider lines stand in the 4-pixel gaps between neighbouring button slots. */
 constexpr int leftDividers[] = { 200, 228, 256 };
 constexpr int rightDividersFromRight[] = { 256, 228, 200 };
+
+/** Whether the file's name without extension, lower-cased, is `lowerCaseName`; without making a
+    string for every one of the tens of thousands of files a group may hold. */
+bool isNamed (const juce::File& file, const juce::String& lowerCaseName)
+{
+    // The bytes of '/' and '.' never occur within a longer UTF-8 sequence.
+    const char* path = file.getFullPathName().toRawUTF8();
+    const char* lastSlash = std::strrchr (path, '/');
+    const char* nameStart = lastSlash != nullptr ? lastSlash + 1 : path;
+    const char* lastDot = std::strrchr (nameStart, '.');
+    const char* nameEnd = lastDot != nullptr && lastDot > nameStart ? lastDot : nameStart + std::strlen (nameStart);
+
+    auto name = juce::CharPointer_UTF8 (nameStart);
+    auto wanted = lowerCaseName.getCharPointer();
+
+    while (name.getAddress() < nameEnd)
+        if (wanted.isEmpty() || juce::CharacterFunctions::toLowerCase (name.getAndAdvance()) != wanted.getAndAdvance())
+            return false;
+
+    return wanted.isEmpty();
+}
 
 void setIcon (ZRTButton& button, const void* data, int size)
 {
@@ -135,9 +157,7 @@ juce::String ZRTEffectPanelPresetBar::getCurrentSubPresetName()
 
 juce::String ZRTEffectPanelPresetBar::toShownName (const juce::String& storedName)
 {
-    // A name read from a file may hold anything an XML character reference can write; drawn raw,
-    // a line break splits the name over two lines and other controls draw as boxes.
-    return ZRTStringHelpers::toCapitalizedCase (ZRTStringHelpers::withoutControlCharacters (storedName), true, true);
+    return ZRTSubPresetLoading::toShownName (storedName);
 }
 
 void ZRTEffectPanelPresetBar::loadChosenSubPresetFile (juce::File file)
@@ -166,14 +186,14 @@ int ZRTEffectPanelPresetBar::findCurrentIndex (const juce::Array<juce::File>& fi
     // The shown name is the name stored in the file, which need not be its file name: searched
     // by name, such a file is found nowhere and the arrows would never leave it. So the file
     // that was loaded counts first, as long as its name is still the one shown.
-    if (loaded.file != juce::File() && toShownName (loaded.storedName).equalsIgnoreCase (shownName))
+    if (ZRTSubPresetLoading::isStillLoaded (loaded, shownName))
         if (const auto index = files.indexOf (loaded.file); index >= 0)
             return index;
 
     const auto wanted = shownName.toLowerCase();
 
     for (int index = 0; index < files.size(); ++index)
-        if (files.getReference (index).getFileNameWithoutExtension().toLowerCase() == wanted)
+        if (isNamed (files.getReference (index), wanted))
             return index;
 
     return -1;

@@ -1,9 +1,7 @@
 #include "editor/ZRTSubPresetBrowseMenu.h"
 
-#include "core/ZRTFolderManager.h"
 #include "core/ZRTStringHelpers.h"
 #include "presets/ZRTSubPresetActions.h"
-#include "presets/ZRTSubPresetFolderWalk.h"
 
 ZRTSubPresetBrowseMenu ZRTSubPresetBrowseMenu::build (ZRTSubPresetActions& actions, const juce::String& groupName,
                                                       const juce::String& currentName)
@@ -22,42 +20,26 @@ ZRTSubPresetBrowseMenu ZRTSubPresetBrowseMenu::build (ZRTSubPresetActions& actio
         return item.isTicked;
     };
 
-    const auto groupFolder = ZRTFolderManager::getSubPresetsFolder (groupName);
+    // Opening the menu walks the group again: what the user sees is what the folders hold now,
+    // and the arrows step through the same listing afterwards.
+    const auto sections = actions.getGroupListing (groupName, true)->getSections();
 
-    // Users link folders into their sub-preset folders, at times to a folder's own parent: each
-    // real folder is entered once and each file listed once, or the walk never ends. The group's
-    // folders are known before any is walked, so a link to one of them inside another does not
-    // list its files a second time.
-    ZRTSubPresetFolderWalk::Seen seen;
-    auto folders = ZRTSubPresetFolderWalk::findFolders (groupFolder, false, seen);
-    auto topLevelFiles = ZRTSubPresetFolderWalk::findFiles (groupFolder, "*.xml", false, seen);
-
-    // The directory's own order differs between file systems; a menu should not.
-    struct Order
-    {
-        static int compareElements (const juce::File& a, const juce::File& b) { return ZRTSubPresetActions::compareFileNames (a, b); }
-    } order;
-    topLevelFiles.sort (order);
-    folders.sort (order);
-
-    for (const auto& file : topLevelFiles)
+    for (const auto& file : sections.topLevelFiles)
         addItem (browse.menu, file);
 
-    for (const auto& folder : folders)
+    for (const auto& section : sections.folders)
     {
         juce::PopupMenu submenu;
         bool anyTicked = false;
-        auto folderFiles = ZRTSubPresetFolderWalk::findFiles (folder, "*.xml", true, seen);
-        folderFiles.sort (order);
 
-        for (const auto& file : folderFiles)
+        for (const auto& file : section.files)
             anyTicked = addItem (submenu, file) || anyTicked;
 
-        const auto title = ZRTStringHelpers::toCapitalizedCase (folder.getFileNameWithoutExtension(), true, true);
-        browse.menu.addSubMenu (title, submenu, ! folderFiles.isEmpty(), nullptr, anyTicked);
+        const auto title = ZRTStringHelpers::toCapitalizedCase (section.folder.getFileNameWithoutExtension(), true, true);
+        browse.menu.addSubMenu (title, submenu, ! section.files.isEmpty(), nullptr, anyTicked);
 
-        if (browse.userFolder == juce::File() && folder.getFileName().toUpperCase() == "USER")
-            browse.userFolder = folder;
+        if (browse.userFolder == juce::File() && section.folder.getFileName().toUpperCase() == "USER")
+            browse.userFolder = section.folder;
     }
 
     if (browse.userFolder != juce::File())

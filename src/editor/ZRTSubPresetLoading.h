@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ZRTStringHelpers.h"
 #include "presets/ZRTSubPresetActions.h"
 
 /** How the editor loads a sub-preset the user asked for, from wherever the request comes (the
@@ -19,5 +20,22 @@ inline ZRTSubPresetActions::LoadOutcome loadOrReportUnreadable (ZRTSubPresetActi
         actions.reportUnreadableSubPreset (file, groupName, onlyOncePerFile);
 
     return outcome;
+}
+
+/** How a stored sub-preset name is shown: every run of control characters (line breaks, bells,
+    escapes, which a name read from a file may hold) becomes one space, then the name is
+    capitalised. */
+inline juce::String toShownName (const juce::String& storedName)
+{
+    // Drawn raw, a line break splits the name over two lines and other controls draw as boxes.
+    return ZRTStringHelpers::toCapitalizedCase (ZRTStringHelpers::withoutControlCharacters (storedName), true, true);
+}
+
+/** Whether the node still holds `loaded`, the group's last loaded file: as long as the name shown
+    for the node is the one stored in that file (a whole preset or a save names the node anew).
+    The stored name need not be the file's name, so only the file itself tells which one it is. */
+inline bool isStillLoaded (const ZRTSubPresetActions::LoadedSubPreset& loaded, const juce::String& shownName)
+{
+    return loaded.file != juce::File() && toShownName (loaded.storedName).equalsIgnoreCase (shownName);
 }
 } // namespace ZRTSubPresetLoading

@@ -20,9 +20,13 @@ void ZRTTopBarRandomPresetButton::mouseDown (const juce::MouseEvent& event)
 
 juce::Array<juce::File> ZRTTopBarRandomPresetButton::collectCandidates (const juce::Array<juce::File>& files,
                                                                         const juce::File& userFolder,
+                                                                        const juce::File& loadedFile,
                                                                         const juce::String& currentName)
 {
     juce::Array<juce::File> candidates;
+    // The name is all there is to go by only when the node's sub-preset came from elsewhere (a
+    // whole preset, a saved session): a file's stored name need not be its file name.
+    const auto byName = loadedFile == juce::File() && currentName.isNotEmpty();
 
     for (const auto& file : files)
     {
@@ -31,7 +35,7 @@ juce::Array<juce::File> ZRTTopBarRandomPresetButton::collectCandidates (const ju
         if (name.equalsIgnoreCase ("Default") && file.getParentDirectory() == userFolder)
             continue;
 
-        if (currentName.isNotEmpty() && name.equalsIgnoreCase (currentName))
+        if (byName ? name.equalsIgnoreCase (currentName) : file == loadedFile)
             continue;
 
         candidates.add (file);
@@ -58,9 +62,14 @@ juce::File ZRTTopBarRandomPresetButton::loadRandomSubPreset()
     else
         random.setSeedRandomly();
 
+    const auto currentName = readNodeSubPresetName();
+    const auto loaded = actions->getLastLoadedSubPreset (mGroupName);
+    const auto loadedFile = ZRTSubPresetLoading::isStillLoaded (loaded, ZRTSubPresetLoading::toShownName (currentName))
+                                ? loaded.file
+                                : juce::File();
+
     auto candidates = collectCandidates (actions->_getMasterFileList (mGroupName),
-                                         ZRTFolderManager::getUserSubPresetsFolder (mGroupName),
-                                         readNodeSubPresetName());
+                                         ZRTFolderManager::getUserSubPresetsFolder (mGroupName), loadedFile, currentName);
 
     // A file that cannot be read is named to the user (once) and another is picked, so a click
     // loads something whenever any candidate can be read, and never fails without a word.

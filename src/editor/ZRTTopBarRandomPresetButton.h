@@ -19,10 +19,12 @@ public:
     juce::File loadRandomSubPreset();
 
     /** The files of `files`, in their order, that may be picked: not a "Default" (any case)
-        directly inside `userFolder`, and not named `currentName` (any case) when that is not
-        empty. */
+        directly inside `userFolder`, and not the node's current sub-preset: `loadedFile` when the
+        node still holds the file it was loaded from (whatever name that file stores), else any
+        file named `currentName` (any case) when that is not empty. */
     static juce::Array<juce::File> collectCandidates (const juce::Array<juce::File>& files,
                                                       const juce::File& userFolder,
+                                                      const juce::File& loadedFile,
                                                       const juce::String& currentName);
 
     /** Seeds every later pick with `seed` instead of a random seed (tests). */

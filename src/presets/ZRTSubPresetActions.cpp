@@ -10,13 +10,11 @@
 #include "parameters/ZRTNodeDefines.h"
 #include "parameters/ZRTParameterManagerInterface.h"
 #include "platform/ZRTAtomicFile.h"
-#include "presets/ZRTFileNameComparator.h"
 #include "presets/ZRTNodeStateSanitizer.h"
 #include "presets/ZRTPresetLoadScopes.h"
 #include "presets/ZRTPresetActions.h"
 #include "presets/ZRTPresetSection.h"
 #include "presets/ZRTPresetXml.h"
-#include "presets/ZRTSubPresetFolderWalk.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 #include "services/ZRTIssueIcons.h"
@@ -239,50 +237,31 @@ juce::String ZRTSubPresetActions::getDisplayName (const juce::File& file)
     return ZRTStringHelpers::toCapitalizedCase (file.getFileNameWithoutExtension(), true, true);
 }
 
-int ZRTSubPresetActions::compareFileNames (const juce::File& first, const juce::File& second)
-{
-    const auto firstName = first.getFileName();
-    const auto secondName = second.getFileName();
-
-    if (const auto order = ZRTFileNameComparator::compareElements (first, second); order != 0)
-        return order;
-
-    // File names are case-sensitive here: names equal but for case are different files.
-    if (const auto order = firstName.compare (secondName); order != 0)
-        return order;
-
-    return first.getFullPathName().compare (second.getFullPathName());
-}
-
 juce::Array<juce::File> ZRTSubPresetActions::_getMasterFileList (juce::String groupName)
 {
-    juce::Array<juce::File> files;
+    return getGroupListing (groupName)->getMasterFiles();
+}
+
+std::shared_ptr<const ZRTSubPresetGroupListing> ZRTSubPresetActions::getGroupListing (const juce::String& groupName, bool walkAgain)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
 
     if (! isPlainFolderName (groupName))
     {
         _logWarning ("Sub-preset: not a group folder name: \"" + groupName + "\"");
-        return files;
+        return std::make_shared<const ZRTSubPresetGroupListing>();
     }
 
-    struct Order
-    {
-        static int compareElements (const juce::File& a, const juce::File& b) { return compareFileNames (a, b); }
-    } order;
+    auto& kept = mListings[groupName];
 
-    // A link to a folder's own parent would list every file of it again (and the arrows would
-    // visit each twice): every real folder and file comes once.
-    ZRTSubPresetFolderWalk::Seen seen;
-    auto folders = ZRTSubPresetFolderWalk::findFolders (ZRTFolderManager::getSubPresetsFolder (groupName), true, seen);
-    folders.sort (order);
-
-    for (const auto& folder : folders)
+    if (walkAgain || kept == nullptr || ! kept->isUpToDate())
     {
-        auto folderFiles = ZRTSubPresetFolderWalk::findFiles (folder, "*.xml", false, seen);
-        folderFiles.sort (order);
-        files.addArray (folderFiles);
+        // Asked to walk again, every folder is read again; otherwise only those that changed.
+        kept = ZRTSubPresetGroupListing::read (ZRTFolderManager::getSubPresetsFolder (groupName), kept.get(), walkAgain);
+        ++mGroupWalks;
     }
 
-    return files;
+    return kept;
 }
 
 juce::PopupMenu::Item ZRTSubPresetActions::constructItemForPopupMenu (int itemID, const juce::File& file,

@@ -2,12 +2,14 @@
 
 #include "core/ZRTMessageNames.h"
 #include "core/ZRTProcessorAccess.h"
+#include "presets/ZRTSubPresetGroupListing.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 /** Sub-presets: the state of one graph node alone (its properties, with their modulation
@@ -58,8 +60,17 @@ public:
 
     /** Every sub-preset file of the group: the folders below the group folder (at any depth) in
         natural, case-insensitive order of their names, each with its "*.xml" files in the same
-        order. Files directly in the group folder are not listed. Message thread; reads the disk. */
+        order. Files directly in the group folder are not listed. From the group's kept listing
+        (`getGroupListing`). Message thread; reads the disk. */
     juce::Array<juce::File> _getMasterFileList (juce::String groupName);
+
+    /** What the group's folder holds: the listing kept from the last walk while none of its
+        folders changed since, else (and always with `walkAgain`) a new walk, kept for the next
+        call. Empty for a name that is not a plain folder name. Message thread; reads the disk. */
+    std::shared_ptr<const ZRTSubPresetGroupListing> getGroupListing (const juce::String& groupName, bool walkAgain = false);
+
+    /** How many times this object walked a group's folders for a listing. */
+    int getGroupWalkCount() const noexcept { return mGroupWalks; }
 
     /** A menu item for a sub-preset file: its display name, `itemID`, ticked when
         `currentSubPresetName` is not empty and equals the display name ignoring case. */
@@ -68,10 +79,6 @@ public:
     //==============================================================================
     /** The name shown for a sub-preset file: its name without extension, capitalised. */
     static juce::String getDisplayName (const juce::File& file);
-
-    /** The listing order: natural, case-insensitive order of file names; names that differ only
-        in case are ordered by their exact text, then by full path, so every listing is the same. */
-    static int compareFileNames (const juce::File& first, const juce::File& second);
 
     /** Writes `subPreset` to `file` in the sub-preset file form ("Meta" with this product's
         identifier and version is put first). The file is replaced in one step: a failed write
@@ -148,6 +155,8 @@ private:
 
     std::map<juce::String, LoadedSubPreset> mLastLoaded;
     std::set<juce::String> mReportedUnreadable;
+    std::map<juce::String, std::shared_ptr<const ZRTSubPresetGroupListing>> mListings;
+    int mGroupWalks = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTSubPresetActions)
     JUCE_DECLARE_NON_COPYABLE (ZRTSubPresetActions)

@@ -120,6 +120,25 @@ TEST (EffectPanelPresetBar, PreviousAndNextFindTheirTargetWithWrapAround)
             << each.shown << " " << each.step;
 
     EXPECT_EQ (ZRTEffectPanelPresetBar::findNavigationTarget ({}, "Blue", +1), -1);
+
+    // A name is the file's name up to its last dot, whatever dots its folders hold.
+    struct NameCase
+    {
+        const char* path;
+        const char* shown;
+        bool matches;
+    };
+
+    for (const auto& each : { NameCase { "/tmp/v1.2/Pad.v2.xml", "pad.V2", true }, NameCase { "/tmp/v1.2/Pad.v2.xml", "Pad", false },
+                              NameCase { "/tmp/v1.2/Pad", "Pad", true }, NameCase { "/tmp/v1.2/Pad", "v1", false },
+                              NameCase { "/tmp/Factory/.xml", ".xml", true }, NameCase { "/tmp/Factory/Padded.xml", "Pad", false },
+                              NameCase { "/tmp/Factory/Pad.xml", "Padded", false },
+                              NameCase { "/tmp/\xc3\x89t\xc3\xa9/\xc3\x89" "clair.xml", "\xc3\xa9" "clair", true } })
+    {
+        const juce::Array<juce::File> one { juce::File (juce::String::fromUTF8 (each.path)) };
+        EXPECT_EQ (ZRTEffectPanelPresetBar::findCurrentIndex (one, juce::String::fromUTF8 (each.shown), {}), each.matches ? 0 : -1)
+            << each.path << " shown as " << each.shown;
+    }
 }
 
 TEST (EffectPanelPresetBar, TheArrowsLoadTheNeighboursOfTheShownPresetFromDisk)
@@ -350,19 +369,6 @@ void makeLink (const juce::File& link, const juce::String& target)
     ASSERT_EQ (::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
 }
 
-/** Writes a real sub-preset and then stores `storedName` in it, written as the file's own XML
-    text (so character references like "&#10;" reach the reader as they are). */
-juce::File writeSubPresetStoring (PresetBarRig& rig, const juce::String& relativePath, int voiceCountOption,
-                                  const juce::String& storedNameXml)
-{
-    const auto file = rig.writeSubPreset (relativePath, voiceCountOption);
-    const auto written = file.loadFileAsString();
-    const auto attribute = "SubPresetName=\"" + file.getFileNameWithoutExtension() + "\"";
-    EXPECT_TRUE (written.contains (attribute)) << written;
-    EXPECT_TRUE (file.replaceWithText (written.replace (attribute, "SubPresetName=\"" + storedNameXml + "\"")));
-    return file;
-}
-
 /** Chops a real sub-preset in the middle, as an interrupted copy leaves it. */
 juce::File writeTruncatedSubPreset (PresetBarRig& rig, const juce::String& relativePath)
 {
@@ -481,7 +487,7 @@ TEST (EffectPanelPresetBar, TheArrowsStepFromTheLoadedFileWhateverNameIsStoredIn
           [] (PresetBarRig& rig)
           {
               rig.writeSubPreset ("Factory/First.xml", 0);
-              writeSubPresetStoring (rig, "Factory/Second.xml", 1, "Other Name");
+              rig.writeSubPresetStoring ("Factory/Second.xml", 1, "Other Name");
               rig.writeSubPreset ("Factory/Third.xml", 2);
           },
           { 1, 2, 0, 1 }, { 0, 2, 1, 0 } },
@@ -489,7 +495,7 @@ TEST (EffectPanelPresetBar, TheArrowsStepFromTheLoadedFileWhateverNameIsStoredIn
           [] (PresetBarRig& rig)
           {
               rig.writeSubPreset ("Factory/First.xml", 0);
-              writeSubPresetStoring (rig, "Factory/Second.xml", 1, "");
+              rig.writeSubPresetStoring ("Factory/Second.xml", 1, "");
               rig.writeSubPreset ("Factory/Third.xml", 2);
           },
           { 1, 2, 0, 1 }, { 0, 2, 1, 0 } },
@@ -534,7 +540,7 @@ TEST (EffectPanelPresetBar, AnotherPresetShownAfterALoadIsFoundByItsNameAgain)
 {
     BarRig rig;
     rig.writeSubPreset ("Factory/First.xml", 0);
-    writeSubPresetStoring (rig, "Factory/Second.xml", 1, "Other Name");
+    rig.writeSubPresetStoring ("Factory/Second.xml", 1, "Other Name");
     rig.writeSubPreset ("Factory/Third.xml", 2);
     rig.show ("First");
     rig.bar->getNextButton().onClick();
@@ -550,7 +556,7 @@ TEST (EffectPanelPresetBar, AnotherPresetShownAfterALoadIsFoundByItsNameAgain)
 TEST (EffectPanelPresetBar, ControlCharactersOfAStoredNameAreShownAsSpaces)
 {
     BarRig rig;
-    const auto file = writeSubPresetStoring (rig, "Factory/Odd.xml", 1, "warm&#10;chorus&#7;&#27;deep&#13;&#10;lfo");
+    const auto file = rig.writeSubPresetStoring ("Factory/Odd.xml", 1, "warm&#10;chorus&#7;&#27;deep&#13;&#10;lfo");
 
     const auto browse = rig.bar->buildBrowseMenu();
     rig.bar->handleBrowseMenuResult (browse, idOfFile (browse, file));
@@ -667,5 +673,91 @@ TEST (EffectPanelPresetBar, TheBrowseMenuListsEveryFileOnceWhateverLinksTheFolde
             names.add (file.getFileNameWithoutExtension());
         EXPECT_EQ (names.size(), (int) browse.files.size()) << names.joinIntoString (", ");
     }
+}
+
+//==============================================================================
+// A group of thousands of sub-presets: the arrows step through the listing kept from the last
+// walk, walked again only when a folder of the group changed; the browse menu walks it again.
+
+namespace
+{
+/** Gives the group's folders the time of a change made long ago, as packs installed earlier have. */
+void settleFolders (PresetBarRig& rig)
+{
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    EXPECT_TRUE (rig.groupFolder().setLastModificationTime (hourAgo));
+
+    for (const auto& entry : juce::RangedDirectoryIterator (rig.groupFolder(), true, "*", juce::File::findDirectories))
+        EXPECT_TRUE (entry.getFile().setLastModificationTime (hourAgo)) << entry.getFile().getFullPathName();
+}
+} // namespace
+
+TEST (EffectPanelPresetBar, TheArrowsWalkTheGroupAgainOnlyWhenAFolderInItChanged)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (PresetBarRig&)> change;
+        juce::String loadedAfter;
+    };
+
+    const std::vector<Case> cases {
+        { "a file added in a folder two levels down", [] (PresetBarRig& rig) { rig.writeSubPreset ("Factory/Deep/Dew.xml", 3); }, "Dew" },
+        { "a file removed in a folder two levels down",
+          [] (PresetBarRig& rig) { EXPECT_TRUE (rig.groupFolder().getChildFile ("Factory/Deep/Blue.xml").deleteFile()); }, "Air" },
+        { "a file removed in a sub-folder",
+          [] (PresetBarRig& rig) { EXPECT_TRUE (rig.groupFolder().getChildFile ("Factory/Air.xml").deleteFile()); }, "Cloud" },
+    };
+
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE (each.what);
+        BarRig rig;
+        // In listing order: Deep/Blue, Factory/Air, User/Cloud.
+        rig.writeSubPreset ("Factory/Air.xml", 0);
+        rig.writeSubPreset ("Factory/Deep/Blue.xml", 1);
+        rig.writeSubPreset ("User/Cloud.xml", 2);
+        settleFolders (rig);
+        rig.show ("Air");
+
+        rig.bar->getNextButton().onClick();
+        EXPECT_EQ (rig.shownName(), "Cloud");
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 1);
+
+        rig.bar->getNextButton().onClick();
+        EXPECT_EQ (rig.shownName(), "Blue");
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 1) << "the second step walked the group again with nothing changed";
+
+        each.change (rig);
+        rig.bar->getNextButton().onClick();
+        EXPECT_EQ (rig.shownName(), each.loadedAfter);
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 2) << "the step after the change did not walk the group again";
+    }
+}
+
+TEST (EffectPanelPresetBar, TheBrowseMenuWalksTheGroupAgainAndTheArrowsAndTheRandomButtonUseWhatItFound)
+{
+    BarRig rig;
+    rig.writeSubPreset ("Factory/Air.xml", 0);
+    rig.writeSubPreset ("Factory/Blue.xml", 1);
+    ASSERT_TRUE (rig.userFolder().createDirectory());
+    settleFolders (rig);
+    rig.show ("Air");
+
+    rig.bar->getNextButton().onClick();
+    ASSERT_EQ (rig.actions().getGroupWalkCount(), 1);
+
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        const auto browse = rig.bar->buildBrowseMenu();
+        EXPECT_EQ (browse.files.size(), 2u);
+        EXPECT_EQ (rig.actions().getGroupWalkCount(), 1 + opening) << "the menu's opening did not walk the group";
+    }
+
+    rig.bar->getPreviousButton().onClick();
+    EXPECT_EQ (rig.shownName(), "Air");
+    rig.bar->getRandomButton().setRandomSeed (3);
+    EXPECT_EQ (rig.bar->getRandomButton().loadRandomSubPreset().getFileName(), "Blue.xml");
+    EXPECT_EQ (rig.actions().getGroupWalkCount(), 3);
 }
 } // namespace pellix::test

@@ -102,6 +102,19 @@ public:
         return file;
     }
 
+    /** Writes a real sub-preset and then stores `storedNameXml` in it as its "SubPresetName",
+        written as the file's own XML text (so character references like "&#10;" reach the reader
+        as they are). */
+    juce::File writeSubPresetStoring (const juce::String& relativePath, int voiceCountOption, const juce::String& storedNameXml)
+    {
+        const auto file = writeSubPreset (relativePath, voiceCountOption);
+        const auto written = file.loadFileAsString();
+        const auto attribute = "SubPresetName=\"" + file.getFileNameWithoutExtension() + "\"";
+        EXPECT_TRUE (written.contains (attribute)) << written;
+        EXPECT_TRUE (file.replaceWithText (written.replace (attribute, "SubPresetName=\"" + storedNameXml + "\"")));
+        return file;
+    }
+
     juce::File writeText (const juce::String& relativePath, const juce::String& text)
     {
         const auto file = groupFolder().getChildFile (relativePath);

@@ -44,24 +44,29 @@ TEST (TopBarRandomPresetButton, CandidatesLeaveOutTheUsersDefaultAndTheCurrentPr
     struct Case
     {
         juce::String current;
+        juce::File loaded;
         juce::StringArray expected;
     };
 
     const std::vector<Case> cases {
         // A "Default" outside the User folder itself stays a candidate.
-        { {}, { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml", "User/Mine.xml" } },
-        { "blue", { "Factory/Default.xml", "Factory/Air.xml", "Deep/Default.xml", "User/Mine.xml" } },
-        { "MINE", { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml" } },
-        { "Default", { "Factory/Air.xml", "Factory/Blue.xml", "User/Mine.xml" } },
-        { "Nothing of these", { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml", "User/Mine.xml" } },
+        { {}, {}, { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml", "User/Mine.xml" } },
+        { "blue", {}, { "Factory/Default.xml", "Factory/Air.xml", "Deep/Default.xml", "User/Mine.xml" } },
+        { "MINE", {}, { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml" } },
+        { "Default", {}, { "Factory/Air.xml", "Factory/Blue.xml", "User/Mine.xml" } },
+        { "Nothing of these", {}, { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml", "User/Mine.xml" } },
+        // The file the node was loaded from is left out by itself, whatever name it stores: a
+        // file named as the node is shown is another file.
+        { "Blue", user.getChildFile ("Mine.xml"), { "Factory/Default.xml", "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml" } },
+        { "Default", factory.getChildFile ("Default.xml"), { "Factory/Air.xml", "Factory/Blue.xml", "Deep/Default.xml", "User/Mine.xml" } },
     };
 
     for (const auto& each : cases)
-        EXPECT_EQ (namesOf (ZRTTopBarRandomPresetButton::collectCandidates (files, user, each.current)), each.expected)
-            << "current: " << each.current;
+        EXPECT_EQ (namesOf (ZRTTopBarRandomPresetButton::collectCandidates (files, user, each.loaded, each.current)), each.expected)
+            << "current: " << each.current << ", loaded: " << each.loaded.getFullPathName();
 
     // The User folder is compared exactly: "user" is another folder.
-    EXPECT_EQ (ZRTTopBarRandomPresetButton::collectCandidates ({ group.getChildFile ("user").getChildFile ("Default.xml") }, user, {}).size(), 1);
+    EXPECT_EQ (ZRTTopBarRandomPresetButton::collectCandidates ({ group.getChildFile ("user").getChildFile ("Default.xml") }, user, {}, {}).size(), 1);
 }
 
 TEST (TopBarRandomPresetButton, ASeededPickLoadsTheFileTheSeedSelectsNeverTheCurrentOne)
@@ -158,5 +163,45 @@ TEST (TopBarRandomPresetButton, UnreadableFilesArePassedOverAndEachIsNamedOnce)
     EXPECT_EQ (rig.button.loadRandomSubPreset(), juce::File());
     EXPECT_EQ (rig.nodeName(), "Elsewhere");
     EXPECT_EQ (rig.issueTexts().size(), 2);
+}
+
+TEST (TopBarRandomPresetButton, NeverReloadsTheLoadedFileWhateverNameItStores)
+{
+    RandomRig rig;
+    const auto named = rig.writeSubPresetStoring ("Factory/Named.xml", 1, "Other Name");
+    rig.writeSubPreset ("Factory/Other Name.xml", 2); // another file, named as the loaded one is shown
+    rig.writeSubPreset ("Factory/Third.xml", 3);
+    const auto loadFunction = rig.actions().getStandardSubPresetLoadFunction (RandomRig::nodeID);
+
+    std::set<juce::String> picked;
+
+    for (juce::int64 step = 1; step <= 30; ++step)
+    {
+        SCOPED_TRACE (step);
+        juce::String error;
+        ASSERT_EQ (rig.actions().tryLoadSubPreset (named, loadFunction, RandomRig::group, false, error), ZRTSubPresetActions::LoadOutcome::loaded);
+        ASSERT_EQ (rig.nodeName(), "Other Name");
+
+        rig.button.setRandomSeed (step * 0x9E3779B97F4A7LL);
+        const auto chosen = rig.button.loadRandomSubPreset();
+        EXPECT_NE (chosen, named) << "the loaded file was loaded again";
+        picked.insert (chosen.getFileName());
+    }
+
+    EXPECT_EQ (picked, (std::set<juce::String> { "Other Name.xml", "Third.xml" }));
+
+    // A whole preset names the node anew: the file loaded before is not in it any more, and the
+    // name is all there is to go by.
+    picked.clear();
+
+    for (juce::int64 step = 1; step <= 30; ++step)
+    {
+        SCOPED_TRACE (step);
+        rig.setNodeName ("Third");
+        rig.button.setRandomSeed (step * 0x9E3779B97F4A7LL);
+        picked.insert (rig.button.loadRandomSubPreset().getFileName());
+    }
+
+    EXPECT_EQ (picked, (std::set<juce::String> { "Named.xml", "Other Name.xml" }));
 }
 } // namespace pellix::test

@@ -99,7 +99,14 @@ TEST_F (SubPresetListing, LinksBetweenFoldersListEveryFileOnceUnderItsOwnFolder)
     link ("Factory/Mine too", "../User");
     link ("Shared", elsewhere.getFullPathName());
 
-    const juce::StringArray expected { "Factory/Deep/Abyss.xml", "Factory/Pad.xml", "Shared/Lent.xml", "User/Mine.xml" };
+    // A link to a file beside it lists that file once, in the listing's own order; a link to a
+    // file outside the group is a sub-preset of its folder.
+    ASSERT_TRUE (supportFolder.getRoot().getChildFile ("Loose.xml").replaceWithText ("<x/>"));
+    link ("User/Twin.xml", "Mine.xml");
+    link ("Factory/Loose.xml", supportFolder.getRoot().getChildFile ("Loose.xml").getFullPathName());
+
+    const juce::StringArray expected { "Factory/Deep/Abyss.xml", "Factory/Loose.xml", "Factory/Pad.xml", "Shared/Lent.xml",
+                                       "User/Mine.xml" };
     EXPECT_EQ (relativePaths (actions._getMasterFileList (group), groupFolder()), expected);
 }
 
