@@ -7,6 +7,7 @@
 #include "core/ZRTLogger.h"
 #include "platform/ZRTSupportPaths.h"
 #include "support/ChildTestProcess.h"
+#include "support/HostileFiles.h"
 #include "support/CoreServicesHarness.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupportFolder.h"
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using pellix::test::ScopedEnvironment;
+using pellix::test::countLinesContaining;
 using pellix::test::TemporaryFolder;
 using pellix::test::TemporarySupportFolder;
 
@@ -162,16 +164,6 @@ juce::StringArray everythingBelow (const juce::File& root)
 const char* const noHomeChildFlag = "PELLIX_NO_HOME_CHILD";
 const char* const noHomeLine = "Pellix: no home folder is known";
 
-/** How many lines of `text` contain `words`. */
-int linesSaying (const juce::String& text, const char* words)
-{
-    int count = 0;
-
-    for (const auto& line : juce::StringArray::fromLines (text))
-        count += line.contains (words) ? 1 : 0;
-
-    return count;
-}
 } // namespace
 
 TEST (FolderLayout, NoHomeKnownMakesNothingAtTheRootAndSaysSoOnce)
@@ -190,7 +182,7 @@ TEST (FolderLayout, NoHomeKnownMakesNothingAtTheRootAndSaysSoOnce)
 
     EXPECT_TRUE (run.passed()) << run.output;
     EXPECT_EQ (everythingBelow (root.getRoot()), juce::StringArray ({ "dev", "dev/null" }));
-    EXPECT_EQ (linesSaying (run.output, noHomeLine), 1) << "the missing home is said once\n" << run.output;
+    EXPECT_EQ (countLinesContaining (run.output, noHomeLine), 1) << "the missing home is said once\n" << run.output;
 }
 
 // The child half: the product with an empty HOME, no support folder set and no password

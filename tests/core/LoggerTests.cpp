@@ -8,6 +8,7 @@
 #include "core/ZRTLoggerStream.h"
 #include "platform/ZRTSupportPaths.h"
 #include "support/ChildTestProcess.h"
+#include "support/HostileFiles.h"
 #include "support/CoreServicesHarness.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
@@ -22,6 +23,7 @@
 
 using pellix::test::CoreServicesHarness;
 using pellix::test::ScopedEnvironment;
+using pellix::test::describeFolder;
 using pellix::test::TemporarySupportFolder;
 
 namespace
@@ -693,30 +695,6 @@ TEST (LoggerCrash, SignalNamesAreTheSymbolicOnes)
 
 namespace
 {
-/** Every entry below `root`, unfollowed, with its kind, size, mode and modification time (to the
-    nanosecond): a write, a trim or a change of rights through a link shows in it. */
-juce::String describeFolder (const juce::File& root)
-{
-    juce::StringArray entries;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
-    {
-        struct stat info {};
-        const auto path = entry.getFile().getFullPathName();
-
-        if (::lstat (path.toRawUTF8(), &info) != 0)
-            entries.add (path + ": gone");
-        else
-            entries.add (path + ": mode " + juce::String::toHexString (static_cast<int> (info.st_mode)) + ", "
-                         + juce::String (static_cast<juce::int64> (info.st_size)) + " bytes, modified "
-                         + juce::String (static_cast<juce::int64> (info.st_mtim.tv_sec)) + "."
-                         + juce::String (static_cast<juce::int64> (info.st_mtim.tv_nsec)));
-    }
-
-    entries.sort (false);
-    return entries.joinIntoString ("\n");
-}
-
 bool makeLink (const juce::File& link, const juce::File& target)
 {
     return ::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;

@@ -121,7 +121,9 @@ TEST (EffectPanelPresetBar, PreviousAndNextFindTheirTargetWithWrapAround)
 
     EXPECT_EQ (ZRTEffectPanelPresetBar::findNavigationTarget ({}, "Blue", +1), -1);
 
-    // A name is the file's name up to its last dot, whatever dots its folders hold.
+    // A name is the file's name up to its last dot, whatever dots its folders hold. (Case is
+    // folded by the C library, which leaves letters beyond ASCII alone under the "C" locale that a
+    // process starts in: the name beyond ASCII is given in its own case.)
     struct NameCase
     {
         const char* path;
@@ -133,7 +135,7 @@ TEST (EffectPanelPresetBar, PreviousAndNextFindTheirTargetWithWrapAround)
                               NameCase { "/tmp/v1.2/Pad", "Pad", true }, NameCase { "/tmp/v1.2/Pad", "v1", false },
                               NameCase { "/tmp/Factory/.xml", ".xml", true }, NameCase { "/tmp/Factory/Padded.xml", "Pad", false },
                               NameCase { "/tmp/Factory/Pad.xml", "Padded", false },
-                              NameCase { "/tmp/\xc3\x89t\xc3\xa9/\xc3\x89" "clair.xml", "\xc3\xa9" "clair", true } })
+                              NameCase { "/tmp/\xc3\x89t\xc3\xa9/\xc3\x89" "clair.xml", "\xc3\x89" "CLAIR", true } })
     {
         const juce::Array<juce::File> one { juce::File (juce::String::fromUTF8 (each.path)) };
         EXPECT_EQ (ZRTEffectPanelPresetBar::findCurrentIndex (one, juce::String::fromUTF8 (each.shown), {}), each.matches ? 0 : -1)

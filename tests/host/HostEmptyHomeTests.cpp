@@ -7,6 +7,7 @@
 
 #include "host/HostileHostRun.h"
 #include "support/ChildTestProcess.h"
+#include "support/HostileFiles.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,6 @@ namespace
 const char* const childFlag = "PELLIX_EMPTY_HOME_CHILD";
 const char* const noHomeLine = "Pellix: no home folder is known";
 
-/** How many lines of `text` contain `words`. */
-int linesSaying (const juce::String& text, const char* words)
-{
-    int count = 0;
-
-    for (const auto& line : juce::StringArray::fromLines (text))
-        count += line.contains (words) ? 1 : 0;
-
-    return count;
-}
 
 /** A user id the password database does not know. */
 uid_t userWithoutAccount()
@@ -110,7 +101,7 @@ TEST (HostEmptyHome, TheVst3RunsWithoutASupportFolderAndMakesNothing)
 
         EXPECT_TRUE (run.passed()) << run.output;
         EXPECT_TRUE (printed.contains ("11 parameters")) << printed;
-        EXPECT_EQ (linesSaying (printed, noHomeLine), 1) << "the missing home is said once\n" << printed;
+        EXPECT_EQ (countLinesContaining (printed, noHomeLine), 1) << "the missing home is said once\n" << printed;
         EXPECT_EQ (snapshotFolder (work), before);
     }
 }

@@ -46,17 +46,6 @@ bool writeText (const juce::File& file, const std::string& text)
     return file.replaceWithData (text.data(), text.size());
 }
 
-bool makeHoleFile (const juce::File& file, juce::int64 bytes)
-{
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool ok = fd >= 0 && ::ftruncate (fd, static_cast<off_t> (bytes)) == 0;
-
-    if (fd >= 0)
-        ::close (fd);
-
-    return ok;
-}
-
 int countEventsNamed (const LocalHttpServer& server, const std::string& name)
 {
     int count = 0;
@@ -70,25 +59,6 @@ int countEventsNamed (const LocalHttpServer& server, const std::string& name)
     return count;
 }
 
-int countLinesWith (const juce::String& text, const juce::String& fragment)
-{
-    int count = 0;
-
-    for (const auto& line : juce::StringArray::fromLines (text))
-        count += line.contains (fragment) ? 1 : 0;
-
-    return count;
-}
-
-juce::String describe (const juce::StringPairArray& snapshot)
-{
-    juce::String text;
-
-    for (const auto& key : snapshot.getAllKeys())
-        text << key << ": " << snapshot[key] << "\n";
-
-    return text;
-}
 } // namespace
 
 TEST (HostHostileKeptEvents, OnlyTheEventsThePluginKeptAreSentAndTheHostGoesOn)
@@ -117,7 +87,7 @@ TEST (HostHostileKeptEvents, OnlyTheEventsThePluginKeptAreSentAndTheHostGoesOn)
         { "a named pipe", [] (const juce::File& f) { return makeNamedPipe (f); }, true },
         { "a link to /dev/zero", [] (const juce::File& f) { return makeSymbolicLink (f, "/dev/zero"); }, true },
         { "an event kept by an earlier instance", [now] (const juce::File& f) { return writeText (f, keptEvent ("kept_earlier", now - 4000)); }, false },
-        { "a 1.5 GB file", [] (const juce::File& f) { return makeHoleFile (f, 1536LL * 1024 * 1024); }, true },
+        { "a 1.5 GB file", [] (const juce::File& f) { return makeSparseFile (f, 1536LL * 1024 * 1024); }, true },
         { "a link to an event elsewhere", [outsideEvent] (const juce::File& f) { return makeSymbolicLink (f, outsideEvent.getFullPathName()); }, true },
     };
 
@@ -151,7 +121,7 @@ TEST (HostHostileKeptEvents, OnlyTheEventsThePluginKeptAreSentAndTheHostGoesOn)
     EXPECT_EQ (countEventsNamed (server, "kept_earlier"), 1);
     EXPECT_EQ (countEventsNamed (server, "outside_event"), 0) << "an event read through a link left the machine";
 
-    EXPECT_EQ (describe (snapshotFolder (outside)), describe (outsideBefore));
+    EXPECT_EQ (describeSnapshot (snapshotFolder (outside)), describeSnapshot (outsideBefore));
     EXPECT_EQ (outsideEvent.getSize(), static_cast<juce::int64> (keptEvent ("outside_event", now - 5000).size()));
 
     const auto log = support.getChildFile ("Pellix/Logs/Pellix.log").loadFileAsString();
@@ -159,7 +129,7 @@ TEST (HostHostileKeptEvents, OnlyTheEventsThePluginKeptAreSentAndTheHostGoesOn)
     for (const auto& name : hostileNames)
     {
         EXPECT_FALSE (pending.getChildFile (name).exists() || pending.getChildFile (name).isSymbolicLink()) << name;
-        EXPECT_EQ (countLinesWith (log, "kept event " + name + " removed unsent"), 1) << name << "\n" << log;
+        EXPECT_EQ (countLinesContaining (log, "kept event " + name + " removed unsent"), 1) << name << "\n" << log;
     }
 }
 
@@ -193,7 +163,7 @@ TEST (HostHostileLog, ALinkInTheLogsPlaceIsLeftAloneAndNothingOutsideChanges)
 
         if (c.targetBytes >= 0)
         {
-            ASSERT_TRUE (makeHoleFile (target, c.targetBytes)) << c.name;
+            ASSERT_TRUE (makeSparseFile (target, c.targetBytes)) << c.name;
         }
 
         ASSERT_TRUE (makeSymbolicLink (logFile, target.getFullPathName())) << c.name;
@@ -208,7 +178,7 @@ TEST (HostHostileLog, ALinkInTheLogsPlaceIsLeftAloneAndNothingOutsideChanges)
         EXPECT_TRUE (printed.contains ("11 parameters")) << c.name << "\n" << printed;
 
         EXPECT_TRUE (isSymbolicLinkTo (logFile, target.getFullPathName())) << c.name;
-        EXPECT_EQ (describe (snapshotFolder (outside)), describe (outsideBefore)) << c.name;
+        EXPECT_EQ (describeSnapshot (snapshotFolder (outside)), describeSnapshot (outsideBefore)) << c.name;
         EXPECT_EQ (logFile.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
             << c.name << ": nothing is made beside the link";
     }

@@ -4,11 +4,11 @@
 // has made hostile: a hang or a crash then fails the test instead of ending the run.
 
 #include "support/ForkedChild.h"
+#include "support/HostileFiles.h"
 
 #include <juce_core/juce_core.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -66,34 +66,4 @@ inline ChildOutcome loadWithSupportFolder (const juce::File& supportRoot, const 
     }, boundSeconds);
 }
 
-/** Every entry below `root`, unfollowed: a regular file by its size and modification time (to
-    the nanosecond), a link by its text, anything else by its kind; to show that a run left a
-    folder as it was. Never opens a file, so a named pipe there cannot block it. */
-inline juce::StringPairArray snapshotFolder (const juce::File& root)
-{
-    juce::StringPairArray snapshot;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, juce::File::FollowSymlinks::no))
-    {
-        const auto& file = entry.getFile();
-        const auto key = file.getRelativePathFrom (root);
-
-        struct stat info {};
-
-        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
-            snapshot.set (key, "gone");
-        else if (S_ISLNK (info.st_mode))
-            snapshot.set (key, "link to " + file.getNativeLinkedTarget());
-        else if (S_ISDIR (info.st_mode))
-            snapshot.set (key, "folder");
-        else if (! S_ISREG (info.st_mode))
-            snapshot.set (key, "special file");
-        else
-            snapshot.set (key, juce::String (static_cast<juce::int64> (info.st_size)) + " bytes, modified "
-                                   + juce::String (static_cast<juce::int64> (info.st_mtim.tv_sec)) + "."
-                                   + juce::String (static_cast<juce::int64> (info.st_mtim.tv_nsec)));
-    }
-
-    return snapshot;
-}
 } // namespace pellix::test

@@ -22,18 +22,6 @@ namespace
 {
 const juce::String outsideText { "a file elsewhere that no link may lead the product to\n" };
 
-/** A file of `bytes` bytes that takes no room on disk (a hole). */
-bool makeSparseFile (const juce::File& file, juce::int64 bytes)
-{
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool ok = fd >= 0 && ::ftruncate (fd, static_cast<off_t> (bytes)) == 0;
-
-    if (fd >= 0)
-        ::close (fd);
-
-    return ok;
-}
-
 /** A regular file's size and modification time, unfollowed: what a write through a link changes. */
 juce::String describeUnfollowed (const juce::File& file)
 {

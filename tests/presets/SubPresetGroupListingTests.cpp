@@ -16,16 +16,6 @@ using namespace pellix::test;
 
 namespace
 {
-juce::StringArray relativePaths (const juce::Array<juce::File>& files, const juce::File& root)
-{
-    juce::StringArray paths;
-
-    for (const auto& file : files)
-        paths.add (file.getRelativePathFrom (root));
-
-    return paths;
-}
-
 /** Gives folders the time of a change made long ago, as packs installed earlier have. */
 void settle (std::initializer_list<juce::File> folders)
 {

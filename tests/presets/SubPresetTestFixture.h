@@ -21,6 +21,17 @@
 
 namespace pellix::test
 {
+/** The files' paths below `root`, in their order. */
+inline juce::StringArray relativePaths (const juce::Array<juce::File>& files, const juce::File& root)
+{
+    juce::StringArray paths;
+
+    for (const auto& file : files)
+        paths.add (file.getRelativePathFrom (root));
+
+    return paths;
+}
+
 class CountingProcessorInterface final : public ZRTProcessorInterface
 {
 public:

@@ -19,16 +19,6 @@ using namespace pellix::test;
 
 namespace
 {
-juce::StringArray relativePaths (const juce::Array<juce::File>& files, const juce::File& root)
-{
-    juce::StringArray paths;
-
-    for (const auto& file : files)
-        paths.add (file.getRelativePathFrom (root));
-
-    return paths;
-}
-
 ZRTParameter& parameterOf (PellixAudioProcessor& processor, int index)
 {
     return *processor.getParameterManagerInterface()->getParameterForID (index);

@@ -43,40 +43,6 @@ bool writeBytes (const juce::File& file, const std::string& text)
     return file.replaceWithData (text.data(), text.size());
 }
 
-bool makeSparseEventFile (const juce::File& file, juce::int64 bytes)
-{
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const bool ok = fd >= 0 && ::ftruncate (fd, static_cast<off_t> (bytes)) == 0;
-
-    if (fd >= 0)
-        ::close (fd);
-
-    return ok;
-}
-
-/** Every entry below `root`, unfollowed: kind, size and modification time. */
-juce::String describeEntries (const juce::File& root)
-{
-    juce::StringArray entries;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (root, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
-    {
-        struct stat info {};
-        const auto path = entry.getFile().getFullPathName();
-
-        if (::lstat (path.toRawUTF8(), &info) != 0)
-            entries.add (path + ": gone");
-        else
-            entries.add (path + ": mode " + juce::String::toHexString (static_cast<int> (info.st_mode)) + ", "
-                         + juce::String (static_cast<juce::int64> (info.st_size)) + " bytes, modified "
-                         + juce::String (static_cast<juce::int64> (info.st_mtim.tv_sec)) + "."
-                         + juce::String (static_cast<juce::int64> (info.st_mtim.tv_nsec)));
-    }
-
-    entries.sort (false);
-    return entries.joinIntoString ("\n");
-}
-
 juce::StringArray keptEventLogLines()
 {
     juce::StringArray lines;
@@ -127,7 +93,7 @@ TEST (PendingEventsHostileChild, OnlyTheEventsThisProductKeptAreTaken)
         { "a named pipe", [] (const juce::File& f) { return makeNamedPipe (f); }, "not a regular file" },
         { "a link to /dev/zero", [] (const juce::File& f) { return makeSymbolicLink (f, "/dev/zero"); }, "not a regular file" },
         { "first_event", [now] (const juce::File& f) { return writeBytes (f, keptEventText ("first_event", now - 900)); }, nullptr },
-        { "a 1.5 GB file", [] (const juce::File& f) { return makeSparseEventFile (f, 1536LL * 1024 * 1024); }, "file too large" },
+        { "a 1.5 GB file", [] (const juce::File& f) { return makeSparseFile (f, 1536LL * 1024 * 1024); }, "file too large" },
         { "a link to an event elsewhere",
           [outsideEvent] (const juce::File& f) { return makeSymbolicLink (f, outsideEvent.getFullPathName()); }, "not a regular file" },
         { "an event one byte over the cap",
@@ -150,14 +116,14 @@ TEST (PendingEventsHostileChild, OnlyTheEventsThisProductKeptAreTaken)
         ASSERT_TRUE (entries[i].make (files.back())) << entries[i].what;
     }
 
-    const auto outsideBefore = describeEntries (outside.getRoot());
+    const auto outsideBefore = describeFolder (outside.getRoot());
 
     const auto taken = ZRTPendingEvents::takeAll (now);
 
     EXPECT_EQ (namesOf (taken), (std::vector<std::string> { "first_event", "second_event" }));
     EXPECT_EQ (taken.front().json.value ("funnel_id", std::string()), "f-first_event");
-    EXPECT_EQ (describeEntries (ZRTPendingEvents::getFolder()), juce::String()) << "every entry was taken or removed";
-    EXPECT_EQ (describeEntries (outside.getRoot()), outsideBefore);
+    EXPECT_EQ (describeFolder (ZRTPendingEvents::getFolder()), juce::String()) << "every entry was taken or removed";
+    EXPECT_EQ (describeFolder (outside.getRoot()), outsideBefore);
 
     // One line for each entry set aside, naming it and why.
     const auto lines = keptEventLogLines();
@@ -221,12 +187,12 @@ TEST (PendingEventsHostile, AFolderThatIsALinkIsLeftAlone)
     ASSERT_TRUE (writeBytes (outside.file (keptEventFile (now - 100, 1).getFileName()), keptEventText ("outside_event", now - 100)));
     ASSERT_TRUE (ZRTPendingEvents::getFolder().getParentDirectory().createDirectory());
     ASSERT_TRUE (makeSymbolicLink (ZRTPendingEvents::getFolder(), outside.getRoot().getFullPathName()));
-    const auto before = describeEntries (outside.getRoot());
+    const auto before = describeFolder (outside.getRoot());
 
     EXPECT_TRUE (ZRTPendingEvents::takeAll (now).empty());
     EXPECT_FALSE (ZRTPendingEvents::store ({ "new_event", nlohmann::json::object(), now }));
 
-    EXPECT_EQ (describeEntries (outside.getRoot()), before);
+    EXPECT_EQ (describeFolder (outside.getRoot()), before);
     EXPECT_TRUE (isSymbolicLinkTo (ZRTPendingEvents::getFolder(), outside.getRoot().getFullPathName()));
     EXPECT_EQ (keptEventLogLines().size(), 0);
     EXPECT_TRUE (ZRTLogger::getLogFile().loadFileAsString().contains ("is a link; left alone"));
