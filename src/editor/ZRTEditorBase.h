@@ -4,6 +4,7 @@
 #include "core/ZRTProcessorAccess.h"
 #include "editor/ZRTEditorDisplays.h"
 #include "editor/ZRTTooltipWindow.h"
+#include "platform/ZRTWindowEventQueueWatch.h"
 #include "ui/foundation/ZRTFrameClock.h"
 #include "ui/foundation/ZRTLookAndFeel.h"
 #include "ui/foundation/ZRTScaledEditor.h"
@@ -126,6 +127,9 @@ private:
     std::optional<ZRTEditorDisplayArea> _findEditorDisplay() const;
     void _attachSharedLookAndFeel();
 
+    // First in, last out: events Xlib queues outside the framework's dispatch reach the window
+    // for the editor's whole life.
+    ZRTWindowEventQueueWatch mWindowEventQueueWatch;
     int mBaseWidth = 0;
     int mBaseHeight = 0;
     bool mStoresScaleFactor = false;
