@@ -211,14 +211,16 @@ TEST_F (WindowEventQueue, AfterEachSaveThroughTheRealSaveDialogTheWindowShowsThe
 
         // What the screen shows must become what the editor paints now, without any further event.
         int differing = 0;
+        juce::Image shown;
         const auto matches = [&]
         {
-            const auto shown = host::captureScreenArea (window.getScreenBounds());
+            shown = host::captureScreenArea (window.getScreenBounds());
             const auto painted = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
             differing = countDifferingPixels (shown, painted, 24);
             return differing < shown.getWidth() * shown.getHeight() / 200;
         };
         EXPECT_TRUE (pumpMessagesUntil (matches, 1000)) << differing << " pixels still differ from the editor a second after the save";
+        saveSnapshotIfRequested (shown, "after-save-" + juce::String (save));
     }
 }
 
