@@ -27,6 +27,24 @@ int reportXErrorAndContinue (Display* display, XErrorEvent* event)
     }
     return 0;
 }
+
+/** Names the window manager's protocol atoms on the display, as a desktop's window manager has
+    long before any application starts. The framework looks them up only if they exist when it
+    opens its connection, and handles close and focus requests only then; a virtual display
+    without a window manager would otherwise never have them. */
+void nameWindowManagerAtoms()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    for (const auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS" })
+        XInternAtom (display, name, False);
+
+    // Closing this connection would let a virtual display that reset when its last client leaves
+    // forget them again before the framework connects: it stays open for the whole run.
+    XSync (display, False);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -37,6 +55,7 @@ int main (int argc, char** argv)
     std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
     XSetErrorHandler (reportXErrorAndContinue);
+    nameWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     pellix::test::TemporarySupportFolder supportFolder;
     return RUN_ALL_TESTS();

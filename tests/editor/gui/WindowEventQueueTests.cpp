@@ -22,9 +22,8 @@ namespace pellix::test
 namespace
 {
 /** A second connection to the display, as another client (a window manager, a desktop panel)
-    would have. Interns the window-manager atoms at once: on a virtual display without a window
-    manager they exist only once somebody asks for them, and the framework looks them up only
-    if they exist when it opens its own connection, so this must come first. */
+    would have. The test executable names the window manager's atoms before the framework
+    connects (tests/support/TestMain.cpp): the framework knows a close request only then. */
 class OtherClient
 {
 public:
@@ -35,8 +34,6 @@ public:
 
         mProtocols = XInternAtom (mDisplay, "WM_PROTOCOLS", False);
         mDeleteWindow = XInternAtom (mDisplay, "WM_DELETE_WINDOW", False);
-        XInternAtom (mDisplay, "WM_TAKE_FOCUS", False);
-        XSync (mDisplay, False);
     }
 
     ~OtherClient()
@@ -157,7 +154,6 @@ protected:
         ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
     }
 
-    // First of all, before the framework opens its own connection.
     OtherClient other;
     EditorRig rig;
 };
@@ -233,7 +229,7 @@ TEST_F (WindowEventQueue, ACloseRequestThatArrivesWhileTheEditorWaitsOnTheServer
     // A request that comes while nothing waits reaches the window: the protocol is in place.
     other.requestClose (window);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.closeRequests == 1; }, 10000))
-        << "the framework does not know the close protocol: it opened its display before this test could name it";
+        << "the framework does not know the close protocol: its display lacked the atom when it connected";
 
     for (int round = 0; round < 5; ++round)
     {
