@@ -5,6 +5,7 @@
 #include "PresetTestRig.h"
 
 #include "presets/ZRTSubPresetActions.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,6 @@ ZRTSubPresetActions::LoadOutcome load (ZRTProcessorInterface& processor, const j
     auto& actions = subPresetActionsOf (processor);
     juce::String error;
     return actions.tryLoadSubPreset (file, actions.getStandardSubPresetLoadFunction (nodeID), group, false, error);
-}
-
-int countLines (const juce::String& text, const juce::String& part)
-{
-    int found = 0;
-    for (const auto& line : juce::StringArray::fromLines (text))
-        found += line.contains (part) ? 1 : 0;
-    return found;
 }
 } // namespace
 
@@ -176,7 +169,7 @@ TEST (SubPresetSessionRecord, ARestoredEntryCountsOnlyForAnExistingFileBelowItsG
         EXPECT_FALSE (log.contains ("Host state not restored")) << log;
 
         if (c.logged.isNotEmpty())
-            EXPECT_EQ (countLines (log, "is not known again: " + c.logged), 1) << log;
+            EXPECT_EQ (countLinesContaining (log, "is not known again: " + c.logged), 1) << log;
         else
             EXPECT_FALSE (log.contains ("is not known again")) << log;
 
@@ -207,7 +200,7 @@ TEST (SubPresetSessionRecord, EntriesThatAreNotTextOrTooManyAreLeftOutWithALine)
         tree.getChildWithName ("LOADED_SUB_PRESETS").removeAllChildren (nullptr);
     }
 
-    EXPECT_EQ (countLines (readLog(), "is not known again: its group, path or stored name is missing or not text"), 3) << readLog();
+    EXPECT_EQ (countLinesContaining (readLog(), "is not known again: its group, path or stored name is missing or not text"), 3) << readLog();
 
     // Only so many entries are looked at, and each left out is one line.
     auto record = tree.getOrCreateChildWithName ("LOADED_SUB_PRESETS", nullptr);
@@ -220,6 +213,6 @@ TEST (SubPresetSessionRecord, EntriesThatAreNotTextOrTooManyAreLeftOutWithALine)
 
     actions.restoreLastLoadedFromSession();
     const auto log = readLog();
-    EXPECT_EQ (countLines (log, "is not known again: no such group folder"), ZRTSubPresetActions::maxSessionEntries);
-    EXPECT_EQ (countLines (log, "Session: only the first 64 of 1000 loaded sub-preset entries were read"), 1) << log;
+    EXPECT_EQ (countLinesContaining (log, "is not known again: no such group folder"), ZRTSubPresetActions::maxSessionEntries);
+    EXPECT_EQ (countLinesContaining (log, "Session: only the first 64 of 1000 loaded sub-preset entries were read"), 1) << log;
 }
