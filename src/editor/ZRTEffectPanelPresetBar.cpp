@@ -2,10 +2,10 @@
 
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTLogger.h"
 #include "core/ZRTMessageNames.h"
 #include "definitions/ZRTInterfaceDefines.h"
 #include "definitions/ZRTSharedTooltips.h"
-#include "core/ZRTLogger.h"
 #include "editor/ZRTSubPresetLoading.h"
 #include "platform/ZRTPlatformLauncher.h"
 #include "presets/ZRTPresetManagerInterface.h"

@@ -430,7 +430,7 @@ void ZRTPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
               + "): " + file.getFullPathName());
         _queueIssueOnMessageThread ([processorInterface, quotedName, file]
         {
-            auto launchFailureSink = ZRTLogger::launchFailureSinkOf (processorInterface);
+            const auto launchFailureSink = ZRTLogger::launchFailureSinkOf (processorInterface);
 
             if (auto* issues = processorInterface->getActionableIssueManager())
                 issues->addActionableIssue (std::make_shared<ZRTIssues::YesNo> (processorInterface, "Error loading preset",
