@@ -153,7 +153,7 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
     struct Opener
     {
         const char* name;
-        juce::String body; // empty: the program does not exist; "{GATE}": a file it waits for
+        juce::String body; // empty: the program does not exist
         juce::String reason;
     };
 
@@ -169,9 +169,6 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
     const Opener openers[] = {
         { "missing opener", {}, "{P} was not found" },
         { "opener that exits 1", "exit 1", "{P} exited with code 1" },
-        // Reported from the launcher's thread once the instance that asked is gone.
-        { "opener that exits 1 after its instance closed", "while [ ! -e '{GATE}' ]; do sleep 0.01; done\nexit 1",
-          "{P} exited with code 1" },
     };
 
     const Target targets[] = {
@@ -204,13 +201,8 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
                 const auto files = folder.getRoot().getChildFile ("files");
                 files.createDirectory();
                 files.getChildFile ("Pellix v1.4.0.pkg").replaceWithText ("package");
-                const auto gate = folder.getRoot().getChildFile ("gate");
-                const auto waitsForTheGate = opener.body.contains ("{GATE}");
 
-                if (waitsForTheGate && ! byAnInstance)
-                    continue;
-
-                auto logger = byAnInstance ? std::make_unique<ZRTLogger> (nullptr) : nullptr;
+                const auto logger = byAnInstance ? std::make_unique<ZRTLogger> (nullptr) : nullptr;
                 const auto logTo = logger != nullptr ? logger->getLaunchFailureSink() : Sink();
                 const juce::String tag = logger != nullptr ? "[" + logger->getInstanceID() + "]" : juce::String();
 
@@ -230,17 +222,11 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
                 const auto program = folder.getRoot().getChildFile ("opener");
 
                 if (opener.body.isNotEmpty())
-                    makeScript (program, opener.body.replace ("{GATE}", gate.getFullPathName()));
+                    makeScript (program, opener.body);
 
                 ZRTPlatformLauncher::setOpenerProgram (program.getFullPathName());
                 const bool started = target.open (files, logTo);
                 ZRTPlatformLauncher::setOpenerProgram ({});
-
-                if (waitsForTheGate)
-                {
-                    logger.reset();
-                    ASSERT_TRUE (gate.create());
-                }
 
                 EXPECT_EQ (started, opener.body.isNotEmpty());
                 EXPECT_EQ (waitForFailedLaunchEntries(),
@@ -251,6 +237,46 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
             }
         }
     }
+}
+
+TEST (PlatformLauncherThreads, AFailureReportedAfterItsInstanceClosedStillNamesIt)
+{
+    TemporarySupportFolder folder;
+    const auto gate = folder.getRoot().getChildFile ("gate");
+    const auto program = makeScript (folder.getRoot().getChildFile ("opener"),
+                                     "while [ ! -e '" + gate.getFullPathName() + "' ]; do sleep 0.01; done\nexit 3");
+    ZRTPlatformLauncher::setOpenerProgram (program.getFullPathName());
+    juce::StringArray expected;
+
+    // Each instance is closed while its opener still runs: the launcher's thread reports the
+    // failures later, with nothing of the instances left but their identifiers.
+    for (int index = 0; index < 4; ++index)
+    {
+        auto logger = std::make_unique<ZRTLogger> (nullptr);
+        const auto link = "https://quorvel.example/page-" + juce::String (index);
+        EXPECT_TRUE (ZRTPlatformLauncher::openWebLink (link, "the web link", logger->getLaunchFailureSink()));
+        expected.add ("[" + logger->getInstanceID() + "][WARN ] Could not open the web link " + link + ": "
+                      + program.getFullPathName() + " exited with code 3");
+    }
+
+    ZRTPlatformLauncher::setOpenerProgram ({});
+    ASSERT_TRUE (gate.create());
+
+    const auto reported = []
+    {
+        auto lines = juce::StringArray::fromLines (failedLaunchEntries());
+        lines.removeEmptyStrings();
+        return lines.size();
+    };
+
+    for (int i = 0; i < 3000 && reported() < expected.size(); ++i)
+        juce::Thread::sleep (10);
+
+    // The watcher reports in whatever order the openers end.
+    auto logged = juce::StringArray::fromLines (logEntriesContaining ("] Could not open "));
+    logged.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (logged.joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
 
 TEST (PlatformLauncher, RefusedRequestsLogWhyTheyWereNotOpened)
