@@ -1,5 +1,5 @@
 // Every place where an instance hands something to the desktop (the preset bar's user folder, the
-// screenshot, the issue buttons, the installer, an unreadable preset file): when that fails, the
+// screenshot, the notices' buttons, the installer, an unreadable preset file): when that fails, the
 // log line names the instance, as every other line it writes does.
 
 #include "PresetBarTestRig.h"
