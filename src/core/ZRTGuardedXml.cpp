@@ -2,6 +2,8 @@
 
 #include "platform/ZRTRegularFile.h"
 
+#include <algorithm>
+
 namespace ZRTGuardedXml
 {
 namespace
@@ -227,7 +229,12 @@ ParseResult parseText (const juce::String& text)
     result.element = document.getDocumentElement();
 
     if (result.element == nullptr)
-        result.failure = "not XML (" + document.getLastParseError() + ")";
+    {
+        // The reader says nothing when it meets no element at all (only words, or only a
+        // declaration and comments): that is the reason then.
+        const auto parserError = document.getLastParseError();
+        result.failure = "not XML (" + (parserError.isNotEmpty() ? parserError : juce::String ("no element found")) + ")";
+    }
 
     return result;
 }
@@ -245,7 +252,22 @@ ParseResult parseFile (const juce::File& file, juce::int64 maxBytes)
         return result;
     }
 
-    return parseText (decodeUtf8 (content.bytes.getData(), content.bytes.getSize()));
+    const auto& bytes = content.bytes;
+    const auto text = decodeUtf8 (bytes.getData(), bytes.getSize());
+
+    if (text.trim().isEmpty())
+    {
+        // The text ends at its first zero byte: a file with more than white space before it is
+        // not empty, it holds binary data.
+        const auto* begin = static_cast<const char*> (bytes.getData());
+        const auto blank = bytes.isEmpty()
+                        || std::all_of (begin, begin + bytes.getSize(),
+                                        [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+        result.failure = blank ? "empty file" : "not XML (a zero byte before any text)";
+        return result;
+    }
+
+    return parseText (text);
 }
 
 juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& name)

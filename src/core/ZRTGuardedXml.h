@@ -41,9 +41,13 @@ juce::String decodeUtf8 (const void* data, size_t numBytes);
 /** Why `text` must not be handed to the XML reader, or an empty string when it may. */
 juce::String findStructuralProblem (const juce::String& text, int maxDepth = maxNestingDepth);
 
-/** Parses a document after the checks above. */
+/** Parses a document after the checks above. A failure always says why: "empty text", the
+    check that refused it, or "not XML (...)" with the reader's reason ("no element found" when
+    the reader gives none). */
 ParseResult parseText (const juce::String& text);
-/** Reads and parses a regular file of at most `maxBytes` bytes after the checks above. */
+/** Reads and parses a regular file of at most `maxBytes` bytes after the checks above; a file
+    with nothing but white space in it fails as "empty file", one with a zero byte before any
+    text as binary data. */
 ParseResult parseFile (const juce::File& file, juce::int64 maxBytes = maxFileBytes);
 
 /** The first child element of `parent` whose tag name equals `name` ignoring case; null when

@@ -120,6 +120,22 @@ void ZRTLogger::writeToLogStatic (const juce::String& text, ZRTLogLevel level)
     _writeStringToLogFile (_getFormattedLogMessageAt (juce::Time::currentTimeMillis(), text, static_cast<int> (level), nullptr));
 }
 
+void ZRTLogger::writeToLogStatic (const juce::String& text, ZRTLogLevel level, const juce::String& instanceID)
+{
+    _writeStringToLogFile (_getFormattedLogMessageAt (juce::Time::currentTimeMillis(), text, static_cast<int> (level), &instanceID));
+}
+
+ZRTPlatformLauncher::LogSink ZRTLogger::getLaunchFailureSink() const
+{
+    return [instanceID = mInstanceID] (const juce::String& line) { writeToLogStatic (line, ZRTLogLevel::Warn, instanceID); };
+}
+
+ZRTPlatformLauncher::LogSink ZRTLogger::launchFailureSinkOf (ZRTProcessorInterface* processorInterface)
+{
+    auto* logger = processorInterface != nullptr ? processorInterface->getLogger() : nullptr;
+    return logger != nullptr ? logger->getLaunchFailureSink() : ZRTPlatformLauncher::LogSink();
+}
+
 void ZRTLogger::setLogLevel (ZRTLogLevel level)
 {
     const juce::ScopedLock sl (mLock);

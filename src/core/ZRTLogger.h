@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZRTLogLevel.h"
+#include "platform/ZRTPlatformLauncher.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,6 +32,21 @@ public:
 
     /** Writes one entry without identifier and without any filter. Any thread but audio. */
     static void writeToLogStatic (const juce::String& text, ZRTLogLevel level);
+
+    /** Writes one entry tagged with `instanceID`, as that instance's own entries are, without
+        any filter: for a line of an instance whose logger may be gone by the time it is
+        written. Any thread but audio. */
+    static void writeToLogStatic (const juce::String& text, ZRTLogLevel level, const juce::String& instanceID);
+
+    /** Where a launch this instance asked for reports its failure: a WARN entry tagged with
+        this instance's identifier. The sink holds a copy of the identifier and nothing else, so
+        a failure the launcher reports later, after this logger is gone, still names the
+        instance and touches nothing of it. */
+    ZRTPlatformLauncher::LogSink getLaunchFailureSink() const;
+
+    /** The same for the instance behind `processorInterface`; an empty sink (the launcher then
+        writes its untagged line) when there is no instance or it has no logger. */
+    static ZRTPlatformLauncher::LogSink launchFailureSinkOf (ZRTProcessorInterface* processorInterface);
 
     /** Sets the level and stores it as LOG_LEVEL in the global settings. */
     void setLogLevel (ZRTLogLevel level);

@@ -1,6 +1,8 @@
 #include "editor/ZRTEditorScreenshot.h"
 
 #include "core/ZRTLogger.h"
+#include "core/ZRTLoggerStream.h"
+#include "core/ZRTProcessorAccess.h"
 #include "platform/ZRTAtomicFile.h"
 #include "platform/ZRTPlatformLauncher.h"
 
@@ -35,13 +37,22 @@ juce::File ZRTEditorScreenshot::save (juce::Component& component, const juce::St
                                       const juce::File& folder, juce::Time time)
 {
     const auto file = folder.getChildFile (makeFileName (productName, time));
+    // The editor shot is an instance's: its lines name that instance.
+    const auto* editor = dynamic_cast<const ZRTProcessorAccess*> (&component);
+    auto* instance = editor != nullptr ? editor->getProcessorInterface() : nullptr;
 
     if (! writePng (render (component), file) || ! file.existsAsFile())
     {
-        ZRTLogger::writeToLogStatic ("Screenshot could not be written: " + file.getFullPathName(), ZRTLogLevel::Warn);
+        const auto line = "Screenshot could not be written: " + file.getFullPathName();
+
+        if (instance != nullptr)
+            instance->getLogStream() << ZRTLoggerStream::warn << line;
+        else
+            ZRTLogger::writeToLogStatic (line, ZRTLogLevel::Warn);
+
         return {};
     }
 
-    ZRTPlatformLauncher::revealFile (file);
+    ZRTPlatformLauncher::revealFile (file, "the folder", ZRTLogger::launchFailureSinkOf (instance));
     return file;
 }

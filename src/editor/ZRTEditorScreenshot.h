@@ -22,7 +22,8 @@ public:
     static bool writePng (const juce::Image& image, const juce::File& target);
 
     /** Renders, writes into `folder` and reveals the file in the file browser. Returns the file,
-        or a default File when it could not be written (then nothing is revealed). */
+        or a default File when it could not be written (then nothing is revealed). A failure's
+        log line names the instance when `component` is an instance's (a ZRTProcessorAccess). */
     static juce::File save (juce::Component& component, const juce::String& productName,
                             const juce::File& folder, juce::Time time);
 };

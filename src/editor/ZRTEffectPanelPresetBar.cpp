@@ -2,6 +2,7 @@
 
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTLogger.h"
 #include "core/ZRTMessageNames.h"
 #include "definitions/ZRTInterfaceDefines.h"
 #include "definitions/ZRTSharedTooltips.h"
@@ -286,7 +287,7 @@ void ZRTEffectPanelPresetBar::handleBrowseMenuResult (const ZRTSubPresetBrowseMe
     if (result != 0)
     {
         if (result == browse.showUserFolderItemID)
-            ZRTPlatformLauncher::revealFile (browse.userFolder);
+            ZRTPlatformLauncher::revealFile (browse.userFolder, "the folder", ZRTLogger::launchFailureSinkOf (mProcessorInterface));
         else if (const auto found = browse.files.find (result); found != browse.files.end())
             loadChosenSubPresetFile (found->second);
     }

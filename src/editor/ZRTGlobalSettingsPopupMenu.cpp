@@ -133,23 +133,48 @@ juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createShowUserPresetsItem (co
 {
     return _createRegisteredItem (
         "Show user presets",
-        [groupName] { ZRTPlatformLauncher::revealFile (ZRTFolderManager::getUserSubPresetsFolder (groupName)); },
+        [this, groupName]
+        {
+            ZRTPlatformLauncher::revealFile (ZRTFolderManager::getUserSubPresetsFolder (groupName), "the folder",
+                                             ZRTLogger::launchFailureSinkOf (mProcessorInterface));
+        },
         {});
 }
 
 juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createViewManualItem()
 {
-    return _createRegisteredItem ("View manual", [] { ZRTUrlDefines::openInBrowser (juce::URL (getManualAddress()), "the manual"); }, {});
+    return _createRegisteredItem (
+        "View manual",
+        [this]
+        {
+            ZRTUrlDefines::openInBrowser (juce::URL (getManualAddress()), "the manual",
+                                          ZRTLogger::launchFailureSinkOf (mProcessorInterface));
+        },
+        {});
 }
 
 juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createContactSupportItem()
 {
-    return _createRegisteredItem ("Get help", [] { ZRTUrlDefines::openInBrowser (ZRTUrlDefines::SUPPORT_URL, "the support page"); }, {});
+    return _createRegisteredItem (
+        "Get help",
+        [this]
+        {
+            ZRTUrlDefines::openInBrowser (ZRTUrlDefines::SUPPORT_URL, "the support page",
+                                          ZRTLogger::launchFailureSinkOf (mProcessorInterface));
+        },
+        {});
 }
 
 juce::PopupMenu::Item ZRTGlobalSettingsPopupMenu::_createViewLogsItem()
 {
-    return _createRegisteredItem ("View logs", [] { ZRTPlatformLauncher::revealFile (ZRTLogger::getLogFile(), "the log folder"); }, {});
+    return _createRegisteredItem (
+        "View logs",
+        [this]
+        {
+            ZRTPlatformLauncher::revealFile (ZRTLogger::getLogFile(), "the log folder",
+                                             ZRTLogger::launchFailureSinkOf (mProcessorInterface));
+        },
+        {});
 }
 
 juce::PopupMenu ZRTGlobalSettingsPopupMenu::_createLogSettingsSubMenu()
@@ -419,6 +444,6 @@ juce::File ZRTGlobalSettingsPopupMenu::resaveAllSubPresets()
     const auto outputFolder = juce::File::getSpecialLocation (juce::File::userDesktopDirectory)
                                   .getChildFile (RESAVE_FOLDER_PREFIX + mGroupName);
     actions->resaveFactorySubPresets (mNodeID, mGroupName, outputFolder);
-    ZRTPlatformLauncher::revealFile (outputFolder);
+    ZRTPlatformLauncher::revealFile (outputFolder, "the folder", ZRTLogger::launchFailureSinkOf (mProcessorInterface));
     return outputFolder;
 }

@@ -1,5 +1,6 @@
 #include "parameters/ZRTSessionInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZRTSessionInfoDefines
@@ -10,6 +11,11 @@ const juce::Identifier SessionID ("SESSION_ID");
 const juce::Identifier& GLOBAL_BPM_SCALAR = GlobalBPMScalar;
 const juce::String ParameterLockPrefix ("PARAM_LOCK_");
 const juce::String LockedPropertiesPrefix ("LOCKED_PROPS_");
+const juce::Identifier LoadedSubPresets ("LOADED_SUB_PRESETS");
+const juce::Identifier LoadedSubPreset ("LOADED_SUB_PRESET");
+const juce::Identifier SubPresetGroup ("GROUP");
+const juce::Identifier SubPresetPath ("PATH");
+const juce::Identifier SubPresetStoredName ("STORED_NAME");
 } // namespace ZRTSessionInfoDefines
 
 const juce::Identifier BROWSER_SORT_TYPE_PROP ("BROWSER_SORT_TYPE");
@@ -126,6 +132,62 @@ void ZRTSessionInfo::setPropertyLocked (int nodeID, const juce::Identifier& prop
     auto child = getLockedPropertiesOfNode (nodeID);
     if (child.isValid())
         child.removeProperty (property, nullptr);
+}
+
+//==============================================================================
+void ZRTSessionInfo::setLoadedSubPreset (const juce::String& group, const juce::String& relativePath, const juce::String& storedName)
+{
+    using namespace ZRTSessionInfoDefines;
+
+    auto record = mTree.getOrCreateChildWithName (LoadedSubPresets, nullptr);
+    auto entry = record.getChildWithProperty (SubPresetGroup, group);
+
+    if (! entry.isValid())
+    {
+        entry = juce::ValueTree (LoadedSubPreset);
+        entry.setProperty (SubPresetGroup, group, nullptr);
+        record.appendChild (entry, nullptr);
+    }
+
+    entry.setProperty (SubPresetPath, relativePath, nullptr);
+    entry.setProperty (SubPresetStoredName, storedName, nullptr);
+}
+
+void ZRTSessionInfo::forgetLoadedSubPreset (const juce::String& group)
+{
+    using namespace ZRTSessionInfoDefines;
+
+    auto record = mTree.getChildWithName (LoadedSubPresets);
+    record.removeChild (record.getChildWithProperty (SubPresetGroup, group), nullptr);
+}
+
+std::vector<ZRTSessionInfo::StoredSubPreset> ZRTSessionInfo::getLoadedSubPresets (int maxEntries) const
+{
+    using namespace ZRTSessionInfoDefines;
+
+    std::vector<StoredSubPreset> entries;
+    const auto record = mTree.getChildWithName (LoadedSubPresets);
+
+    for (const auto& entry : record)
+    {
+        if (static_cast<int> (entries.size()) >= maxEntries)
+            break;
+
+        if (! entry.hasType (LoadedSubPreset))
+            continue;
+
+        entries.push_back ({ entry.getProperty (SubPresetGroup), entry.getProperty (SubPresetPath),
+                             entry.getProperty (SubPresetStoredName) });
+    }
+
+    return entries;
+}
+
+int ZRTSessionInfo::getNumLoadedSubPresets() const
+{
+    const auto record = mTree.getChildWithName (ZRTSessionInfoDefines::LoadedSubPresets);
+    return static_cast<int> (std::count_if (record.begin(), record.end(), [] (const juce::ValueTree& entry)
+                                            { return entry.hasType (ZRTSessionInfoDefines::LoadedSubPreset); }));
 }
 
 //==============================================================================

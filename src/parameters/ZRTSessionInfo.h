@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <vector>
 
 /** Keys and choices of the session tree. */
 namespace ZRTSessionInfoDefines
@@ -22,14 +23,21 @@ inline constexpr std::array<float, 5> GlobalBPMScalars { 0.25f, 0.5f, 1.0f, 2.0f
 extern const juce::String ParameterLockPrefix;   // "PARAM_LOCK_"
 /** Prefix of a node's child of locked properties (child tree, one bool per property). */
 extern const juce::String LockedPropertiesPrefix; // "LOCKED_PROPS_"
+/** Child holding the file each sub-preset group was last loaded from, one entry per group. */
+extern const juce::Identifier LoadedSubPresets;  // "LOADED_SUB_PRESETS"
+extern const juce::Identifier LoadedSubPreset;   // "LOADED_SUB_PRESET": an entry
+extern const juce::Identifier SubPresetGroup;    // "GROUP"
+extern const juce::Identifier SubPresetPath;     // "PATH": below the group's folder, '/' between folders
+extern const juce::Identifier SubPresetStoredName; // "STORED_NAME": the "SubPresetName" the file holds
 } // namespace ZRTSessionInfoDefines
 
 extern const juce::Identifier BROWSER_SORT_TYPE_PROP;          // "BROWSER_SORT_TYPE"
 extern const std::map<int, juce::String> BROWSER_SORT_TYPE_STRINGS; // 0 "", 1 "alpha", 2 "recent"
 
 /** Per-instance state that belongs to the host session rather than to the sound: the tempo
-    multiplier, the preset browser's sort order, the new-session flag, the session identifier and
-    the user's locks on parameters and node properties. Presets never carry it.
+    multiplier, the preset browser's sort order, the new-session flag, the session identifier,
+    the user's locks on parameters and node properties, and which file each sub-preset group was
+    last loaded from. Presets never carry it.
 
     The tree is written on the message thread only. The audio thread never touches it: it reads
     the tempo multiplier through `getTempoScalar`, an atomic mirror kept by a listener on the
@@ -73,6 +81,29 @@ public:
 
     static juce::Identifier getParameterLockKey (const juce::String& parameterID);
     static juce::Identifier getLockedPropertiesType (int nodeID);
+
+    //==============================================================================
+    // Loaded sub-presets (message thread). Kept as text only: what the path names is for the
+    // sub-preset actions to check, since a restored session may hold anything.
+
+    /** One entry as it is stored; a value may be missing (void) or of any type. */
+    struct StoredSubPreset
+    {
+        juce::var group;
+        juce::var path;
+        juce::var storedName;
+    };
+
+    /** Records that `group` was loaded from `relativePath` (below the group's folder), which
+        stores `storedName`; replaces the group's earlier entry. */
+    void setLoadedSubPreset (const juce::String& group, const juce::String& relativePath, const juce::String& storedName);
+    /** Removes the group's entry (nothing when there is none). */
+    void forgetLoadedSubPreset (const juce::String& group);
+    /** Every entry, in stored order, at most `maxEntries` of them (children of other types are
+        not entries). */
+    std::vector<StoredSubPreset> getLoadedSubPresets (int maxEntries) const;
+    /** How many entries the record holds. */
+    int getNumLoadedSubPresets() const;
 
     //==============================================================================
     /** Sets "IS_NEW_SESSION" to false. Message thread. */

@@ -326,8 +326,17 @@ void ZRTPlatformLauncher::setLogSink (LogSink sink)
     currentLogSink() = std::move (sink);
 }
 
-void ZRTPlatformLauncher::_logFailure (const juce::String& what, const juce::String& target, const juce::String& reason)
+void ZRTPlatformLauncher::_logFailure (const juce::String& what, const juce::String& target, const juce::String& reason,
+                                       const LogSink& logTo)
 {
+    const auto line = "Could not open " + what + " " + target + ": " + reason;
+
+    if (logTo)
+    {
+        logTo (line);
+        return;
+    }
+
     LogSink sink;
 
     {
@@ -336,10 +345,10 @@ void ZRTPlatformLauncher::_logFailure (const juce::String& what, const juce::Str
     }
 
     if (sink)
-        sink ("Could not open " + what + " " + target + ": " + reason);
+        sink (line);
 }
 
-bool ZRTPlatformLauncher::_run (Kind kind, const juce::StringArray& arguments, const juce::String& what)
+bool ZRTPlatformLauncher::_run (Kind kind, const juce::StringArray& arguments, const juce::String& what, const LogSink& logTo)
 {
     Runner runner;
 
@@ -356,11 +365,12 @@ bool ZRTPlatformLauncher::_run (Kind kind, const juce::StringArray& arguments, c
         if (runner (request))
             return true;
 
-        _logFailure (what, target, "the opener could not be started");
+        _logFailure (what, target, "the opener could not be started", logTo);
         return false;
     }
 
-    return spawnDetached (arguments, [what, target] (const juce::String& reason) { _logFailure (what, target, reason); });
+    // Copies all: the failure may be reported from the watcher's thread after the caller is gone.
+    return spawnDetached (arguments, [what, target, logTo] (const juce::String& reason) { _logFailure (what, target, reason, logTo); });
 }
 
 juce::String ZRTPlatformLauncher::_openerProgram()
@@ -369,40 +379,40 @@ juce::String ZRTPlatformLauncher::_openerProgram()
     return openerProgram();
 }
 
-bool ZRTPlatformLauncher::openDocument (const juce::File& file, const juce::String& what)
+bool ZRTPlatformLauncher::openDocument (const juce::File& file, const juce::String& what, LogSink logTo)
 {
     if (! file.exists())
     {
-        _logFailure (what, file.getFullPathName(), "it does not exist");
+        _logFailure (what, file.getFullPathName(), "it does not exist", logTo);
         return false;
     }
 
-    return _run (Kind::Document, { _openerProgram(), file.getFullPathName() }, what);
+    return _run (Kind::Document, { _openerProgram(), file.getFullPathName() }, what, logTo);
 }
 
-bool ZRTPlatformLauncher::openWebLink (const juce::String& address, const juce::String& what)
+bool ZRTPlatformLauncher::openWebLink (const juce::String& address, const juce::String& what, LogSink logTo)
 {
     const auto trimmed = address.trim();
 
     if (! (trimmed.startsWithIgnoreCase ("https://") || trimmed.startsWithIgnoreCase ("http://")))
     {
-        _logFailure (what, trimmed, "only http and https links are opened");
+        _logFailure (what, trimmed, "only http and https links are opened", logTo);
         return false;
     }
 
-    return _run (Kind::WebLink, { _openerProgram(), trimmed }, what);
+    return _run (Kind::WebLink, { _openerProgram(), trimmed }, what, logTo);
 }
 
-bool ZRTPlatformLauncher::revealFile (const juce::File& file, const juce::String& what)
+bool ZRTPlatformLauncher::revealFile (const juce::File& file, const juce::String& what, LogSink logTo)
 {
     if (! file.exists())
     {
-        _logFailure (what, file.getFullPathName(), "it does not exist");
+        _logFailure (what, file.getFullPathName(), "it does not exist", logTo);
         return false;
     }
 
     const auto folder = file.isDirectory() ? file : file.getParentDirectory();
-    return _run (Kind::Reveal, { _openerProgram(), folder.getFullPathName() }, what);
+    return _run (Kind::Reveal, { _openerProgram(), folder.getFullPathName() }, what, logTo);
 }
 
 ZRTPlatformLauncher::Runner ZRTPlatformLauncher::setRunner (Runner runner)

@@ -13,7 +13,9 @@
 
     A launch that fails writes one line to the log naming what could not be opened and why: a
     refused request, an opener that is missing or cannot be started, or one that exits non-zero
-    within `exitWatchSeconds` (xdg-open reports a missing handler that way, after it started). */
+    within `exitWatchSeconds` (xdg-open reports a missing handler that way, after it started).
+    The line goes to the caller's `logTo` when it hands one over (an instance that asked names
+    itself in the line that way), else to the process-wide sink. */
 class ZRTPlatformLauncher
 {
 public:
@@ -36,7 +38,9 @@ public:
     /** Receives why a started program failed, or why it could not be started. */
     using FailureHandler = std::function<void (const juce::String& reason)>;
 
-    /** Writes one line naming a failed launch to the product's log. */
+    /** Writes one line naming a failed launch to the product's log. A sink handed to a launch
+        is kept until the opener's exit is known, up to `exitWatchSeconds` later on the
+        launcher's thread: it must hold copies, never refer to an object that may be gone. */
     using LogSink = std::function<void (const juce::String& line)>;
 
     /** How long after its start a program's exit is still watched: a later exit is the user's
@@ -44,14 +48,15 @@ public:
     static constexpr int exitWatchSeconds = 15;
 
     /** Opens a document (an installer package) with its default application. False when the
-        file does not exist or the opener could not be started. `what` names it in the log. */
-    static bool openDocument (const juce::File& file, const juce::String& what = "the installer");
+        file does not exist or the opener could not be started. `what` names it in the log;
+        `logTo` (when not empty) writes the line instead of the process-wide sink. */
+    static bool openDocument (const juce::File& file, const juce::String& what = "the installer", LogSink logTo = {});
 
     /** Opens an http or https address in the default browser. Other schemes are refused. */
-    static bool openWebLink (const juce::String& address, const juce::String& what = "the web link");
+    static bool openWebLink (const juce::String& address, const juce::String& what = "the web link", LogSink logTo = {});
 
     /** Shows a file or folder in the file browser (opens the folder that holds a file). */
-    static bool revealFile (const juce::File& file, const juce::String& what = "the folder");
+    static bool revealFile (const juce::File& file, const juce::String& what = "the folder", LogSink logTo = {});
 
     /** Where failed launches are written: the logger installs itself here, so that this layer
         needs nothing of the ones above it. Without a sink the lines are dropped. Any thread. */
@@ -97,7 +102,7 @@ public:
     };
 
 private:
-    static bool _run (Kind kind, const juce::StringArray& arguments, const juce::String& what);
+    static bool _run (Kind kind, const juce::StringArray& arguments, const juce::String& what, const LogSink& logTo);
     static juce::String _openerProgram();
-    static void _logFailure (const juce::String& what, const juce::String& target, const juce::String& reason);
+    static void _logFailure (const juce::String& what, const juce::String& target, const juce::String& reason, const LogSink& logTo);
 };

@@ -2,6 +2,7 @@
 
 #include "audio/graph/ZRTAudioGraphManager.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTLogger.h"
 #include "core/ZRTLoggerStream.h"
 #include "core/ZRTMessageManagerInterface.h"
 #include "core/ZRTVersion.h"
@@ -429,11 +430,14 @@ void ZRTPresetActions::loadDiskBasedPresetFile (juce::File file, juce::String pa
               + "): " + file.getFullPathName());
         _queueIssueOnMessageThread ([processorInterface, quotedName, file]
         {
+            const auto launchFailureSink = ZRTLogger::launchFailureSinkOf (processorInterface);
+
             if (auto* issues = processorInterface->getActionableIssueManager())
                 issues->addActionableIssue (std::make_shared<ZRTIssues::YesNo> (processorInterface, "Error loading preset",
                                                                                 quotedName + " is either corrupted or unknown file format.",
                                                                                 "Would you like to reveal the file?",
-                                                                                [file] { ZRTPlatformLauncher::revealFile (file); },
+                                                                                [file, logTo = launchFailureSink]
+                                                                                { ZRTPlatformLauncher::revealFile (file, "the folder", logTo); },
                                                                                 std::function<void()>(), "Yes", "No",
                                                                                 ZRTIssueIcons::urgentIcon()),
                                             true, true);

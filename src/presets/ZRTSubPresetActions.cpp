@@ -9,6 +9,7 @@
 #include "core/ZRTVersion.h"
 #include "parameters/ZRTNodeDefines.h"
 #include "parameters/ZRTParameterManagerInterface.h"
+#include "parameters/ZRTSessionInfo.h"
 #include "platform/ZRTAtomicFile.h"
 #include "presets/ZRTNodeStateSanitizer.h"
 #include "presets/ZRTPresetLoadScopes.h"
@@ -29,6 +30,50 @@ juce::Identifier parametersType() { return getPresetSectionType (PresetSection::
 bool isPlainFolderName (const juce::String& name)
 {
     return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+}
+
+/** The file a recorded path names below `groupFolder`, or a default `juce::File` with `problem`
+    saying why the path is not taken. Only the path's text is judged before the one look at the
+    disk: whether that file exists. */
+juce::File resolveRecordedPath (const juce::File& groupFolder, const juce::String& path, juce::String& problem)
+{
+    if (path.isEmpty())
+    {
+        problem = "an empty path";
+        return {};
+    }
+
+    // An absolute path, or one from the home folder, would name a file anywhere.
+    if (juce::File::isAbsolutePath (path))
+    {
+        problem = "a path that is not relative to the group folder";
+        return {};
+    }
+
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
+    {
+        if (part.isEmpty() || part == "." || part == "..")
+        {
+            problem = "a path with an empty, \".\" or \"..\" part";
+            return {};
+        }
+    }
+
+    const auto file = groupFolder.getChildFile (path);
+
+    if (! file.isAChildOf (groupFolder))
+    {
+        problem = "a path outside the group folder";
+        return {};
+    }
+
+    if (! file.existsAsFile())
+    {
+        problem = "no such file";
+        return {};
+    }
+
+    return file;
 }
 } // namespace
 
@@ -306,6 +351,7 @@ ZRTSubPresetActions::LoadOutcome ZRTSubPresetActions::tryLoadSubPreset (const ju
 
     // Recorded before the message goes out, so its listeners already find the file.
     mLastLoaded[groupName] = { file, storedName };
+    _recordInSession (groupName, file, storedName);
 
     if (auto* bus = mProcessorInterface->getMessageManagerInterface())
         bus->postMessage (LoadFinishedMessage, groupName, {}, {}, {});
@@ -320,6 +366,76 @@ ZRTSubPresetActions::LoadedSubPreset ZRTSubPresetActions::getLastLoadedSubPreset
 {
     const auto found = mLastLoaded.find (groupName);
     return found != mLastLoaded.end() ? found->second : LoadedSubPreset {};
+}
+
+void ZRTSubPresetActions::_recordInSession (const juce::String& groupName, const juce::File& file, const juce::String& storedName)
+{
+    auto* session = mProcessorInterface->getSessionInfo();
+
+    if (session == nullptr)
+        return;
+
+    // Relative, so that the record still holds when the support folder has moved. A file from
+    // elsewhere has no place in it: an older entry would name the wrong file.
+    const auto groupFolder = isPlainFolderName (groupName) ? ZRTFolderManager::getSubPresetsFolder (groupName) : juce::File();
+
+    if (groupFolder != juce::File() && file.isAChildOf (groupFolder))
+        session->setLoadedSubPreset (groupName, file.getRelativePathFrom (groupFolder), storedName);
+    else
+        session->forgetLoadedSubPreset (groupName);
+}
+
+void ZRTSubPresetActions::restoreLastLoadedFromSession()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    mLastLoaded.clear();
+    auto* session = mProcessorInterface != nullptr ? mProcessorInterface->getSessionInfo() : nullptr;
+
+    if (session == nullptr)
+        return;
+
+    // A group's folder is only looked at, never made: a restored session may name anything.
+    const auto root = ZRTFolderManager::getSubPresetsRootFolder();
+
+    for (const auto& entry : session->getLoadedSubPresets (maxSessionEntries))
+    {
+        const auto group = entry.group.toString();
+        const auto ignore = [this, &group] (const juce::String& why)
+        {
+            _logWarning ("Session: the loaded sub-preset of group \"" + group + "\" is not known again: " + why);
+        };
+
+        juce::String problem;
+
+        if (! entry.group.isString() || ! entry.path.isString() || ! entry.storedName.isString())
+            problem = "its group, path or stored name is missing or not text";
+        else if (! isPlainFolderName (group) || ! root.getChildFile (group).isDirectory())
+            problem = "no such group folder";
+        else if (mLastLoaded.count (group) > 0)
+            problem = "the group has an earlier entry";
+
+        if (problem.isNotEmpty())
+        {
+            ignore (problem);
+            continue;
+        }
+
+        const auto path = entry.path.toString();
+        const auto file = resolveRecordedPath (root.getChildFile (group), path, problem);
+
+        if (file == juce::File())
+        {
+            ignore (problem + ": \"" + path + "\"");
+            continue;
+        }
+
+        mLastLoaded[group] = { file, entry.storedName.toString() };
+    }
+
+    if (const auto entries = session->getNumLoadedSubPresets(); entries > maxSessionEntries)
+        _logWarning ("Session: only the first " + juce::String (maxSessionEntries) + " of " + juce::String (entries)
+                     + " loaded sub-preset entries were read");
 }
 
 juce::StringArray ZRTSubPresetActions::getUnreadableSubPresetTexts (const juce::File& file, const juce::String& groupName)

@@ -102,7 +102,8 @@ public:
     };
 
     /** `loadSubPreset` on the message thread, telling what became of the file (`error` says why
-        it was not loaded). A loaded file becomes the group's last loaded sub-preset. */
+        it was not loaded). A loaded file becomes the group's last loaded sub-preset, and the
+        session records it (by its path below the group's folder) when it lies there. */
     LoadOutcome tryLoadSubPreset (const juce::File& file, const LoadFunction& loadFunction, const juce::String& groupName,
                                   bool fade, juce::String& error);
 
@@ -113,9 +114,21 @@ public:
         juce::String storedName;
     };
 
-    /** The file last loaded for `groupName`, by any caller; empty before the first load. Lets
-        previous/next step from the file itself when its stored name is not its file name. */
+    /** The file last loaded for `groupName`, by any caller or, after a state restore, by the
+        session that was saved; empty before the first load. Lets previous/next step from the
+        file itself when its stored name is not its file name. */
     LoadedSubPreset getLastLoadedSubPreset (const juce::String& groupName) const;
+
+    /** Replaces every group's last loaded sub-preset with the session's record of them (called
+        once a saved state has been restored). An entry counts only when it names, by a relative
+        path without "..", an existing file below its group's existing folder and holds a stored
+        name; any other is left out with a log line. No file is read and no group folder made.
+        Message thread. */
+    void restoreLastLoadedFromSession();
+
+    /** How many of the session's entries a restore looks at: far more groups than the product
+        has, yet a hostile session cannot have it check and log without end. */
+    static constexpr int maxSessionEntries = 64;
 
     /** Tells the user through the issue view that `file` of the group could not be read (the
         reason goes to the log). With `onlyOncePerFile`, a file this object reported before is not
@@ -152,6 +165,7 @@ public:
 
 private:
     void _logWarning (const juce::String& text);
+    void _recordInSession (const juce::String& groupName, const juce::File& file, const juce::String& storedName);
 
     std::map<juce::String, LoadedSubPreset> mLastLoaded;
     std::set<juce::String> mReportedUnreadable;

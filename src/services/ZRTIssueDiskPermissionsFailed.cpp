@@ -1,6 +1,7 @@
 #include "services/ZRTIssueDiskPermissionsFailed.h"
 
 #include "core/ZRTFolderManager.h"
+#include "core/ZRTLogger.h"
 #include "platform/ZRTPlatformLauncher.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
 
@@ -44,9 +45,9 @@ std::vector<IssueBase::ButtonDescription> DiskPermissionsFailed::getButtonDescri
     const auto toReveal = getPathToReveal();
 
     return { { "Dismiss", [] { return true; } },
-             { "Reveal " + mPathKind, [toReveal]
+             { "Reveal " + mPathKind, [toReveal, logTo = ZRTLogger::launchFailureSinkOf (mProcessorInterface)]
                {
-                   ZRTPlatformLauncher::revealFile (toReveal);
+                   ZRTPlatformLauncher::revealFile (toReveal, "the folder", logTo);
                    return true;
                } } };
 }

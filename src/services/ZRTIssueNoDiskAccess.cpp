@@ -1,5 +1,6 @@
 #include "services/ZRTIssueNoDiskAccess.h"
 
+#include "core/ZRTLogger.h"
 #include "platform/ZRTPlatformLauncher.h"
 
 namespace ZRTIssues
@@ -13,9 +14,9 @@ const char* const accountProductsUrl = "https://quorvel.example/account/products
 std::vector<IssueBase::ButtonDescription> NoDiskAccess::getButtonDescriptions()
 {
     // Opening the page does not resolve the issue: the folder is still missing.
-    return { { "Download installer", []
+    return { { "Download installer", [logTo = ZRTLogger::launchFailureSinkOf (mProcessorInterface)]
                {
-                   ZRTPlatformLauncher::openWebLink (accountProductsUrl);
+                   ZRTPlatformLauncher::openWebLink (accountProductsUrl, "the web link", logTo);
                    return false;
                } } };
 }

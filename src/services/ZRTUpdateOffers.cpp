@@ -1,5 +1,6 @@
 #include "services/ZRTUpdateOffers.h"
 
+#include "core/ZRTLogger.h"
 #include "core/ZRTLoggerStream.h"
 #include "core/ZRTMessageManagerInterface.h"
 #include "core/ZRTThreadPoolManagerInterface.h"
@@ -120,7 +121,7 @@ void ZRTUpdateOffers::openInstaller (ZRTProcessorInterface* processorInterface, 
     if (auto* issues = issuesOf (processorInterface))
         issues->addActionableIssue (notice, false, false);
 
-    if (ZRTPlatformLauncher::openDocument (installer))
+    if (ZRTPlatformLauncher::openDocument (installer, "the installer", ZRTLogger::launchFailureSinkOf (processorInterface)))
     {
         processorInterface->getLogStream() << ZRTLoggerStream::info << "Installer handed to the system: " << installer.getFullPathName();
         return;

@@ -8,6 +8,7 @@
 #include "presets/ZRTPresetActions.h"
 #include "presets/ZRTPresetManagerInterface.h"
 #include "presets/ZRTPresetXml.h"
+#include "presets/ZRTSubPresetActions.h"
 #include "core/ZRTProcessorInterface.h"
 #include "shell/ZRTProcessorSettings.h"
 
@@ -208,6 +209,11 @@ bool ZRTProcessorStateChunk::apply (ZRTProcessorInterface& processor, const juce
     }
 
     actions->setCurrentPresetData (tree, true, file, name, uid, pack);
+
+    // The restored session tells which file each node was loaded from; what the instance held
+    // before belongs to the state just replaced.
+    if (auto* subPresets = presets->getSubPresetActions())
+        subPresets->restoreLastLoadedFromSession();
 
     // A restore sets the parameters without telling the host (it is the host that hands the
     // state over), yet a host wrapper keeps its own copy of each value: an LV2 host, for one,

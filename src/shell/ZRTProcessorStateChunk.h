@@ -12,7 +12,7 @@ class ZRTProcessorInterface;
 /** The block the host saves with its session: the framework's binary XML form (magic
     0x21324356 "VC2!", little-endian length L = size - 9, L bytes of single-line UTF-8 XML, a
     zero byte) of a root "Pellix" with "Meta" (UUID, PRODUCT_ID, VERSION), "App_State" (the
-    preset sections), "SessionInfo" (the session tree with its locks) and
+    preset sections), "SessionInfo" (the session tree with its locks and the record of loaded sub-preset files) and
     "session_preset_meta" (the current preset's path, name, pack and uid).
 
     Restoring checks everything before it changes anything: a block that is too short, has the

@@ -13,6 +13,7 @@
 #include "parameters/ZRTSessionInfo.h"
 #include "shell/ZRTProcessorProfiling.h"
 #include "shell/samples/ZRTProcessorTestAudio.h"
+#include "support/LogEntries.h"
 #include "support/MessagePump.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
@@ -349,14 +350,17 @@ TEST (GlobalSettingsPopupMenu, ALinkOrFolderThatCannotBeOpenedIsNamedInTheLog)
         { "Show user presets", "Could not open the folder " + rig.userFolder().getFullPathName() },
     };
 
+    // Tagged as every other line of the instance that asked.
+    const auto& instanceID = rig.processor->getLogger()->getInstanceID();
+    rig.processor->getLogStream() << ZRTLoggerStream::warn << "An entry of the instance";
+    EXPECT_EQ (logEntriesContaining ("An entry of the instance"), "[" + instanceID + "][WARN ] An entry of the instance");
+
     for (const auto& c : cases)
     {
         ASSERT_TRUE (rig.choose (c.item)) << c.item;
-        const auto log = ZRTLogger::getLogFile().loadFileAsString();
         const auto line = c.logged + ": the opener could not be started";
-        EXPECT_EQ (log.indexOf (line), log.lastIndexOf (line)) << c.item << ": logged twice";
-        EXPECT_TRUE (log.contains (line))
-            << c.item << "\n" << log;
+        EXPECT_EQ (logEntriesContaining (line), "[" + instanceID + "][WARN ] " + line)
+            << c.item << "\n" << ZRTLogger::getLogFile().loadFileAsString();
     }
 }
 

@@ -83,6 +83,16 @@ TEST_F (FuzzReplay, HostileInputsForEveryReaderRunClean)
                                  " DestinationNode=\"ZRTPellixNode_Main\" DestinationChannel=\"AudioIn0\"/></Connections>"
                                  "</App_State><SessionInfo GLOBAL_BPM_SCALAR=\"-0\" LOCKED_PROPS_3=\"x\"/></Pellix>";
 
+    const std::string hostileRecord = [] {
+        std::string text ("<Pellix><App_State/><SessionInfo><LOADED_SUB_PRESETS>"
+                          "<LOADED_SUB_PRESET GROUP=\"Pellix\" PATH=\"/etc/passwd\" STORED_NAME=\"x\"/>"
+                          "<LOADED_SUB_PRESET GROUP=\"..\" PATH=\"../../../../etc/passwd\"/>"
+                          "<LOADED_SUB_PRESET GROUP=\"Pellix\" PATH=\"~/x\" STORED_NAME=\"\"/><LOADED_SUB_PRESET/>");
+        for (int i = 0; i < 5000; ++i)
+            text += "<LOADED_SUB_PRESET GROUP=\"g" + std::to_string (i) + "\" PATH=\"User/a.xml\" STORED_NAME=\"a\"/>";
+        return text + "</LOADED_SUB_PRESETS></SessionInfo></Pellix>";
+    }();
+
     const std::vector<std::vector<std::uint8_t>> inputs = {
         {},
         { 0 },
@@ -95,6 +105,7 @@ TEST_F (FuzzReplay, HostileInputsForEveryReaderRunClean)
         withReader (Reader::stateChunk, stateEnvelope (selfReference, static_cast<std::uint32_t> (selfReference.size()))),
         withReader (Reader::stateChunk, stateEnvelope (badUtf8, static_cast<std::uint32_t> (badUtf8.size()))),
         withReader (Reader::stateChunk, stateEnvelope (nanState, static_cast<std::uint32_t> (nanState.size()))),
+        withReader (Reader::stateChunk, stateEnvelope (hostileRecord, static_cast<std::uint32_t> (hostileRecord.size()))),
         withReader (Reader::presetFile, ""),
         withReader (Reader::presetFile, deep),
         withReader (Reader::presetFile, laughs),

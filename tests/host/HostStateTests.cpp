@@ -151,7 +151,8 @@ juce::MemoryBlock blockOf (const juce::XmlElement& xml)
     return block;
 }
 
-/** Sets every node property, lock, session field and the preset record to non-defaults. */
+/** Sets every node property, lock, session field, the record of loaded sub-presets and the preset
+    record to non-defaults. */
 void changeWhatOnlyTheBlockCarries (juce::XmlElement& xml)
 {
     auto* appState = xml.getChildByName ("App_State");
@@ -177,6 +178,10 @@ void changeWhatOnlyTheBlockCarries (juce::XmlElement& xml)
     session->setAttribute ("PARAM_LOCK_ZRTPellixNode_Main_Width", 1);
     session->setAttribute ("PARAM_LOCK_ZRTPellixNode_Main_LPFreq", 1);
     session->createNewChildElement ("LOCKED_PROPS_3")->setAttribute ("VoiceCountOption", 1);
+    auto* loaded = session->createNewChildElement ("LOADED_SUB_PRESETS")->createNewChildElement ("LOADED_SUB_PRESET");
+    loaded->setAttribute ("GROUP", "Pellix");
+    loaded->setAttribute ("PATH", "User/Named.xml");
+    loaded->setAttribute ("STORED_NAME", "Other Name");
 
     xml.getChildByName ("Meta")->setAttribute ("UUID", "8c2f-41aa");
     auto* presetMeta = xml.getChildByName ("session_preset_meta");
@@ -248,6 +253,8 @@ TEST_P (HostState, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
     EXPECT_EQ (session->getStringAttribute ("SESSION_ID"), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ (session->getIntAttribute ("PARAM_LOCK_ZRTPellixNode_Main_Width"), 1);
     EXPECT_EQ (session->getChildByName ("LOCKED_PROPS_3")->getIntAttribute ("VoiceCountOption"), 1);
+    ASSERT_NE (session->getChildByName ("LOADED_SUB_PRESETS"), nullptr);
+    EXPECT_EQ (session->getChildByName ("LOADED_SUB_PRESETS")->getChildElement (0)->getStringAttribute ("PATH"), "User/Named.xml");
     EXPECT_EQ (savedXml->getChildByName ("App_State")->getChildByName ("Global_Properties")->getIntAttribute ("InternalBlockSize"), 3);
     EXPECT_EQ (savedXml->getChildByName ("session_preset_meta")->getStringAttribute ("preset_file_name"), "Shimmer Wide");
     EXPECT_EQ (savedXml->getChildByName ("Meta")->getStringAttribute ("UUID"), "8c2f-41aa");

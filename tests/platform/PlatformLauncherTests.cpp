@@ -5,10 +5,12 @@
 #include "core/ZRTLogger.h"
 #include "definitions/ZRTUrlDefines.h"
 #include "platform/ZRTPlatformLauncher.h"
+#include "support/LogEntries.h"
 #include "support/TestSupportFolder.h"
 
 #include <sys/stat.h>
 
+using pellix::test::logEntriesContaining;
 using pellix::test::TemporarySupportFolder;
 
 namespace
@@ -55,6 +57,7 @@ juce::String failedLaunchEntries()
 
     return entries.joinIntoString ("\n");
 }
+
 
 /** The failed-launch entries once there is at least one (the exit of a started opener is
     reported from another thread), or none after a generous bound. */
@@ -154,10 +157,12 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
         juce::String reason;
     };
 
+    using Sink = ZRTPlatformLauncher::LogSink;
+
     struct Target
     {
         const char* name;
-        std::function<bool (const juce::File& folder)> open;
+        std::function<bool (const juce::File& folder, const Sink& logTo)> open;
         std::function<juce::String (const juce::File& folder)> named;
     };
 
@@ -168,16 +173,18 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
 
     const Target targets[] = {
         { "web link",
-          [] (const juce::File&) { return ZRTPlatformLauncher::openWebLink ("https://quorvel.example/pellix-manual"); },
+          [] (const juce::File&, const Sink& logTo) { return ZRTPlatformLauncher::openWebLink ("https://quorvel.example/pellix-manual", "the web link", logTo); },
           [] (const juce::File&) { return juce::String ("the web link https://quorvel.example/pellix-manual"); } },
         { "installer",
-          [] (const juce::File& folder) { return ZRTPlatformLauncher::openDocument (folder.getChildFile ("Pellix v1.4.0.pkg")); },
+          [] (const juce::File& folder, const Sink& logTo)
+          { return ZRTPlatformLauncher::openDocument (folder.getChildFile ("Pellix v1.4.0.pkg"), "the installer", logTo); },
           [] (const juce::File& folder) { return "the installer " + folder.getChildFile ("Pellix v1.4.0.pkg").getFullPathName(); } },
         { "folder",
-          [] (const juce::File& folder) { return ZRTPlatformLauncher::revealFile (folder.getChildFile ("Pellix v1.4.0.pkg")); },
+          [] (const juce::File& folder, const Sink& logTo)
+          { return ZRTPlatformLauncher::revealFile (folder.getChildFile ("Pellix v1.4.0.pkg"), "the folder", logTo); },
           [] (const juce::File& folder) { return "the folder " + folder.getFullPathName(); } },
         { "folder named by its caller",
-          [] (const juce::File& folder) { return ZRTPlatformLauncher::revealFile (folder, "the log folder"); },
+          [] (const juce::File& folder, const Sink& logTo) { return ZRTPlatformLauncher::revealFile (folder, "the log folder", logTo); },
           [] (const juce::File& folder) { return "the log folder " + folder.getFullPathName(); } },
     };
 
@@ -185,33 +192,91 @@ TEST (PlatformLauncher, FailedLaunchLogsOneLineNamingWhatCouldNotBeOpened)
     {
         for (const auto& target : targets)
         {
-            SCOPED_TRACE (juce::String (opener.name) + ", " + target.name);
-            TemporarySupportFolder folder;
-            const auto files = folder.getRoot().getChildFile ("files");
-            files.createDirectory();
-            files.getChildFile ("Pellix v1.4.0.pkg").replaceWithText ("package");
-
-            // An opener that works leaves no trace, also when it runs before the one that fails.
+            // Asked by code of no instance: the line as the logger's own static entries. Asked
+            // by an instance: tagged with its identifier, as every other line it writes.
+            for (const bool byAnInstance : { false, true })
             {
-                RecordingOpener working (folder.getRoot());
-                ASSERT_TRUE (target.open (files));
-                working.waitForArguments();
+                SCOPED_TRACE (juce::String (opener.name) + ", " + target.name + (byAnInstance ? ", by an instance" : ""));
+                TemporarySupportFolder folder;
+                const auto files = folder.getRoot().getChildFile ("files");
+                files.createDirectory();
+                files.getChildFile ("Pellix v1.4.0.pkg").replaceWithText ("package");
+
+                const auto logger = byAnInstance ? std::make_unique<ZRTLogger> (nullptr) : nullptr;
+                const auto logTo = logger != nullptr ? logger->getLaunchFailureSink() : Sink();
+                const juce::String tag = logger != nullptr ? "[" + logger->getInstanceID() + "]" : juce::String();
+
+                if (logger != nullptr)
+                {
+                    logger->writeToLog ("An entry of the instance", ZRTLogLevel::Warn);
+                    EXPECT_EQ (logEntriesContaining ("An entry of the instance"), tag + "[WARN ] An entry of the instance");
+                }
+
+                // An opener that works leaves no trace, also when it runs before the one that fails.
+                {
+                    RecordingOpener working (folder.getRoot());
+                    ASSERT_TRUE (target.open (files, logTo));
+                    working.waitForArguments();
+                }
+
+                const auto program = folder.getRoot().getChildFile ("opener");
+
+                if (opener.body.isNotEmpty())
+                    makeScript (program, opener.body);
+
+                ZRTPlatformLauncher::setOpenerProgram (program.getFullPathName());
+                const bool started = target.open (files, logTo);
+                ZRTPlatformLauncher::setOpenerProgram ({});
+
+                EXPECT_EQ (started, opener.body.isNotEmpty());
+                EXPECT_EQ (waitForFailedLaunchEntries(),
+                           target.named (files) + ": " + juce::String (opener.reason).replace ("{P}", program.getFullPathName()));
+                EXPECT_EQ (logEntriesContaining ("] Could not open "),
+                           tag + "[WARN ] Could not open " + target.named (files) + ": "
+                               + juce::String (opener.reason).replace ("{P}", program.getFullPathName()));
             }
-
-            const auto program = folder.getRoot().getChildFile ("opener");
-
-            if (opener.body.isNotEmpty())
-                makeScript (program, opener.body);
-
-            ZRTPlatformLauncher::setOpenerProgram (program.getFullPathName());
-            const bool started = target.open (files);
-            ZRTPlatformLauncher::setOpenerProgram ({});
-
-            EXPECT_EQ (started, opener.body.isNotEmpty());
-            EXPECT_EQ (waitForFailedLaunchEntries(),
-                       target.named (files) + ": " + juce::String (opener.reason).replace ("{P}", program.getFullPathName()));
         }
     }
+}
+
+TEST (PlatformLauncherThreads, AFailureReportedAfterItsInstanceClosedStillNamesIt)
+{
+    TemporarySupportFolder folder;
+    const auto gate = folder.getRoot().getChildFile ("gate");
+    const auto program = makeScript (folder.getRoot().getChildFile ("opener"),
+                                     "while [ ! -e '" + gate.getFullPathName() + "' ]; do sleep 0.01; done\nexit 3");
+    ZRTPlatformLauncher::setOpenerProgram (program.getFullPathName());
+    juce::StringArray expected;
+
+    // Each instance is closed while its opener still runs: the launcher's thread reports the
+    // failures later, with nothing of the instances left but their identifiers.
+    for (int index = 0; index < 4; ++index)
+    {
+        auto logger = std::make_unique<ZRTLogger> (nullptr);
+        const auto link = "https://quorvel.example/page-" + juce::String (index);
+        EXPECT_TRUE (ZRTPlatformLauncher::openWebLink (link, "the web link", logger->getLaunchFailureSink()));
+        expected.add ("[" + logger->getInstanceID() + "][WARN ] Could not open the web link " + link + ": "
+                      + program.getFullPathName() + " exited with code 3");
+    }
+
+    ZRTPlatformLauncher::setOpenerProgram ({});
+    ASSERT_TRUE (gate.create());
+
+    const auto reported = []
+    {
+        auto lines = juce::StringArray::fromLines (failedLaunchEntries());
+        lines.removeEmptyStrings();
+        return lines.size();
+    };
+
+    for (int i = 0; i < 3000 && reported() < expected.size(); ++i)
+        juce::Thread::sleep (10);
+
+    // The watcher reports in whatever order the openers end.
+    auto logged = juce::StringArray::fromLines (logEntriesContaining ("] Could not open "));
+    logged.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (logged.joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
 
 TEST (PlatformLauncher, RefusedRequestsLogWhyTheyWereNotOpened)

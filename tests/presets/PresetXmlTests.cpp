@@ -66,6 +66,50 @@ TEST (PresetXml, RefusesWhatTheReaderCannotTakeAndAcceptsWellFormedDocuments)
     }
 }
 
+TEST (PresetXml, AFailureAlwaysSaysWhyTheTextOrFileCouldNotBeRead)
+{
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+        const char* asText; // the failure of the text the bytes decode to
+        const char* asFile; // the failure of a file holding the bytes
+    };
+
+    const Case cases[] = {
+        { "empty", "", "empty text", "empty file" },
+        { "white space only", " \r\n\t ", "empty text", "empty file" },
+        { "binary data from a zero byte on", std::string ("\0\x9f\x01\xff<a/>", 8), "empty text", "not XML (a zero byte before any text)" },
+        { "binary data without a zero byte", "\xff\xfe\x80\x81", "not XML (no element found)", "not XML (no element found)" },
+        { "words without an element", "just some words", "not XML (no element found)", "not XML (no element found)" },
+        { "a declaration and a comment only", "<?xml version=\"1.0\"?>\n<!-- nothing -->", "not XML (no element found)",
+          "not XML (no element found)" },
+        { "an element without its end", "<a><b>", "not XML (unmatched tags)", "not XML (unmatched tags)" },
+        { "cut off inside a tag", "<?xml version=\"1.0\"?>\n<ZRTPellixNode><Node_Properties", "not XML (unmatched tags)",
+          "not XML (unmatched tags)" },
+    };
+
+    const pellix::test::TemporaryFolder temporary ("pellix-preset-xml");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto asText = ZRTPresetXml::parseText (ZRTPresetXml::decodeUtf8 (c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ (asText.element, nullptr);
+        EXPECT_EQ (asText.failure, c.asText);
+
+        const auto file = temporary.getRoot().getChildFile ("Unreadable.xml");
+        // The framework deletes a file it is asked to fill with nothing.
+        ASSERT_TRUE (c.bytes.empty() ? file.deleteFile() && file.create().wasOk() : file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto asFile = ZRTPresetXml::parseFile (file);
+        EXPECT_EQ (asFile.element, nullptr);
+        EXPECT_EQ (asFile.failure, c.asFile);
+
+        for (const auto& failure : { asText.failure, asFile.failure })
+            EXPECT_FALSE (failure.contains ("()") || failure.contains ("''")) << failure;
+    }
+}
+
 TEST (PresetXml, Utf8IsCheckedBeforeAnyoneReadsIt)
 {
     struct Case
