@@ -33,6 +33,20 @@
 
 namespace pellix::test::presets
 {
+/** The instance's state as a host would save it. */
+inline juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+/** Hands a saved state back to an instance, as a host does when a session is reopened. */
+inline void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
 inline ZRTProcessorNodeBase& effectNodeOf (ZRTProcessorInterface& processor)
 {
     return *processor.getAudioGraphManagerInterface()->getNodeProcessor (3);

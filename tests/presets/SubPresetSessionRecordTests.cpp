@@ -17,18 +17,6 @@ namespace
 constexpr int nodeID = 3;
 const juce::String group { "Pellix" };
 
-juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
-    return block;
-}
-
-void restore (juce::AudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
 ZRTSubPresetActions& subPresetActionsOf (ZRTProcessorInterface& processor)
 {
     return *processor.getPresetManagerInterface()->getSubPresetActions();
