@@ -35,7 +35,6 @@ struct QueueHook
     int connectionFd = -1;
     int wakeFd = -1;
     int users = 0;
-    juce::int64 dispatches = 0;
     std::atomic<bool> wakePending { false };
     // Written on the message thread before the converters are put in place; read by them under
     // Xlib's display lock, which the installation takes too.
@@ -88,10 +87,7 @@ void dispatchQueuedEvents (int wakeFd)
     }
 
     if (waiting > 0)
-    {
-        ++hook.dispatches;
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (hook.connectionFd);
-    }
 }
 
 /** Leaves `hook.display` null when it cannot be done. */
@@ -183,11 +179,6 @@ bool ZRTWindowEventQueueWatch::isInstalled()
     return queueHook().display != nullptr;
 }
 
-juce::int64 ZRTWindowEventQueueWatch::getNumQueueDispatches()
-{
-    return queueHook().dispatches;
-}
-
 #else
 
 // Without X there is no queue to watch.
@@ -197,11 +188,6 @@ ZRTWindowEventQueueWatch::~ZRTWindowEventQueueWatch() = default;
 bool ZRTWindowEventQueueWatch::isInstalled()
 {
     return false;
-}
-
-juce::int64 ZRTWindowEventQueueWatch::getNumQueueDispatches()
-{
-    return 0;
 }
 
 #endif

@@ -28,9 +28,6 @@ public:
     /** Whether the hook is in place on the framework's display now. */
     static bool isInstalled();
 
-    /** How often the message thread found events waiting in Xlib's queue and had them dispatched. */
-    static juce::int64 getNumQueueDispatches();
-
     ZRTWindowEventQueueWatch (const ZRTWindowEventQueueWatch&) = delete;
     ZRTWindowEventQueueWatch& operator= (const ZRTWindowEventQueueWatch&) = delete;
 };
