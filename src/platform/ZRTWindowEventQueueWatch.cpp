@@ -39,8 +39,8 @@ struct QueueHook
     int wakeFd = -1;
     int users = 0;
     std::atomic<bool> wakePending { false };
-    // Written on the message thread before the converters are put in place; read by them under
-    // Xlib's display lock, which the installation takes too.
+    // Written before the converters are put in place; read by them under Xlib's display lock,
+    // which the installation takes too.
     std::array<WireToEvent, eventTypeCount> originals {};
 };
 
