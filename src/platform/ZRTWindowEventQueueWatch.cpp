@@ -26,7 +26,10 @@ using SetWireToEvent = WireToEvent (*) (Display*, int, WireToEvent);
 constexpr int firstEventType = 2;
 constexpr int eventTypeCount = 128;
 
-/** The one hook of this library's copy of the framework: one display, one wake-up descriptor. */
+/** The one hook of this library's copy of the framework: one display, one wake-up descriptor.
+    Changed only with the message manager locked (the message thread, or a thread that holds the
+    lock while the message thread waits), which orders every change with the message thread's
+    reads. */
 struct QueueHook
 {
     juce::DynamicLibrary xlib;
@@ -36,8 +39,8 @@ struct QueueHook
     int wakeFd = -1;
     int users = 0;
     std::atomic<bool> wakePending { false };
-    // Written on the message thread before the converters are put in place; read by them under
-    // Xlib's display lock, which the installation takes too.
+    // Written before the converters are put in place; read by them under Xlib's display lock,
+    // which the installation takes too.
     std::array<WireToEvent, eventTypeCount> originals {};
 };
 
@@ -69,6 +72,13 @@ Bool convertAndWake (Display* display, XEvent* event, xEvent* wire)
 void dispatchQueuedEvents (int wakeFd)
 {
     auto& hook = queueHook();
+
+    // The framework calls the callbacks of one pass from a list taken before any of them runs:
+    // an earlier one may have removed the hook and closed this descriptor, and the number may
+    // belong to someone else's file by now. Only the hook's own descriptor of the moment is read.
+    if (wakeFd != hook.wakeFd)
+        return;
+
     std::uint64_t count = 0;
 
     while (::read (wakeFd, &count, sizeof (count)) > 0) {}
@@ -153,8 +163,13 @@ void uninstall (QueueHook& hook)
 } // namespace
 
 ZRTWindowEventQueueWatch::ZRTWindowEventQueueWatch()
+    : mCounted (juce::MessageManager::existsAndIsLockedByCurrentThread())
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // Without the lock the hook's state is not ours to touch: this watch stays out of the count.
+    jassert (mCounted);
+
+    if (! mCounted)
+        return;
 
     auto& hook = queueHook();
     ++hook.users;
@@ -166,7 +181,16 @@ ZRTWindowEventQueueWatch::ZRTWindowEventQueueWatch()
 
 ZRTWindowEventQueueWatch::~ZRTWindowEventQueueWatch()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    if (! mCounted)
+        return;
+
+    // Without the lock the hook stays as it is, counting this watch for ever: a hook left in
+    // place only wakes the message thread now and then, a race on it could break the count.
+    const auto locked = juce::MessageManager::existsAndIsLockedByCurrentThread();
+    jassert (locked);
+
+    if (! locked)
+        return;
 
     auto& hook = queueHook();
 

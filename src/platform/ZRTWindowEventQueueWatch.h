@@ -18,16 +18,26 @@
     installs the hook on the framework's display, the last removes it. Where there is no X
     display (no window system, another platform) a watch does nothing.
 
-    Message thread only (the hook itself runs on any thread that reads the X connection). */
+    Make and destroy a watch with the message manager locked: on the message thread, or on a
+    thread that holds a `juce::MessageManagerLock` (the VST3 wrapper builds the editor so, on the
+    host's thread, before that thread becomes the message thread). A watch made elsewhere does
+    nothing, and one destroyed elsewhere leaves the hook in place. Installing and removing the
+    hook briefly take Xlib's display lock and the framework's run-loop lock. The hook itself runs
+    on any thread that reads the X connection. */
 class ZRTWindowEventQueueWatch
 {
 public:
     ZRTWindowEventQueueWatch();
     ~ZRTWindowEventQueueWatch();
 
-    /** Whether the hook is in place on the framework's display now. */
+    /** Whether the hook is in place on the framework's display now. With the message manager
+        locked. */
     static bool isInstalled();
 
     ZRTWindowEventQueueWatch (const ZRTWindowEventQueueWatch&) = delete;
     ZRTWindowEventQueueWatch& operator= (const ZRTWindowEventQueueWatch&) = delete;
+
+private:
+    // Whether this watch counts among the hook's users (it was made with the lock held).
+    bool mCounted = false;
 };
