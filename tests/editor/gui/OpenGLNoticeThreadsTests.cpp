@@ -27,11 +27,11 @@ namespace pellix::test
 namespace
 {
 /** Generous: Mesa's software GL under ThreadSanitizer on a loaded machine is slow. */
-constexpr int kOpenGLPaintPatienceMs = 120000;
+constexpr int kBellPaintPatienceMs = 120000;
 
-const juce::String kRefusedSave { "Preset not saved" };
+const juce::String kRefusedSaveNotice { "Preset not saved" };
 
-void switchOpenGL (EditorRig& rig, bool on)
+void setOpenGLAndTell (EditorRig& rig, bool on)
 {
     rig.settings().setSetting (ZRTGlobalInfoDefines::ENABLE_OPEN_GL, on);
     rig.processor().getMessageManagerInterface()->postMessage (ZRTEditorBase::ENABLE_OPEN_GL_CHANGED);
@@ -39,12 +39,12 @@ void switchOpenGL (EditorRig& rig, bool on)
 
 /** Queues and takes away issues without a popup until stopped, as the update and connection
     checks do on their pool threads. */
-class IssueWorker
+class BackgroundIssues
 {
 public:
-    explicit IssueWorker (ZRTProcessorInterface& processor) : mProcessor (processor), mThread ([this] { run(); }) {}
+    explicit BackgroundIssues (ZRTProcessorInterface& processor) : mProcessor (processor), mThread ([this] { run(); }) {}
 
-    ~IssueWorker() { stop(); }
+    ~BackgroundIssues() { stop(); }
 
     void stop()
     {
@@ -104,28 +104,28 @@ TEST (OpenGLNoticeThreads, SwitchingOpenGLWhileNoticesArriveAndTheBellPaintsEnds
     const auto showsTheDot = [dot] (const juce::Image& image)
     { return containsColour (image, dot, ZRTInterfaceDefines::Colors::RED_100, 24); };
 
-    IssueWorker worker (processor);
+    BackgroundIssues worker (processor);
 
     for (int cycle = 0; cycle < 4 && ! ::testing::Test::HasFailure(); ++cycle)
     {
         SCOPED_TRACE ("cycle " + std::to_string (cycle));
 
         // Queued on the message thread: the popup and the bell hear of it at once.
-        ZRTEditorNotifications::showUrgentNotification (&processor, kRefusedSave, "cycle " + juce::String (cycle));
+        ZRTEditorNotifications::showUrgentNotification (&processor, kRefusedSaveNotice, "cycle " + juce::String (cycle));
         bus->postMessage (ZRTMessageNames::HideActionableIssuePopup);
 
         // The render thread has painted the bell with the notice queued.
-        EXPECT_TRUE (showsTheDot (captureWhenReady (editor, kOpenGLPaintPatienceMs, showsTheDot))) << "no red dot";
+        EXPECT_TRUE (showsTheDot (captureWhenReady (editor, kBellPaintPatienceMs, showsTheDot))) << "no red dot";
         EXPECT_TRUE (editor.isDrawingThroughOpenGL());
 
         // Off (the context leaves the render thread) and on again, with the notice queued.
-        switchOpenGL (rig, false);
+        setOpenGLAndTell (rig, false);
         EXPECT_FALSE (editor.getOpenGLContext().isAttached());
-        switchOpenGL (rig, true);
+        setOpenGLAndTell (rig, true);
         EXPECT_TRUE (editor.getOpenGLContext().isAttached());
 
         for (const auto& issue : issues->getAllIssues())
-            if (issue->getMessageToUser() == kRefusedSave)
+            if (issue->getMessageToUser() == kRefusedSaveNotice)
                 issues->popActionableIssue (issue);
     }
 
@@ -137,7 +137,7 @@ TEST (OpenGLNoticeThreads, SwitchingOpenGLWhileNoticesArriveAndTheBellPaintsEnds
     for (const auto& issue : issues->getAllIssues())
         issues->popActionableIssue (issue);
     EXPECT_FALSE (issues->hasIssuesInQueue());
-    EXPECT_FALSE (showsTheDot (captureWhenReady (editor, kOpenGLPaintPatienceMs, [&] (const juce::Image& image)
+    EXPECT_FALSE (showsTheDot (captureWhenReady (editor, kBellPaintPatienceMs, [&] (const juce::Image& image)
                                                  { return ! showsTheDot (image); })));
     EXPECT_TRUE (editor.isDrawingThroughOpenGL());
     editor.removeFromDesktop();
