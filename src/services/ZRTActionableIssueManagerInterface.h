@@ -11,7 +11,7 @@ class IssueBase;
 /** The queue of user-facing issues and its active position. Every operation may be called from
     any thread. Changes are announced on the message bus with "ACTIONABLE_ISSUE_QUEUE_CHANGED"
     and, when a popup is requested, "SHOW_ACTIONABLE_ISSUE_POPUP", once the change is complete
-    and the queue is unlocked again: a listener sees the queue as the change left it. */
+    and the queue is unlocked again: a listener never meets a change half done. */
 class ZRTActionableIssueManagerInterface
 {
 public:
