@@ -114,7 +114,7 @@ TEST (OpenGLNoticeThreads, SwitchingOpenGLWhileNoticesArriveAndTheBellPaintsEnds
         ZRTEditorNotifications::showUrgentNotification (&processor, kRefusedSaveNotice, "cycle " + juce::String (cycle));
         bus->postMessage (ZRTMessageNames::HideActionableIssuePopup);
 
-        // The render thread has painted the bell with the notice queued.
+        // The render thread has painted the bell while issues were queued.
         EXPECT_TRUE (showsTheDot (captureWhenReady (editor, kBellPaintPatienceMs, showsTheDot))) << "no red dot";
         EXPECT_TRUE (editor.isDrawingThroughOpenGL());
 
