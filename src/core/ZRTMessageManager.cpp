@@ -2,6 +2,15 @@
 
 #include <juce_events/juce_events.h>
 
+namespace
+{
+bool isOnMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+}
+} // namespace
+
 ZRTMessageManager::ZRTMessageManager (ZRTProcessorInterface* processorInterface)
     : ZRTProcessorAccess (processorInterface)
 {
@@ -14,7 +23,7 @@ ZRTMessageManager::~ZRTMessageManager()
     // Deferred deliveries still queued must find no bus.
     masterReference.clear();
 
-    const juce::ScopedLock sl (mLock);
+    const std::scoped_lock lock (mLock);
     mListeners.clear();
 }
 
@@ -32,9 +41,7 @@ void ZRTMessageManager::postMessageIgnoringListener (ZRTMessageListener* ignored
     ZRTMessage message { std::move (name), std::move (value1), std::move (value2), std::move (value3),
                          std::move (value4) };
 
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    if (isOnMessageThread())
     {
         _deliver (message, ignoredListener);
         return;
@@ -51,11 +58,29 @@ void ZRTMessageManager::postMessageIgnoringListener (ZRTMessageListener* ignored
 
 void ZRTMessageManager::_deliver (const ZRTMessage& message, ZRTMessageListener* ignoredListener)
 {
-    const juce::ScopedLock sl (mLock);
-
     // A snapshot: listeners subscribed during this delivery hear only later messages, and a
     // listener destroyed meanwhile reads null through its weak reference.
-    const auto snapshot = mListeners.contains (message.name) ? mListeners[message.name] : ListenerArray();
+    ListenerArray snapshot;
+    {
+        const std::scoped_lock lock (mLock);
+
+        if (mListeners.contains (message.name))
+            snapshot = mListeners[message.name];
+
+        ++mRunningDeliveries;
+    }
+
+    const juce::ScopeGuard ended { [this]
+    {
+        {
+            const std::scoped_lock lock (mLock);
+
+            if (--mRunningDeliveries == 0)
+                ++mQuietMoments;
+        }
+
+        mDeliveriesEnded.notify_all();
+    } };
 
     for (const auto& reference : snapshot)
     {
@@ -66,12 +91,21 @@ void ZRTMessageManager::_deliver (const ZRTMessage& message, ZRTMessageListener*
     }
 }
 
+void ZRTMessageManager::_waitForRunningDeliveries (std::unique_lock<std::mutex>& lock)
+{
+    if (mRunningDeliveries == 0)
+        return;
+
+    const auto quietMoments = mQuietMoments;
+    mDeliveriesEnded.wait (lock, [&] { return mQuietMoments != quietMoments; });
+}
+
 void ZRTMessageManager::addMessageListener (juce::String name, ZRTMessageListener* listener)
 {
     if (listener == nullptr)
         return;
 
-    const juce::ScopedLock sl (mLock);
+    const std::scoped_lock lock (mLock);
 
     if (! mListeners.contains (name))
         mListeners.set (name, {});
@@ -87,7 +121,7 @@ void ZRTMessageManager::addMessageListener (juce::String name, ZRTMessageListene
 
 void ZRTMessageManager::removeMessageListener (juce::String name, ZRTMessageListener* listener)
 {
-    const juce::ScopedLock sl (mLock);
+    std::unique_lock lock (mLock);
 
     if (! mListeners.contains (name))
         mListeners.set (name, {});
@@ -101,11 +135,17 @@ void ZRTMessageManager::removeMessageListener (juce::String name, ZRTMessageList
         if (listener != nullptr ? registered == listener : registered == nullptr)
             entry.remove (i);
     }
+
+    // A listener that goes away on another thread (with the processor, on a host's thread) is
+    // freed right after this: a delivery on the message thread that copied it before must have
+    // ended. On the message thread the listener's own delivery may be running: no wait there.
+    if (listener != nullptr && ! isOnMessageThread())
+        _waitForRunningDeliveries (lock);
 }
 
 int ZRTMessageManager::getNumListeners (const juce::String& name) const
 {
-    const juce::ScopedLock sl (mLock);
+    const std::scoped_lock lock (mLock);
 
     if (! mListeners.contains (name))
         return 0;
@@ -121,12 +161,12 @@ int ZRTMessageManager::getNumListeners (const juce::String& name) const
 
 int ZRTMessageManager::getNumRegisteredReferences (const juce::String& name) const
 {
-    const juce::ScopedLock sl (mLock);
+    const std::scoped_lock lock (mLock);
     return mListeners.contains (name) ? mListeners[name].size() : 0;
 }
 
 bool ZRTMessageManager::hasRegistryEntry (const juce::String& name) const
 {
-    const juce::ScopedLock sl (mLock);
+    const std::scoped_lock lock (mLock);
     return mListeners.contains (name);
 }

@@ -4,8 +4,16 @@
 #include "core/ZRTMessageManagerInterface.h"
 #include "core/ZRTProcessorAccess.h"
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
 /** The message bus of one processor instance. It never owns or prolongs a listener; deliveries
-    still queued when the bus is destroyed are dropped. */
+    still queued when the bus is destroyed are dropped.
+
+    Its lock guards the registry only: listeners are called with it released, so a listener may
+    take any lock of its own (the editor's OpenGL switch waits for the render thread) without
+    ordering that lock against this one. */
 class ZRTMessageManager final : public ZRTMessageManagerInterface,
                                 public ZRTProcessorAccess
 {
@@ -33,10 +41,17 @@ public:
 private:
     using ListenerArray = juce::Array<juce::WeakReference<ZRTMessageListener>>;
 
-    /** Message thread only. */
+    /** Message thread only. Calls the listeners with the lock released. */
     void _deliver (const ZRTMessage& message, ZRTMessageListener* ignoredListener);
+    /** Caller holds `mLock` (in `lock`). Returns once the deliveries running now have ended. */
+    void _waitForRunningDeliveries (std::unique_lock<std::mutex>& lock);
 
-    juce::CriticalSection mLock;
+    mutable std::mutex mLock;
+    std::condition_variable mDeliveriesEnded;
+    // Deliveries calling listeners now (nested ones count each), and how often that number fell
+    // back to zero: a waiter needs to see one such moment, not the bus idle for good.
+    int mRunningDeliveries = 0;
+    std::uint64_t mQuietMoments = 0;
     juce::HashMap<juce::String, ListenerArray> mListeners { 101 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZRTMessageManager)

@@ -142,6 +142,8 @@ void ZRTTopBarNotificationButton::paintOverChildren (juce::Graphics& g)
     if (isAnimating() || mProcessorInterface == nullptr)
         return;
 
+    // Painted on the OpenGL render thread too, under the framework's render lock: the queue's
+    // published count is read without taking the queue lock.
     auto* issues = mProcessorInterface->getActionableIssueManager();
 
     if (issues == nullptr || ! issues->hasIssuesInQueue())

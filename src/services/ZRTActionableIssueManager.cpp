@@ -14,22 +14,43 @@ ZRTActionableIssueManager::ZRTActionableIssueManager (ZRTProcessorInterface* pro
 
 ZRTActionableIssueManager::~ZRTActionableIssueManager()
 {
-    const juce::ScopedLock sl (mQueueLock);
-    mQueue.clear();
+    std::deque<Entry> remaining;
+    {
+        const juce::ScopedLock sl (mQueueLock);
+        remaining.swap (mQueue);
+        _publishLocked();
+    }
 }
 
-void ZRTActionableIssueManager::_post (const juce::String& name)
+std::string ZRTActionableIssueManager::_identityOf (const ZRTIssues::IssueBase& issue)
 {
+    // Identifying strings are fixed at construction, so asking the issue for it does not change it.
+    return const_cast<ZRTIssues::IssueBase&> (issue).getUniqueHashableString();
+}
+
+void ZRTActionableIssueManager::_post (const Aftermath& aftermath)
+{
+    if (aftermath.messages.empty())
+        return;
+
     if (auto* messages = mProcessorInterface != nullptr ? mProcessorInterface->getMessageManagerInterface() : nullptr)
-        messages->postMessage (name, {}, {}, {}, {});
+        for (const auto& name : aftermath.messages)
+            messages->postMessage (name, {}, {}, {}, {});
 }
 
-void ZRTActionableIssueManager::_postChangeMessage (bool showPopup)
+void ZRTActionableIssueManager::_addChangeMessages (Aftermath& aftermath, bool showPopup)
 {
-    _post (QUEUE_CHANGED_MESSAGE);
+    aftermath.messages.push_back (QUEUE_CHANGED_MESSAGE);
 
     if (showPopup)
-        _post (SHOW_POPUP_MESSAGE);
+        aftermath.messages.push_back (SHOW_POPUP_MESSAGE);
+}
+
+void ZRTActionableIssueManager::_publishLocked()
+{
+    const auto count = (std::uint64_t) mQueue.size();
+    const auto position = mQueue.empty() ? std::uint64_t { 0 } : (std::uint64_t) mActivePosition + 1;
+    mPublished = (count << 32) | position;
 }
 
 int ZRTActionableIssueManager::_indexOfIdentity (const std::string& identity) const
@@ -41,7 +62,7 @@ int ZRTActionableIssueManager::_indexOfIdentity (const std::string& identity) co
     return -1;
 }
 
-int ZRTActionableIssueManager::_indexOf (const ZRTIssues::IssueBase* issue) const
+int ZRTActionableIssueManager::_indexOf (const ZRTIssues::IssueBase* issue, const std::string& identity) const
 {
     if (issue == nullptr)
         return -1;
@@ -50,9 +71,17 @@ int ZRTActionableIssueManager::_indexOf (const ZRTIssues::IssueBase* issue) cons
         if (mQueue[i].issue.get() == issue)
             return (int) i;
 
-    // An equal issue built by someone else. Identifying strings are fixed at construction, so
-    // asking the issue for it does not change it.
-    return _indexOfIdentity (const_cast<ZRTIssues::IssueBase*> (issue)->getUniqueHashableString());
+    // An equal issue built by someone else.
+    return _indexOfIdentity (identity);
+}
+
+bool ZRTActionableIssueManager::_hasAnyUnskippableLocked() const
+{
+    for (const auto& entry : mQueue)
+        if (entry.unskippable)
+            return true;
+
+    return false;
 }
 
 void ZRTActionableIssueManager::addActionableIssue (std::shared_ptr<ZRTIssues::IssueBase> issue, bool showPopup, bool postChange)
@@ -60,82 +89,83 @@ void ZRTActionableIssueManager::addActionableIssue (std::shared_ptr<ZRTIssues::I
     if (issue == nullptr)
         return;
 
+    // Asked before locking: the issue's own code never runs under the queue lock.
     const bool unskippable = issue->isUnskippable();
-    const juce::ScopedLock sl (mQueueLock);
-    auto identity = issue->getUniqueHashableString();
+    auto identity = _identityOf (*issue);
+    Aftermath aftermath;
 
-    if (_indexOfIdentity (identity) >= 0)
     {
-        if (showPopup)
-            _post (SHOW_POPUP_MESSAGE);
+        const juce::ScopedLock sl (mQueueLock);
 
-        return;
-    }
-
-    std::optional<std::string> previouslyActive;
-
-    if (! mQueue.empty())
-        previouslyActive = mQueue[mActivePosition].identity;
-
-    issue->mHash = std::hash<std::string> {} (identity);
-
-    size_t insertAt = mQueue.empty() ? 0 : mActivePosition + 1;
-    mQueue.insert (mQueue.begin() + (std::ptrdiff_t) insertAt, Entry { issue, identity, unskippable });
-
-    if (showPopup && (unskippable || ! hasAnyUnskippableIssues()))
-    {
-        mActivePosition = insertAt;
-
-        for (size_t i = 0; i < mQueue.size(); ++i)
+        if (_indexOfIdentity (identity) >= 0)
         {
-            if (dynamic_cast<ZRTIssues::NoDiskAccess*> (mQueue[i].issue.get()) != nullptr)
+            if (showPopup)
+                aftermath.messages.push_back (SHOW_POPUP_MESSAGE);
+        }
+        else
+        {
+            std::optional<std::string> previouslyActive;
+
+            if (! mQueue.empty())
+                previouslyActive = mQueue[mActivePosition].identity;
+
+            issue->mHash = std::hash<std::string> {} (identity);
+
+            const size_t insertAt = mQueue.empty() ? 0 : mActivePosition + 1;
+            mQueue.insert (mQueue.begin() + (std::ptrdiff_t) insertAt, Entry { issue, std::move (identity), unskippable });
+
+            if (showPopup && (unskippable || ! _hasAnyUnskippableLocked()))
             {
-                mActivePosition = i;
-                break;
+                mActivePosition = insertAt;
+
+                for (size_t i = 0; i < mQueue.size(); ++i)
+                {
+                    if (dynamic_cast<ZRTIssues::NoDiskAccess*> (mQueue[i].issue.get()) != nullptr)
+                    {
+                        mActivePosition = i;
+                        break;
+                    }
+                }
             }
+            else
+            {
+                const auto index = previouslyActive ? _indexOfIdentity (*previouslyActive) : -1;
+                mActivePosition = index >= 0 ? (size_t) index : insertAt;
+            }
+
+            _publishLocked();
+
+            if (postChange)
+                _addChangeMessages (aftermath, showPopup);
         }
     }
-    else
-    {
-        const auto index = previouslyActive ? _indexOfIdentity (*previouslyActive) : -1;
-        mActivePosition = index >= 0 ? (size_t) index : insertAt;
-    }
 
-    if (postChange)
-        _postChangeMessage (showPopup);
+    _post (aftermath);
 }
 
-void ZRTActionableIssueManager::popActionableIssue (std::shared_ptr<const ZRTIssues::IssueBase> issue)
+void ZRTActionableIssueManager::_popLocked (const ZRTIssues::IssueBase* issue, const std::string& identity, Aftermath& aftermath)
 {
-    const juce::ScopedLock sl (mQueueLock);
-
     if (mQueue.empty())
         return;
 
-    auto found = _indexOf (issue.get());
+    const auto found = _indexOf (issue, identity);
 
     if (found < 0)
         return;
 
+    // The active issue goes: the next one becomes active first, with its own change message.
     if ((size_t) found == mActivePosition)
-    {
-        // This posts a change; listeners on the message thread may edit the queue meanwhile.
-        const auto identity = mQueue[(size_t) found].identity;
-        incrementActiveIssue (false);
-        found = _indexOfIdentity (identity);
-
-        if (found < 0 || mQueue.empty())
-            return;
-    }
+        _incrementLocked (false, aftermath);
 
     const auto remembered = mQueue[mActivePosition].identity;
+    aftermath.removed.push_back (std::move (mQueue[(size_t) found]));
     mQueue.erase (mQueue.begin() + found);
 
     if (mQueue.empty())
     {
         mActivePosition = 0;
     }
-    else if (hasAnyUnskippableIssues())
+    else if (_hasAnyUnskippableLocked())
     {
         for (size_t i = mQueue.size(); i-- > 0;)
         {
@@ -152,34 +182,70 @@ void ZRTActionableIssueManager::popActionableIssue (std::shared_ptr<const ZRTIss
         mActivePosition = index >= 0 ? (size_t) index : 0;
     }
 
-    _postChangeMessage (false);
+    _publishLocked();
+    _addChangeMessages (aftermath, false);
+}
+
+void ZRTActionableIssueManager::popActionableIssue (std::shared_ptr<const ZRTIssues::IssueBase> issue)
+{
+    if (issue == nullptr)
+        return;
+
+    const auto identity = _identityOf (*issue);
+    Aftermath aftermath;
+
+    {
+        const juce::ScopedLock sl (mQueueLock);
+        _popLocked (issue.get(), identity, aftermath);
+    }
+
+    _post (aftermath);
 }
 
 void ZRTActionableIssueManager::setActiveIssue (std::shared_ptr<ZRTIssues::IssueBase> issue)
 {
-    const juce::ScopedLock sl (mQueueLock);
-    const auto found = _indexOf (issue.get());
-
-    if (found < 0)
+    if (issue == nullptr)
         return;
 
-    mActivePosition = (size_t) found;
-    _postChangeMessage (false);
+    const auto identity = _identityOf (*issue);
+    Aftermath aftermath;
+
+    {
+        const juce::ScopedLock sl (mQueueLock);
+        const auto found = _indexOf (issue.get(), identity);
+
+        if (found >= 0)
+        {
+            mActivePosition = (size_t) found;
+            _publishLocked();
+            _addChangeMessages (aftermath, false);
+        }
+    }
+
+    _post (aftermath);
+}
+
+void ZRTActionableIssueManager::_incrementLocked (bool backwards, Aftermath& aftermath)
+{
+    if (mQueue.empty())
+        return;
+
+    const auto size = mQueue.size();
+    mActivePosition = backwards ? (mActivePosition + size - 1) % size : (mActivePosition + 1) % size;
+    _publishLocked();
+    _addChangeMessages (aftermath, false);
 }
 
 void ZRTActionableIssueManager::incrementActiveIssue (bool backwards)
 {
+    Aftermath aftermath;
+
     {
         const juce::ScopedLock sl (mQueueLock);
-
-        if (mQueue.empty())
-            return;
-
-        const auto size = mQueue.size();
-        mActivePosition = backwards ? (mActivePosition + size - 1) % size : (mActivePosition + 1) % size;
+        _incrementLocked (backwards, aftermath);
     }
 
-    _postChangeMessage (false);
+    _post (aftermath);
 }
 
 std::shared_ptr<ZRTIssues::IssueBase> ZRTActionableIssueManager::getActiveIssue()
@@ -201,14 +267,13 @@ bool ZRTActionableIssueManager::containsIssue (std::shared_ptr<ZRTIssues::IssueB
 
 bool ZRTActionableIssueManager::hasIssuesInQueue()
 {
-    const juce::ScopedLock sl (mQueueLock);
-    return ! mQueue.empty();
+    return getNumIssues() > 0;
 }
 
 std::vector<std::shared_ptr<ZRTIssues::IssueBase>> ZRTActionableIssueManager::getAllIssues()
 {
-    const juce::ScopedLock sl (mQueueLock);
     std::vector<std::shared_ptr<ZRTIssues::IssueBase>> issues;
+    const juce::ScopedLock sl (mQueueLock);
     issues.reserve (mQueue.size());
 
     for (const auto& entry : mQueue)
@@ -219,21 +284,24 @@ std::vector<std::shared_ptr<ZRTIssues::IssueBase>> ZRTActionableIssueManager::ge
 
 int ZRTActionableIssueManager::getNumIssues()
 {
-    const juce::ScopedLock sl (mQueueLock);
-    return (int) mQueue.size();
+    return (int) (mPublished.load() >> 32);
 }
 
 int ZRTActionableIssueManager::getActiveIssuePosition()
 {
-    const juce::ScopedLock sl (mQueueLock);
-    return mQueue.empty() ? 0 : (int) mActivePosition + 1;
+    return (int) (mPublished.load() & 0xffffffffu);
 }
 
 bool ZRTActionableIssueManager::shouldShowOnEditorConstruction()
 {
-    const juce::ScopedLock sl (mQueueLock);
+    std::vector<Entry> queued;
+    {
+        const juce::ScopedLock sl (mQueueLock);
+        queued.assign (mQueue.begin(), mQueue.end());
+    }
 
-    for (const auto& entry : mQueue)
+    // The issues are asked with the lock released.
+    for (const auto& entry : queued)
         if (entry.unskippable || entry.issue->shouldShowOnEditorConstruction())
             return true;
 
@@ -242,24 +310,25 @@ bool ZRTActionableIssueManager::shouldShowOnEditorConstruction()
 
 void ZRTActionableIssueManager::editorDestroyed()
 {
-    const juce::ScopedLock sl (mQueueLock);
-    std::vector<std::shared_ptr<ZRTIssues::IssueBase>> questions;
+    Aftermath aftermath;
 
-    for (const auto& entry : mQueue)
-        if (dynamic_cast<ZRTIssues::YesNo*> (entry.issue.get()) != nullptr)
-            questions.push_back (entry.issue);
+    {
+        const juce::ScopedLock sl (mQueueLock);
+        std::vector<Entry> questions;
 
-    for (const auto& question : questions)
-        popActionableIssue (question);
+        for (const auto& entry : mQueue)
+            if (dynamic_cast<ZRTIssues::YesNo*> (entry.issue.get()) != nullptr)
+                questions.push_back (entry);
+
+        for (const auto& question : questions)
+            _popLocked (question.issue.get(), question.identity, aftermath);
+    }
+
+    _post (aftermath);
 }
 
 bool ZRTActionableIssueManager::hasAnyUnskippableIssues() const
 {
     const juce::ScopedLock sl (mQueueLock);
-
-    for (const auto& entry : mQueue)
-        if (entry.unskippable)
-            return true;
-
-    return false;
+    return _hasAnyUnskippableLocked();
 }

@@ -7,16 +7,23 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 /** The queue of user-facing issues with its active position.
 
     Issues are equal when their identifying strings (getUniqueHashableString) are equal; the
     queue never holds two equal issues. An issue added with a popup becomes active unless an
     unskippable issue holds the user's attention; while a missing-support-folder issue is queued
-    it is the one activated instead. Every operation takes one re-entrant lock, so listeners of
-    the change messages may call back into the manager on the message thread. */
+    it is the one activated instead.
+
+    The queue lock guards the queue alone: no code of another object runs while it is held.
+    Change messages are posted after it is released (listeners on the message thread may call
+    back into the manager), and the count and active position are published for reads that
+    never lock (the bell and the navigator paint on the OpenGL render thread). */
 class ZRTActionableIssueManager : public ZRTActionableIssueManagerInterface,
                                   public ZRTProcessorAccess
 {
@@ -49,16 +56,36 @@ private:
         bool unskippable = false;
     };
 
+    /** What a locked step leaves for after the lock: messages to post, in order, and removed
+        entries (an issue's last owner may be the queue; it must not die under the lock). */
+    struct Aftermath
+    {
+        std::vector<juce::String> messages;
+        std::vector<Entry> removed;
+    };
+
+    static std::string _identityOf (const ZRTIssues::IssueBase& issue);
+
+    // Callers of the functions named _...Locked hold mQueueLock.
     /** Index of the queued issue with this identity, or -1. */
     int _indexOfIdentity (const std::string& identity) const;
-    /** Index of this very object, else of an equal issue, or -1. */
-    int _indexOf (const ZRTIssues::IssueBase* issue) const;
-    void _postChangeMessage (bool showPopup);
-    void _post (const juce::String& name);
+    /** Index of this very object, else of an issue with its identity, or -1. */
+    int _indexOf (const ZRTIssues::IssueBase* issue, const std::string& identity) const;
+    bool _hasAnyUnskippableLocked() const;
+    void _incrementLocked (bool backwards, Aftermath& aftermath);
+    void _popLocked (const ZRTIssues::IssueBase* issue, const std::string& identity, Aftermath& aftermath);
+    /** Publishes the count and active position for the lock-free reads. */
+    void _publishLocked();
+    static void _addChangeMessages (Aftermath& aftermath, bool showPopup);
+
+    /** Posts the messages. Called with the lock released. */
+    void _post (const Aftermath& aftermath);
 
     std::deque<Entry> mQueue;
     size_t mActivePosition = 0;
-    juce::CriticalSection mQueueLock;
+    mutable juce::CriticalSection mQueueLock;
+    // Count in the high half, 1-based active position (0: empty) in the low half: read together.
+    std::atomic<std::uint64_t> mPublished { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (ZRTActionableIssueManager)
 };

@@ -4,12 +4,14 @@
 #include "core/ZRTMessageListener.h"
 #include "core/ZRTMessageManager.h"
 #include "support/CoreServicesHarness.h"
+#include "support/HandOffThread.h"
 #include "support/MessagePump.h"
 
 #include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -327,4 +329,66 @@ TEST (MessageBusThreads, SubscribingFromWorkersWhileTheMessageThreadDelivers)
     log.clear();
     bus.postMessage ("S", 1);
     EXPECT_EQ (log.size(), listeners.size());
+}
+
+TEST (MessageBusThreads, AListenerMayWaitForAnotherThreadThatSubscribes)
+{
+    // The editor's listeners wait for their render thread; a thread that uses the bus meanwhile
+    // must not wait for the delivery in turn.
+    CoreServicesHarness harness;
+    auto& bus = harness.getMessageManager();
+    std::vector<juce::String> log;
+    RecordingListener waiting (&harness, log, "waiting");
+    RecordingListener late (&harness, log, "late");
+    waiting.listenToMessage ("GO");
+    pellix::test::HandOffThread helper;
+    bool subscribedDuringTheDelivery = false;
+
+    waiting.onMessage = [&] (const ZRTMessage&)
+    {
+        // Generous: the helper needs nothing but the bus.
+        subscribedDuringTheDelivery = helper.runAndWait ([&] { late.listenToMessage ("LATER"); }, 20000);
+    };
+
+    bus.postMessage ("GO");
+    helper.finish();
+    EXPECT_TRUE (subscribedDuringTheDelivery) << "subscribing waited for the delivery to end";
+
+    bus.postMessage ("LATER", 1);
+    const std::vector<juce::String> expected { "waiting:GO:", "late:LATER:1" };
+    EXPECT_EQ (log, expected);
+}
+
+TEST (MessageBusThreads, ALockTakenByListenersMayBeHeldWhileSubscribingAndPosting)
+{
+    // A listener takes a lock of another part (the editor's OpenGL switch takes the render
+    // thread's), and that part subscribes and posts while it holds it. ThreadSanitizer reports a
+    // lock-order inversion if the bus calls listeners under its own lock.
+    CoreServicesHarness harness;
+    auto& bus = harness.getMessageManager();
+    std::vector<juce::String> log;
+    RecordingListener first (&harness, log, "first");
+    RecordingListener second (&harness, log, "second");
+    std::mutex partLock;
+    std::atomic<int> calls { 0 };
+    first.onMessage = [&] (const ZRTMessage&)
+    {
+        const std::scoped_lock lock (partLock);
+        ++calls;
+    };
+    first.listenToMessage ("M");
+    bus.postMessage ("M", 0);
+
+    std::thread part ([&]
+    {
+        const std::scoped_lock lock (partLock);
+        second.listenToMessage ("M");
+        bus.postMessage ("M", 1);
+    });
+    part.join();
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return second.mCount.load() == 1; }, 30000));
+    EXPECT_EQ (calls.load(), 2);
+    const std::vector<juce::String> expected { "first:M:0", "first:M:1", "second:M:1" };
+    EXPECT_EQ (log, expected);
 }

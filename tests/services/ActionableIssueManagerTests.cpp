@@ -4,9 +4,11 @@
 #include "services/ServicesTestProcessor.h"
 #include "services/ZRTIssues.h"
 
+#include "support/HandOffThread.h"
 #include "support/MessagePump.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -326,3 +328,128 @@ TEST (IssueQueueThreads, ConcurrentAddsPopsAndReadsKeepTheQueueConsistent)
     }
 }
 } // namespace
+
+namespace
+{
+/** Hears the queue's messages on the message thread and, for each, has another thread read
+    the queue while it waits (as the popup and the bell wait for the OpenGL render thread, which
+    reads the queue while it paints). */
+class WaitingListener : public ZRTMessageListener
+{
+public:
+    explicit WaitingListener (ServicesTestProcessor& processor) : ZRTMessageListener (&processor), mProcessor (processor)
+    {
+        for (const auto& name : issueMessageNames)
+            listenToMessage (name);
+    }
+
+    void messageReceived (const ZRTMessage* message) override
+    {
+        ++mMessages;
+
+        // Generous: the helper needs nothing but the queue. A helper still stuck from the last
+        // message counts as blocked again.
+        if (! mHelper.isIdle() || ! mHelper.runAndWait ([this] { mSeenByHelper = mProcessor.issues().getNumIssues(); }, 10000))
+            mBlocked.add (message->name);
+    }
+
+    /** Waits, without a bound, for the helper's last read (call it outside any delivery). */
+    void finishReading() { mHelper.finish(); }
+
+    int mMessages = 0;
+    std::atomic<int> mSeenByHelper { -1 };
+    juce::StringArray mBlocked;
+
+private:
+    ServicesTestProcessor& mProcessor;
+    pellix::test::HandOffThread mHelper;
+};
+} // namespace
+
+TEST (IssueQueueThreads, ChangeMessagesArriveWithTheQueueUnlocked)
+{
+    ServicesTestProcessor processor;
+    auto& manager = processor.issues();
+    auto first = std::make_shared<NamedIssue> ("first", false);
+    auto second = std::make_shared<NamedIssue> ("second", false);
+    auto question = std::make_shared<YesNo> (&processor, "Overwrite?", "", "", [] {});
+
+    const struct
+    {
+        const char* label;
+        std::function<void()> change;
+        int messages;
+    } steps[] = {
+        { "adding with the popup", [&] { manager.addActionableIssue (first, true, true); }, 2 },
+        { "adding behind the active issue", [&] { manager.addActionableIssue (second, false, true); }, 1 },
+        { "adding an equal issue again", [&] { manager.addActionableIssue (std::make_shared<NamedIssue> ("first", false), true, true); }, 1 },
+        { "setting the active issue", [&] { manager.setActiveIssue (second); }, 1 },
+        { "stepping", [&] { manager.incrementActiveIssue (false); }, 1 },
+        { "popping the active issue", [&] { manager.popActionableIssue (manager.getActiveIssue()); }, 2 },
+        { "closing the editor", [&] { manager.addActionableIssue (question, false, false); manager.editorDestroyed(); }, 1 },
+    };
+
+    WaitingListener listener (processor);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.label);
+        listener.mMessages = 0;
+        step.change();
+        listener.finishReading();
+        EXPECT_EQ (listener.mMessages, step.messages);
+        EXPECT_TRUE (listener.mBlocked.isEmpty()) << "reading waited during " << listener.mBlocked.joinIntoString (", ");
+        EXPECT_EQ (listener.mSeenByHelper.load(), manager.getNumIssues()) << "the helper read the queue as it is after the change";
+
+        // Each blocked read costs the whole bound: one step shows it.
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+TEST (IssueQueueThreads, NoticesFromWorkersAndTheMessageThreadTakeTheLocksInOneOrder)
+{
+    // The popup reads the queue on every change, delivered at once for issues queued on the
+    // message thread and later for those queued on workers. ThreadSanitizer reports a lock-order
+    // inversion if one path holds the queue while delivering and the other the bus while reading.
+    ServicesTestProcessor processor;
+    auto& manager = processor.issues();
+    int changes = 0;
+    size_t lastSeen = 0;
+    ZRTMessageListener popup (&processor);
+    popup.mCallback = [&] (const ZRTMessage*)
+    {
+        ++changes;
+        lastSeen = manager.getAllIssues().size();
+        manager.getActiveIssuePosition();
+    };
+    popup.listenToMessage ("ACTIONABLE_ISSUE_QUEUE_CHANGED");
+
+    std::atomic<int> workersDone { 0 };
+    std::vector<std::thread> workers;
+
+    for (int t = 0; t < 2; ++t)
+        workers.emplace_back ([&, t]
+        {
+            for (int i = 0; i < 50; ++i)
+                manager.addActionableIssue (std::make_shared<NamedIssue> ("worker " + juce::String (t) + "-" + juce::String (i), false),
+                                            false, true);
+
+            ++workersDone;
+        });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        manager.addActionableIssue (std::make_shared<Notification> (&processor, "Preset not saved", juce::String (i), ""), true, true);
+        pellix::test::pumpMessagesFor (1);
+    }
+
+    for (auto& worker : workers)
+        worker.join();
+
+    // Every deferred change reaches the popup, which then sees the whole queue.
+    ASSERT_TRUE (pellix::test::pumpMessagesUntil ([&] { return changes >= 150; }, 30000)) << changes << " changes seen";
+    pellix::test::pumpMessagesFor (50);
+    EXPECT_EQ (manager.getNumIssues(), 150);
+    EXPECT_EQ (lastSeen, (size_t) 150);
+}

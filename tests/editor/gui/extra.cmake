@@ -1,6 +1,9 @@
 # The window tests open the editor of the built bundles and of the Standalone, so those are built
-# first; the display helpers come from our command-line host.
-add_dependencies(${target} Pellix_VST3 Pellix_LV2 Pellix_Standalone pellix-host)
+# first; the display helpers come from our command-line host. The thread suites kept in the
+# ThreadSanitizer tree open the editor in the test process only and need none of them.
+if(NOT PELLIX_THREAD_TESTS_ONLY)
+    add_dependencies(${target} Pellix_VST3 Pellix_LV2 Pellix_Standalone pellix-host)
+endif()
 target_link_libraries(${target} PRIVATE pellix_host_session)
 find_package(X11 REQUIRED)
 target_link_libraries(${target} PRIVATE X11::X11)
