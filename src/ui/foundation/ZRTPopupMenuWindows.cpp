@@ -1,5 +1,7 @@
 #include "ui/foundation/ZRTPopupMenuWindows.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace

@@ -189,7 +189,8 @@ struct InProcessMenu
 } // namespace
 
 // In this process the menu's state is at hand: closing the editor takes the menu off the screen
-// at once and out of its modal state, before the loop runs again.
+// at once and out of its modal state, before the loop runs again; closing another editor leaves
+// it open.
 TEST (ClosedEditorMenus, EachMenuOfTheTopBarIsClosedWithItsEditorBeforeTheLoopRunsAgain)
 {
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
@@ -221,6 +222,13 @@ TEST (ClosedEditorMenus, EachMenuOfTheTopBarIsClosedWithItsEditorBeforeTheLoopRu
         menu.open (*bar);
         ASSERT_TRUE (pumpMessagesUntil ([] { return ! showingMenuWindows().empty(); }, 10000)) << "no menu opened";
         const auto opened = showingMenuWindows();
+
+        // Another instance's editor going takes only its own menus.
+        {
+            EditorRig other;
+            other.openEditor();
+        }
+        EXPECT_EQ (showingMenuWindows().size(), opened.size()) << "another editor closed this editor's menu";
 
         window.closeEditor();
         for (const auto& shown : opened)
