@@ -142,13 +142,20 @@ TEST_P (ClosedEditorPopups, ThePopupLeavesTheScreenWithTheEditor)
         ASSERT_TRUE (openShownEditor (window, *instance)) << "the editor never showed";
 
         const auto bounds = window.getScreenBounds();
-        const auto click = bounds.getPosition() + juce::Point<int> (juce::roundToInt (spot.x * (float) bounds.getWidth()),
-                                                                    juce::roundToInt (spot.y * (float) bounds.getHeight()));
-        // The plug-in's copy of the framework keeps a menu open only while it has the focus.
-        focusWindowAt (click);
-        host::runMessageLoopFor (100);
-        ASSERT_TRUE (clickAt (click)) << "the display has no test extension";
-        ASSERT_TRUE (waitFor ([&] { return titledWindowShows (title); }, 10000)) << "the click opened no " << popupName (popup);
+        const auto clickSpot = bounds.getPosition() + juce::Point<int> (juce::roundToInt (spot.x * (float) bounds.getWidth()),
+                                                                        juce::roundToInt (spot.y * (float) bounds.getHeight()));
+        // The plug-in's copy of the framework keeps a menu open only while it has the focus; on a
+        // busy display the focus may arrive after the click, and the menu closes at once: the
+        // user would click again.
+        bool opened = false;
+        for (int click = 0; click < 3 && ! opened; ++click)
+        {
+            focusWindowAt (clickSpot);
+            host::runMessageLoopFor (100);
+            ASSERT_TRUE (clickAt (clickSpot)) << "the display has no test extension";
+            opened = waitFor ([&] { return titledWindowShows (title); }, 5000);
+        }
+        ASSERT_TRUE (opened) << "the clicks opened no " << popupName (popup);
         saveSnapshotIfRequested (host::captureScreenArea ({ 0, 0, 1200, 800 }), juce::String (formatName (format) + "-open-" + popupName (popup)));
 
         closeEditor (window);
