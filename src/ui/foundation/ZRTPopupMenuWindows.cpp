@@ -1,6 +1,5 @@
 #include "ui/foundation/ZRTPopupMenuWindows.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -78,13 +77,4 @@ int ZRTPopupMenuWindows::closeMenusOf (const juce::Component& owner)
         }
     }
     return closed;
-}
-
-int ZRTPopupMenuWindows::getNumShowing()
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-    auto& all = records();
-    all.dropDeletedWindows();
-    return (int) std::count_if (all.windows.begin(), all.windows.end(),
-                                [] (const MenuWindow& record) { return record.window->isVisible(); });
 }

@@ -5,10 +5,10 @@
 /** The popup menu windows drawn through our look-and-feel, each with the component it was opened
     for, so that an editor can take its menus with it when it goes.
 
-    The framework closes a menu whose target component has gone only when that target is still
-    set (it compares two references that both clear), and otherwise only when the application
-    loses the focus: a menu of an editor that a host deletes would stay on the screen, still
-    using the editor's look-and-feel. Message thread only; never locks; records allocate. */
+    The framework means to close a menu whose target component is deleted, but it compares two
+    weak references to that target, which both clear: such a menu stays on the screen until the
+    application loses the focus, still using the look-and-feel of the editor that went.
+    Message thread only; never locks; recording allocates. */
 class ZRTPopupMenuWindows
 {
 public:
@@ -25,7 +25,4 @@ public:
         look-and-feel and is hidden; the framework deletes it from its message loop as it does a
         dismissed menu. Returns how many windows were closed. */
     static int closeMenusOf (const juce::Component& owner);
-
-    /** The recorded menu windows still showing. */
-    static int getNumShowing();
 };
