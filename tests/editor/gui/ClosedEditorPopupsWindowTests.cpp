@@ -18,7 +18,6 @@
 
 #include "DisplayWindows.h"
 
-
 namespace pellix::test
 {
 namespace
