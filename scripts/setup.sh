@@ -12,6 +12,7 @@ PACKAGES=(
   libasound2-dev libjack-jackd2-dev libcurl4-gnutls-dev libflac-dev libvorbis-dev libogg-dev
   libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
+  libxtst-dev
   libgtk-3-dev libwebkit2gtk-4.0-dev
   libsamplerate0-dev nlohmann-json3-dev libcpp-httplib-dev libxsimd-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,7 +7,42 @@ ZRTAsyncFileChooser::ScopedAnswer*& installedAnswer()
     static ZRTAsyncFileChooser::ScopedAnswer* answer = nullptr;
     return answer;
 }
+
+template <typename ComponentType>
+void forEachWithin (juce::Component& root, const std::function<void (ComponentType&)>& visit)
+{
+    if (auto* match = dynamic_cast<ComponentType*> (&root))
+        visit (*match);
+
+    for (auto* child : root.getChildren())
+        forEachWithin<ComponentType> (*child, visit);
+}
 } // namespace
+
+void ZRTAsyncFileChooser::cancelOnEscape (juce::Component& dialog)
+{
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    juce::Component::SafePointer<juce::Button> cancelButton;
+    forEachWithin<juce::Button> (dialog, [&] (juce::Button& button)
+    {
+        if (button.isRegisteredForShortcut (escape))
+            cancelButton = &button;
+    });
+
+    if (cancelButton == nullptr)
+        return;
+
+    // A text box keeps Escape to itself, so the dialog's Cancel shortcut never hears of it.
+    forEachWithin<juce::TextEditor> (dialog, [cancelButton] (juce::TextEditor& box)
+    {
+        if (box.onEscapeKey == nullptr)
+            box.onEscapeKey = [cancelButton]
+            {
+                if (auto* button = cancelButton.getComponent())
+                    button->triggerClick();
+            };
+    });
+}
 
 ZRTAsyncFileChooser::ScopedAnswer::ScopedAnswer (juce::File answer)
     : mAnswer (std::move (answer)),
@@ -54,6 +89,10 @@ void ZRTAsyncFileChooser::launch (const Request& request, ResultCallback onResul
                                if (auto* self = weakThis.get())
                                    self->deliver (chooser.getResult());
                            });
+
+    // The framework's own dialog (where the desktop offers none) is modal from here on.
+    if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+        cancelOnEscape (*dialog);
 }
 
 void ZRTAsyncFileChooser::deliver (const juce::File& result)

@@ -37,6 +37,11 @@ public:
 
     bool isOpen() const noexcept { return mOpen; }
 
+    /** Makes Escape in any text box of `dialog` do what the dialog's Escape button (its Cancel)
+        does; the framework's dialog otherwise ignores Escape while the cursor is in its name
+        box. Does nothing to a dialog without such a button. */
+    static void cancelOnEscape (juce::Component& dialog);
+
     /** Test fake: answers every request with one file (a default `juce::File` cancels). */
     class ScopedAnswer
     {

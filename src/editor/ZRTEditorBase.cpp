@@ -12,6 +12,7 @@
 #include "editor/ZRTOpenGLAvailability.h"
 #include "services/ZRTActionableIssueManagerInterface.h"
 #include "ui/foundation/ZRTComponent.h"
+#include "ui/foundation/ZRTPopupMenuWindows.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -73,6 +74,10 @@ ZRTEditorBase::~ZRTEditorBase()
 {
     // First of all: the render thread paints this editor until the context lets it go.
     detachOpenGLContext();
+
+    // Its menus go with it, before the look-and-feel they draw with: the framework leaves a menu
+    // whose target is gone on the screen until the application loses the focus.
+    ZRTPopupMenuWindows::closeMenusOf (*this);
 
     if (mProcessorInterface != nullptr)
         if (auto* issues = mProcessorInterface->getActionableIssueManager())

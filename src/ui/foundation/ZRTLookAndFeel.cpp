@@ -2,6 +2,7 @@
 
 #include "definitions/ZRTInterfaceDefines.h"
 #include "ui/foundation/ZRTGraphicHelpers.h"
+#include "ui/foundation/ZRTPopupMenuWindows.h"
 
 #include <atomic>
 #include <utility>
@@ -349,6 +350,19 @@ void ZRTLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool i
     idealHeight = isHeader ? (int) (fontHeight * 1.25f) : (int) (fontHeight * 1.5f);
     const auto measured = isHeader ? getSectionHeaderText (text) : text;
     idealWidth = (int) std::ceil (font.getStringWidthFloat (measured)) + 2 * idealHeight;
+}
+
+juce::Component* ZRTLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    // Asked by each menu window as it is made, before it exists; its preparation comes last.
+    ZRTPopupMenuWindows::noteTargetOfNextWindow (options.getTargetComponent());
+    return juce::LookAndFeel_V4::getParentComponentForMenuOptions (options);
+}
+
+void ZRTLookAndFeel::preparePopupMenuWindow (juce::Component& window)
+{
+    juce::LookAndFeel_V4::preparePopupMenuWindow (window);
+    ZRTPopupMenuWindows::add (window);
 }
 
 juce::Font ZRTLookAndFeel::getComboBoxFont (juce::ComboBox&)

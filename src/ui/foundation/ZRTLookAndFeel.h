@@ -76,6 +76,11 @@ public:
                                      const juce::String& sectionName) override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
+    /** The base's answer; notes the menu's target for the window made next (`ZRTPopupMenuWindows`). */
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override;
+    /** The base's preparation; records the window with its target, so that the editor the
+        target lies in can close it when it goes. */
+    void preparePopupMenuWindow (juce::Component& window) override;
 
     // Combo boxes
     juce::Font getComboBoxFont (juce::ComboBox& box) override;

@@ -16,8 +16,7 @@
 #include "support/SignalHelpers.h"
 #include "support/TemporaryFolder.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "DisplayWindows.h"
 
 #include <atomic>
 #include <iostream>
@@ -96,48 +95,6 @@ int openCaptureAndClose (juce::AudioProcessor& processor, const std::string& whe
     ADD_FAILURE() << where << ": the editor never showed in " << maxAttempts << " attempts; last seen: "
                   << (image.isValid() ? pixelNear (image, 100, 200, kBackground, 3).message() : "nothing");
     return maxAttempts;
-}
-
-struct TopLevelWindow
-{
-    juce::String name;
-    juce::Rectangle<int> bounds;
-};
-
-/** The mapped top-level windows of the display whose title is `name`. */
-std::vector<TopLevelWindow> findWindowsNamed (const juce::String& name)
-{
-    std::vector<TopLevelWindow> found;
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return found;
-
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
-    {
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
-                continue;
-            // The framework names its windows in UTF-8, which XFetchName does not hand out.
-            XTextProperty title {};
-            if (XGetWMName (display, children[i], &title) != 0 && title.value != nullptr)
-            {
-                if (juce::String::fromUTF8 ((const char*) title.value, (int) title.nitems) == name)
-                    found.push_back ({ name, { attributes.x, attributes.y, attributes.width, attributes.height } });
-                XFree (title.value);
-            }
-        }
-        if (children != nullptr)
-            XFree (children);
-    }
-
-    XCloseDisplay (display);
-    return found;
 }
 
 class EditorInHostedPlugin : public HostedPluginTest
@@ -257,20 +214,6 @@ TEST (EditorWindow, TheStandaloneApplicationShowsTheProductsEditor)
 
 namespace pellix::test
 {
-namespace
-{
-/** Moves the display's pointer, as the user's mouse would (the peer under it hears of it). */
-void movePointerTo (juce::Point<int> screenPosition)
-{
-    if (auto* display = XOpenDisplay (nullptr))
-    {
-        XWarpPointer (display, None, DefaultRootWindow (display), 0, 0, 0, 0, screenPosition.x, screenPosition.y);
-        XSync (display, False);
-        XCloseDisplay (display);
-    }
-}
-} // namespace
-
 TEST (EditorWindow, TooltipsShowOnHoverOnlyWhileTheSettingIsOn)
 {
     EditorRig rig;

@@ -3,6 +3,7 @@
 // covered shows the editor again, and a close request sent while the editor asks the server
 // something is answered before the message loop goes idle. Nothing here moves the pointer: a
 // pointer move is itself an event, which used to hide the fault.
+#include "DesktopComponents.h"
 #include "LiveEditorCapture.h"
 #include "editor/EditorTestRig.h"
 
@@ -101,30 +102,6 @@ public:
 private:
     juce::Component& mEditor;
 };
-
-template <typename ComponentType>
-ComponentType* findWithin (juce::Component& root, const std::function<bool (ComponentType&)>& accept = {})
-{
-    if (auto* match = dynamic_cast<ComponentType*> (&root); match != nullptr && (! accept || accept (*match)))
-        return match;
-
-    for (auto* child : root.getChildren())
-        if (auto* found = findWithin<ComponentType> (*child, accept))
-            return found;
-
-    return nullptr;
-}
-
-juce::FileChooserDialogBox* findOpenSaveDialog()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)); dialog != nullptr && dialog->isShowing())
-            return dialog;
-
-    return nullptr;
-}
 
 /** How many pixels of the two images differ by more than `tolerance` in any of R, G and B. */
 int countDifferingPixels (const juce::Image& a, const juce::Image& b, int tolerance)
