@@ -1,0 +1,129 @@
+#include "shell/ZRTPublishedState.h"
+
+#include "audio/graph/ZRTAudioGraphManagerInterface.h"
+#include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTProcessorInterface.h"
+#include "parameters/ZRTParameterManagerInterface.h"
+#include "parameters/ZRTSessionInfo.h"
+#include "presets/ZRTPresetActions.h"
+#include "presets/ZRTPresetSection.h"
+#include "shell/ZRTProcessorSettings.h"
+#include "shell/ZRTProcessorStateChunk.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+ZRTPublishedState::ZRTPublishedState (ZRTProcessorInterface& processor) : mProcessor (processor)
+{
+    if (auto* session = mProcessor.getSessionInfo())
+        mWatched.push_back (&session->getTree());
+
+    if (auto* settings = mProcessor.getProcessorSettings())
+        mWatched.push_back (&settings->getSettingsTree());
+
+    if (auto* graph = mProcessor.getAudioGraphManagerInterface())
+        for (auto* node : graph->getNodeProcessors())
+            mWatched.push_back (&node->mNodeState);
+
+    for (auto* tree : mWatched)
+        tree->addListener (this);
+
+    publish();
+}
+
+ZRTPublishedState::~ZRTPublishedState()
+{
+    cancelPendingUpdate();
+
+    for (auto* tree : mWatched)
+        tree->removeListener (this);
+}
+
+bool ZRTPublishedState::mayReadLiveState()
+{
+    // Without a message manager there is no other thread that changes the trees.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
+}
+
+//==============================================================================
+void ZRTPublishedState::publish()
+{
+    std::shared_ptr<const juce::XmlElement> state = ZRTProcessorStateChunk::createStateXml (mProcessor);
+    const std::lock_guard<std::mutex> lock (mLock);
+    mPublished = std::move (state);
+}
+
+void ZRTPublishedState::beginChange()
+{
+    if (mChangeDepth.fetch_add (1) != 0)
+        return;
+
+    auto before = std::make_shared<juce::MemoryBlock>();
+    ZRTProcessorStateChunk::write (mProcessor, *before);
+    const std::lock_guard<std::mutex> lock (mLock);
+    mBeforeChange = std::move (before);
+}
+
+void ZRTPublishedState::endChange()
+{
+    if (mChangeDepth.fetch_sub (1) != 1)
+        return;
+
+    std::shared_ptr<const juce::XmlElement> after = ZRTProcessorStateChunk::createStateXml (mProcessor);
+    // One step from the state before to the state after: no save finds neither, or a mix.
+    const std::lock_guard<std::mutex> lock (mLock);
+    mPublished = std::move (after);
+    mBeforeChange.reset();
+}
+
+void ZRTPublishedState::handleAsyncUpdate()
+{
+    // A change that is running publishes when it ends.
+    if (mChangeDepth.load() == 0)
+        publish();
+}
+
+//==============================================================================
+void ZRTPublishedState::save (juce::MemoryBlock& destData)
+{
+    if (mChangeDepth.load() == 0 && mayReadLiveState())
+    {
+        ZRTProcessorStateChunk::write (mProcessor, destData);
+        return;
+    }
+
+    std::shared_ptr<const juce::MemoryBlock> before;
+    std::shared_ptr<const juce::XmlElement> published;
+
+    {
+        const std::lock_guard<std::mutex> lock (mLock);
+        before = mBeforeChange;
+        published = mPublished;
+    }
+
+    if (before != nullptr)
+    {
+        // Copied through the constructor: assigning an empty block hands memcpy a null pointer.
+        destData = juce::MemoryBlock (before->getData(), before->getSize());
+        return;
+    }
+
+    jassert (published != nullptr);
+
+    if (published == nullptr)
+    {
+        destData.reset();
+        return;
+    }
+
+    // The published trees with the parameters as they are now (atomics, safe to read here).
+    juce::XmlElement state (*published);
+
+    if (auto* parameters = mProcessor.getParameterManagerInterface())
+        if (auto* appState = state.getChildByName (ZRTPresetActions::AppStateType))
+            if (auto* stale = appState->getChildByName (getPresetSectionType (PresetSection::Parameters)))
+                appState->replaceChildElement (stale, parameters->getParameterValueTree().createXml().release());
+
+    destData.reset();
+    juce::AudioProcessor::copyXmlToBinary (state, destData);
+}
