@@ -27,6 +27,13 @@ ZRTPublishedState::ZRTPublishedState (ZRTProcessorInterface& processor) : mProce
     for (auto* tree : mWatched)
         tree->addListener (this);
 
+    if (auto* audioProcessor = mProcessor.getProcessor())
+        for (auto* parameter : audioProcessor->getParameters())
+            mParameters.push_back (parameter);
+
+    for (auto* parameter : mParameters)
+        parameter->addListener (this);
+
     publish();
 }
 
@@ -34,8 +41,25 @@ ZRTPublishedState::~ZRTPublishedState()
 {
     cancelPendingUpdate();
 
+    for (auto* parameter : mParameters)
+        parameter->removeListener (this);
+
     for (auto* tree : mWatched)
         tree->removeListener (this);
+}
+
+void ZRTPublishedState::_treeChanged()
+{
+    mUnpublished = true;
+    triggerAsyncUpdate();
+}
+
+void ZRTPublishedState::parameterValueChanged (int, float)
+{
+    // Host automation (audio thread, host threads) is read live by every save; a change made on
+    // the message thread may be one step of several.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        _treeChanged();
 }
 
 bool ZRTPublishedState::mayReadLiveState()
@@ -51,6 +75,7 @@ void ZRTPublishedState::publish()
     std::shared_ptr<const juce::XmlElement> state = ZRTProcessorStateChunk::createStateXml (mProcessor);
     const std::lock_guard<std::mutex> lock (mLock);
     mPublished = std::move (state);
+    mUnpublished = false;
 }
 
 void ZRTPublishedState::beginChange()
@@ -74,6 +99,7 @@ void ZRTPublishedState::endChange()
     const std::lock_guard<std::mutex> lock (mLock);
     mPublished = std::move (after);
     mBeforeChange.reset();
+    mUnpublished = false;
 }
 
 void ZRTPublishedState::handleAsyncUpdate()
@@ -94,11 +120,13 @@ void ZRTPublishedState::save (juce::MemoryBlock& destData)
 
     std::shared_ptr<const juce::MemoryBlock> before;
     std::shared_ptr<const juce::XmlElement> published;
+    bool unpublished = false;
 
     {
         const std::lock_guard<std::mutex> lock (mLock);
         before = mBeforeChange;
         published = mPublished;
+        unpublished = mUnpublished.load();
     }
 
     if (before != nullptr)
@@ -113,6 +141,13 @@ void ZRTPublishedState::save (juce::MemoryBlock& destData)
     if (published == nullptr)
     {
         destData.reset();
+        return;
+    }
+
+    if (unpublished)
+    {
+        destData.reset();
+        juce::AudioProcessor::copyXmlToBinary (*published, destData);
         return;
     }
 

@@ -1,5 +1,5 @@
 // Saves on a host thread of its own (autosave, undo snapshots) while the message thread changes
-// the state and audio runs: every saved block is exactly one state the instance passed through,
+// the state (sub-preset loads, a lock, the voice count, the rate's mode, restores) and audio runs: every saved block is exactly one state the instance passed through,
 // with the parameters that belong to its session, node properties and preset record.
 
 #include "PresetTestRig.h"
@@ -141,25 +141,30 @@ TEST (StateSaveThreads, EverySaveOnTheHostsThreadIsOneWholeStateWhileTheMessageT
     notePassedThrough();
     auto& actions = subPresetActionsOf (processor);
 
-    for (int step = 0; step < 48; ++step)
+    for (int step = 0; step < 60; ++step)
     {
-        switch (step % 4)
+        switch (step % 5)
         {
             case 0:
             {
                 juce::String error;
-                EXPECT_EQ (actions.tryLoadSubPreset (subPresets[(step / 4) % 2], actions.getStandardSubPresetLoadFunction (nodeID), group, true, error),
+                EXPECT_EQ (actions.tryLoadSubPreset (subPresets[(step / 5) % 2], actions.getStandardSubPresetLoadFunction (nodeID), group, true, error),
                            ZRTSubPresetActions::LoadOutcome::loaded);
                 break;
             }
             case 1:
-                processor.getSessionInfo()->setParameterLocked (StringID[Width], (step / 4) % 2 == 0);
+                processor.getSessionInfo()->setParameterLocked (StringID[Width], (step / 5) % 2 == 0);
                 break;
             case 2:
                 effectNodeOf (processor).mNodeState.setProperty (ZRTPellixNodeInfo::VoiceCountOptionPropertyIdentifier, 1 + step % 5, nullptr);
                 break;
+            case 3:
+                // The rate's mode: the node property switches and the rate parameter follows it.
+                effectNodeOf (processor).mNodeState.setProperty (ZRTPellixNodeInfo::ModRateCurrentMappingPropertyIdentifier, (step / 5) % 2,
+                                                                 nullptr);
+                break;
             default:
-                restore (processor, hostStates[(step / 4) % 2]);
+                restore (processor, hostStates[(step / 5) % 2]);
                 break;
         }
 
