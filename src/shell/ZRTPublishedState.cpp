@@ -48,8 +48,16 @@ ZRTPublishedState::~ZRTPublishedState()
         tree->removeListener (this);
 }
 
+void ZRTPublishedState::_countChange() noexcept
+{
+    mChanges.fetch_add (1, std::memory_order_relaxed);
+    // Whatever the change writes next is ordered after the count.
+    std::atomic_thread_fence (std::memory_order_release);
+}
+
 void ZRTPublishedState::_treeChanged()
 {
+    _countChange();
     mUnpublished = true;
     triggerAsyncUpdate();
 }
@@ -80,6 +88,8 @@ void ZRTPublishedState::publish()
 
 void ZRTPublishedState::beginChange()
 {
+    _countChange();
+
     if (mChangeDepth.fetch_add (1) != 0)
         return;
 
@@ -121,12 +131,14 @@ void ZRTPublishedState::save (juce::MemoryBlock& destData)
     std::shared_ptr<const juce::MemoryBlock> before;
     std::shared_ptr<const juce::XmlElement> published;
     bool unpublished = false;
+    std::uint64_t changesBefore = 0;
 
     {
         const std::lock_guard<std::mutex> lock (mLock);
         before = mBeforeChange;
         published = mPublished;
         unpublished = mUnpublished.load();
+        changesBefore = mChanges.load (std::memory_order_relaxed);
     }
 
     if (before != nullptr)
@@ -144,21 +156,30 @@ void ZRTPublishedState::save (juce::MemoryBlock& destData)
         return;
     }
 
-    if (unpublished)
+    destData.reset();
+
+    if (! unpublished)
     {
-        destData.reset();
-        juce::AudioProcessor::copyXmlToBinary (*published, destData);
-        return;
+        // The published trees with the parameters as they are now (atomics, safe to read here),
+        // unless a change began while they were read: they may then belong to it.
+        juce::XmlElement state (*published);
+        auto* parameters = mProcessor.getParameterManagerInterface();
+        auto* appState = state.getChildByName (ZRTPresetActions::AppStateType);
+        auto* stale = appState != nullptr ? appState->getChildByName (getPresetSectionType (PresetSection::Parameters)) : nullptr;
+
+        if (parameters != nullptr && stale != nullptr)
+        {
+            auto live = parameters->getParameterValueTree().createXml();
+            std::atomic_thread_fence (std::memory_order_acquire);
+
+            if (mChanges.load (std::memory_order_relaxed) == changesBefore)
+            {
+                appState->replaceChildElement (stale, live.release());
+                juce::AudioProcessor::copyXmlToBinary (state, destData);
+                return;
+            }
+        }
     }
 
-    // The published trees with the parameters as they are now (atomics, safe to read here).
-    juce::XmlElement state (*published);
-
-    if (auto* parameters = mProcessor.getParameterManagerInterface())
-        if (auto* appState = state.getChildByName (ZRTPresetActions::AppStateType))
-            if (auto* stale = appState->getChildByName (getPresetSectionType (PresetSection::Parameters)))
-                appState->replaceChildElement (stale, parameters->getParameterValueTree().createXml().release());
-
-    destData.reset();
-    juce::AudioProcessor::copyXmlToBinary (state, destData);
+    juce::AudioProcessor::copyXmlToBinary (*published, destData);
 }

@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -32,7 +33,9 @@ class ZRTProcessorInterface;
       publication, saves report the published state with its own parameter values: a switch
       of a node property may convert a parameter right after it (a mapping switch), and the
       converted value belongs to the new property only. The listener here is registered after
-      the nodes' own, so the framework tells it first.
+      the nodes' own, so the framework tells it first. A save that read the parameters live
+      checks afterwards that no change began meanwhile (a count, as a sequence lock does) and
+      otherwise reports the published state as it is.
 
     Saves on the message thread itself (or on a thread holding its lock) outside a change build
     the state directly, as before. */
@@ -68,6 +71,8 @@ private:
 
     /** The trees changed since the last publication (the thread that changes them). */
     void _treeChanged();
+    /** Counts a change of the message thread before it is made. */
+    void _countChange() noexcept;
 
     void handleAsyncUpdate() override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { _treeChanged(); }
@@ -88,6 +93,10 @@ private:
     std::atomic<int> mChangeDepth { 0 };
     /** Set by a change of the message thread, cleared (under the lock) by the publication. */
     std::atomic<bool> mUnpublished { false };
+    /** Counts the message thread's changes (and the openings of changes made of several steps),
+        each counted before the change, so that a save finds out whether the parameters it read
+        live may belong to a change its published trees do not hold yet. */
+    std::atomic<std::uint64_t> mChanges { 0 };
 
     std::mutex mLock;
     /** The whole state as last published (its parameter values are replaced at each save). */
