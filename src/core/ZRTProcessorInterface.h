@@ -62,6 +62,37 @@ public:
     /** Whether the instance's background work was started and not yet stopped: while it is not,
         nothing may be handed to a pool thread. Any thread. */
     virtual bool isBackgroundWorkRunning() const = 0;
+
+    /** Open and close a change made of several steps (a state restore, a preset or sub-preset
+        load): until the outermost one closes, a save on another thread reports the whole state
+        from before it, never a mix. Message thread (or a thread holding its lock); nestable;
+        the outermost opening and closing allocate. See ZRTScopedStateChange. */
+    virtual void beginStateChange() {}
+    virtual void endStateChange() {}
+};
+
+/** Brackets a change made of several steps for its scope (see beginStateChange). Does nothing
+    without a processor interface. */
+class ZRTScopedStateChange
+{
+public:
+    explicit ZRTScopedStateChange (ZRTProcessorInterface* processorInterface) : mProcessorInterface (processorInterface)
+    {
+        if (mProcessorInterface != nullptr)
+            mProcessorInterface->beginStateChange();
+    }
+
+    ~ZRTScopedStateChange()
+    {
+        if (mProcessorInterface != nullptr)
+            mProcessorInterface->endStateChange();
+    }
+
+    ZRTScopedStateChange (const ZRTScopedStateChange&) = delete;
+    ZRTScopedStateChange& operator= (const ZRTScopedStateChange&) = delete;
+
+private:
+    ZRTProcessorInterface* mProcessorInterface;
 };
 
 /** The global info of a processor interface that may be absent (a widget built without one). */

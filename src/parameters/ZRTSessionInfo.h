@@ -39,9 +39,10 @@ extern const std::map<int, juce::String> BROWSER_SORT_TYPE_STRINGS; // 0 "", 1 "
     the user's locks on parameters and node properties, and which file each sub-preset group was
     last loaded from. Presets never carry it.
 
-    The tree is written on the message thread only. The audio thread never touches it: it reads
-    the tempo multiplier through `getTempoScalar`, an atomic mirror kept by a listener on the
-    tree. */
+    The tree is read and written on the message thread only. The audio thread never touches it:
+    it reads the tempo multiplier through `getTempoScalar`, an atomic mirror kept by a listener
+    on the tree. Nor does a save on a host thread: it reports the copy the message thread
+    published (ZRTPublishedState). */
 class ZRTSessionInfo : public ZRTProcessorAccess,
                        private juce::ValueTree::Listener
 {

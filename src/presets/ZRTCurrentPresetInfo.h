@@ -7,8 +7,8 @@
 
 /** The record of the preset applied last: what the host session saves beside the state, what
     the preset bar shows and what analytics compares. Written only by
-    ZRTPresetActions::setCurrentPresetData, read through its fields. Message thread (the state
-    writer reads it on the host's thread). */
+    ZRTPresetActions::setCurrentPresetData, read through its fields. Message thread only (a save
+    on a host thread reports the record the message thread published with the state). */
 class ZRTCurrentPresetInfo : public ZRTProcessorAccess
 {
 public:

@@ -212,6 +212,9 @@ void ZRTPresetActions::_applyOnMessageThread (const juce::ValueTree& preset, boo
     const auto version = getPresetVersion (preset);
     const auto appState = preset.getChildWithName (AppStateType);
 
+    // A save meanwhile reports the state before this preset or after it, never a mix.
+    const ZRTScopedStateChange change (processorInterface);
+
     if (messages != nullptr)
         messages->postMessage (PresetLoadStartedMessage);
 

@@ -19,8 +19,9 @@ class ZRTAudioGraphManagerInterface;
     "Processor_Group_States", "Processor_Group_Bank_States", "Global_Properties").
 
     Threads: applying runs on the message thread; a call from another thread is carried out
-    there later, on a copy of the tree. Collecting sections reads the live trees and may run on
-    the host's thread while it saves its session. */
+    there later, on a copy of the tree. An application is one state change for saves on other
+    threads (ZRTScopedStateChange). Collecting sections reads the live trees: message thread only
+    (a save on another thread reports what the message thread published). */
 class ZRTPresetActions : public ZRTProcessorAccess
 {
 public:
@@ -64,8 +65,8 @@ public:
                                juce::String name, juce::String uid, juce::String pack);
 
     /** A new tree of the running state's section (for Global_Properties the live settings tree
-        itself; copy it before adding it to another tree). Message thread or the host's thread
-        while it saves its session; allocates. */
+        itself; copy it before adding it to another tree). Message thread (or a thread holding
+        its lock); allocates. */
     juce::ValueTree _getPresetSection (PresetSection section);
 
     /** Applies one section. A section missing from the preset arrives as an invalid tree: node

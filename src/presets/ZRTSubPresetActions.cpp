@@ -164,6 +164,9 @@ void ZRTSubPresetActions::applySubPreset (int nodeID, const juce::ValueTree& sub
         return;
     }
 
+    // Node properties and parameters change as one step for a save on another thread.
+    const ZRTScopedStateChange change (mProcessorInterface);
+
     // Work on a copy: the caller's tree stays as it was, and a tree that shares the node's own
     // state cannot be changed under the copy.
     auto nodeProperties = subPreset.getChildWithName (nodePropertiesType()).createCopy();
@@ -345,13 +348,19 @@ ZRTSubPresetActions::LoadOutcome ZRTSubPresetActions::tryLoadSubPreset (const ju
                                 .toString();
 
     {
-        const ZRTScopedLoadFade fadeScope (mProcessorInterface, fade);
-        loadFunction (subPreset);
-    }
+        // The node, its parameters and the session's record of the file change as one step for
+        // a save on another thread.
+        const ZRTScopedStateChange change (mProcessorInterface);
 
-    // Recorded before the message goes out, so its listeners already find the file.
-    mLastLoaded[groupName] = { file, storedName };
-    _recordInSession (groupName, file, storedName);
+        {
+            const ZRTScopedLoadFade fadeScope (mProcessorInterface, fade);
+            loadFunction (subPreset);
+        }
+
+        // Recorded before the message goes out, so its listeners already find the file.
+        mLastLoaded[groupName] = { file, storedName };
+        _recordInSession (groupName, file, storedName);
+    }
 
     if (auto* bus = mProcessorInterface->getMessageManagerInterface())
         bus->postMessage (LoadFinishedMessage, groupName, {}, {}, {});

@@ -14,6 +14,7 @@
 #include "shell/ZRTProcessorProfiling.h"
 #include "shell/ZRTProcessorSettings.h"
 #include "shell/ZRTProcessorStateChunk.h"
+#include "shell/ZRTPublishedState.h"
 #include "services/ZRTAnalyticsManagerInterface.h"
 #include "core/ZRTThreadPoolManagerInterface.h"
 #include "services/ZRTUpdateCheckJob.h"
@@ -55,6 +56,9 @@ ZRTProcessorBase::ZRTProcessorBase()
     const auto sources = ZRTProcessorChannelHandler::findInputSources (*this);
     mSourceLeft = sources.mLeft;
     mSourceRight = sources.mRight;
+
+    // Last: it watches the finished trees and publishes the first state.
+    mPublishedState = std::make_unique<ZRTPublishedState> (*this);
 }
 
 ZRTProcessorBase::~ZRTProcessorBase()
@@ -62,6 +66,7 @@ ZRTProcessorBase::~ZRTProcessorBase()
     stopBackgroundWork();
     stopTimer();
     mDeferredStateRestore->cancel();
+    mPublishedState.reset();
 
     if (auto* graph = getAudioGraphManager())
         graph->releaseResources();
@@ -577,7 +582,17 @@ void ZRTProcessorBase::getStateInformation (juce::MemoryBlock& destData)
     if (mDeferredStateRestore->copyPending (destData))
         return;
 
-    ZRTProcessorStateChunk::write (*this, destData);
+    mPublishedState->save (destData);
+}
+
+void ZRTProcessorBase::beginStateChange()
+{
+    mPublishedState->beginChange();
+}
+
+void ZRTProcessorBase::endStateChange()
+{
+    mPublishedState->endChange();
 }
 
 void ZRTProcessorBase::setStateInformation (const void* data, int sizeInBytes)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ZRTDeferredStateRestore;
+class ZRTPublishedState;
 class ZRTFunctionalFadeOut;
 class ZRTProcessorNodeBase;
 class ZRTProcessorOversampling;
@@ -53,9 +54,11 @@ public:
     void setNonRealtime (bool isNonRealtime) noexcept override;
     void processorLayoutsChanged() override;
 
-    /** The whole state for the host's session (see ZRTProcessorStateChunk). While a restore
-        asked for on another thread waits for the message thread, that block is reported.
-        The host's thread; allocates. */
+    /** The whole state for the host's session (see ZRTProcessorStateChunk): always exactly one
+        state the instance had. While a restore asked for on another thread waits for the
+        message thread, that block is reported; otherwise, off the message thread, the state
+        the message thread published last (see ZRTPublishedState). Any thread but the audio
+        thread; allocates; never waits for the message thread. */
     void getStateInformation (juce::MemoryBlock& destData) override;
     /** Restores a state block: at once on the message thread (or while holding its lock);
         from another thread the block is copied, applied on the message thread, and waited for
@@ -73,6 +76,8 @@ public:
     void performGlobalSessionStartActions() override;
     void setIsLimiterOn (bool shouldBeOn) override;
     void setShouldOutputMidiFromGraph (bool shouldOutput) override;
+    void beginStateChange() override;
+    void endStateChange() override;
 
     //==============================================================================
     /** The latency the processor works with (reported to the host from the message thread). */
@@ -158,6 +163,7 @@ private:
     std::atomic<std::int64_t> mActiveSamplesProduced { 0 };
     std::int64_t mActiveSamplesHandedOver = 0;
     std::shared_ptr<ZRTDeferredStateRestore> mDeferredStateRestore;
+    std::unique_ptr<ZRTPublishedState> mPublishedState;
 
     JUCE_DECLARE_NON_COPYABLE (ZRTProcessorBase)
 };

@@ -174,8 +174,28 @@ bool ZRTProcessorStateChunk::apply (ZRTProcessorInterface& processor, const juce
         return false;
     }
 
+    {
+        // The session goes first and the rest waits for the fade: a save meanwhile must report
+        // the state before or after, whole.
+        const ZRTScopedStateChange change (&processor);
+        _applyChecked (processor, root, tree, *actions, *session);
+    }
+
+    // A restore sets the parameters without telling the host (it is the host that hands the
+    // state over), yet a host wrapper keeps its own copy of each value: an LV2 host, for one,
+    // learns values only from the wrapper's notifications. So the host is told the restored
+    // values once the state is in place.
+    for (auto* parameter : processor.getProcessor()->getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+    return true;
+}
+
+void ZRTProcessorStateChunk::_applyChecked (ZRTProcessorInterface& processor, const juce::XmlElement& root,
+                                            const juce::ValueTree& tree, ZRTPresetActions& actions, ZRTSessionInfo& session)
+{
     if (const auto* sessionXml = ZRTPresetXml::findChildIgnoringCase (root, ZRTSessionInfo::mSessionInfoChunkName))
-        session->restoreFrom (juce::ValueTree::fromXml (*sessionXml));
+        session.restoreFrom (juce::ValueTree::fromXml (*sessionXml));
     else
         processor.getLogStream() << ZRTLoggerStream::warn << "Host state has no \"SessionInfo\": the session and its locks are kept";
 
@@ -208,21 +228,13 @@ bool ZRTProcessorStateChunk::apply (ZRTProcessorInterface& processor, const juce
                                  << "\": the preset record takes its defaults";
     }
 
-    actions->setCurrentPresetData (tree, true, file, name, uid, pack);
+    actions.setCurrentPresetData (tree, true, file, name, uid, pack);
 
     // The restored session tells which file each node was loaded from; what the instance held
     // before belongs to the state just replaced.
-    if (auto* subPresets = presets->getSubPresetActions())
-        subPresets->restoreLastLoadedFromSession();
-
-    // A restore sets the parameters without telling the host (it is the host that hands the
-    // state over), yet a host wrapper keeps its own copy of each value: an LV2 host, for one,
-    // learns values only from the wrapper's notifications. So the host is told the restored
-    // values once the state is in place.
-    for (auto* parameter : processor.getProcessor()->getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-
-    return true;
+    if (auto* presets = processor.getPresetManagerInterface())
+        if (auto* subPresets = presets->getSubPresetActions())
+            subPresets->restoreLastLoadedFromSession();
 }
 
 //==============================================================================

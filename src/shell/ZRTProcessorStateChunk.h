@@ -1,13 +1,16 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+class ZRTPresetActions;
 class ZRTProcessorInterface;
+class ZRTSessionInfo;
 
 /** The block the host saves with its session: the framework's binary XML form (magic
     0x21324356 "VC2!", little-endian length L = size - 9, L bytes of single-line UTF-8 XML, a
@@ -25,7 +28,8 @@ public:
     static constexpr juce::uint32 MAGIC = 0x21324356;
     static const juce::String SessionPresetMetaTag; // "session_preset_meta"
 
-    /** The state as XML. Message thread or the host's thread while it saves; allocates. */
+    /** The state as XML, read from the live trees. Message thread (or a thread holding its
+        lock): saves on other threads go through ZRTPublishedState. Allocates. */
     static std::unique_ptr<juce::XmlElement> createStateXml (ZRTProcessorInterface& processor);
 
     /** Replaces `destData` with the whole block. Same threads as createStateXml. */
@@ -45,8 +49,14 @@ public:
         applied. Message thread; allocates, waits up to 200 ms for the processor's fade. */
     static bool restore (ZRTProcessorInterface& processor, const void* data, int sizeInBytes);
 
-    /** Checks and applies a decoded state. Message thread. */
+    /** Checks and applies a decoded state, as one state change for saves on other threads
+        (ZRTScopedStateChange). Message thread. */
     static bool apply (ZRTProcessorInterface& processor, const juce::XmlElement& root);
+
+private:
+    /** The session, the preset sections and the record of loaded sub-presets of a checked state. */
+    static void _applyChecked (ZRTProcessorInterface& processor, const juce::XmlElement& root, const juce::ValueTree& tree,
+                               ZRTPresetActions& actions, ZRTSessionInfo& session);
 };
 
 /** Carries a state restore that the host asks for on another thread over to the message

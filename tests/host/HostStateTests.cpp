@@ -6,10 +6,19 @@
 // travel only inside the plug-in's own block, so the test edits that block inside the host's
 // state (VST3: the component state in the host's XML; LV2: the state string in the Turtle).
 #include "host/HostFixture.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
 
 using namespace pellix::test;
 using pellix::host::PluginHostSession;
@@ -205,6 +214,89 @@ void setEveryParameter (juce::AudioPluginInstance& instance)
     }
 }
 
+/** The stream a VST3 host hands to IComponent::getState: the written bytes end up in `data`. */
+class MemoryStream final : public Steinberg::IBStream
+{
+public:
+    juce::MemoryBlock data;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override
+    {
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::tresult PLUGIN_API read (void*, Steinberg::int32, Steinberg::int32* numBytesRead) override
+    {
+        if (numBytesRead != nullptr)
+            *numBytesRead = 0;
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesWritten) override
+    {
+        data.append (buffer, (size_t) juce::jmax (0, numBytes));
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64, Steinberg::int32, Steinberg::int64* result) override
+    {
+        if (result != nullptr)
+            *result = (Steinberg::int64) data.getSize();
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* position) override
+    {
+        if (position != nullptr)
+            *position = (Steinberg::int64) data.getSize();
+        return Steinberg::kResultOk;
+    }
+};
+
+/** The plug-in's block as the format's own state call hands it over on the calling thread:
+    IComponent::getState for a VST3 (what a host that saves off its main thread calls), the
+    LV2 state interface's save through the framework's host for an LV2. */
+juce::MemoryBlock saveOnThisThread (BundleFormat format, juce::AudioPluginInstance& instance)
+{
+    if (format == BundleFormat::vst3)
+    {
+        struct FindComponent final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } visitor;
+        instance.getExtensions (visitor);
+
+        MemoryStream stream;
+        auto* component = visitor.component;
+        if (component == nullptr || component->getState (&stream) != Steinberg::kResultOk)
+            return {};
+
+        return juce::MemoryBlock (stream.data.getData(), pluginBlockSize (stream.data));
+    }
+
+    return extractPluginBlock (format, PluginHostSession::saveState (instance)).block;
+}
+
+/** A block as text without the new-session flag, which the plug-in clears on its own. */
+std::string canonicalOf (const juce::MemoryBlock& pluginBlock)
+{
+    auto xml = xmlOf (pluginBlock);
+
+    if (xml == nullptr)
+        return "a block that does not decode (" + std::to_string (pluginBlock.getSize()) + " bytes)";
+
+    if (auto* session = xml->getChildByName ("SessionInfo"))
+        session->removeAttribute ("IS_NEW_SESSION");
+
+    return xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+}
+
 } // namespace
 
 TEST_P (HostState, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
@@ -369,3 +461,98 @@ TEST_P (HostState, HostileBlocksLeaveTheInstancePlaying)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostState, ::testing::Values (BundleFormat::vst3, BundleFormat::lv2), printFormat);
+
+//==============================================================================
+namespace
+{
+class HostStateThreads : public HostState
+{
+};
+} // namespace
+
+// A host that saves on a thread of its own (autosave, undo snapshots) while it restores one of
+// two states on its main thread: each block saved is one of the two states, whole, with the
+// parameters of its own session. A VST3 host may call getState there at any time; an LV2 host
+// keeps save and restore apart (the LV2 threading rules), but saves while the plug-in's own
+// message thread goes on working after a restore.
+TEST_P (HostStateThreads, AHostThreadThatSavesWhileTheHostRestoresGetsOneWholeStateEachTime)
+{
+    const auto format = GetParam();
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    // Two states that differ in parameters, node properties, locks, session and preset record.
+    const auto hostState = PluginHostSession::saveState (*instance);
+    const auto original = extractPluginBlock (format, hostState);
+    juce::MemoryBlock variants[2];
+
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        auto xml = xmlOf (original.block);
+        ASSERT_NE (xml, nullptr);
+        changeWhatOnlyTheBlockCarries (*xml);
+        xml->getChildByName ("App_State")->getChildByName ("Node_Properties")->getChildByName ("ZRTPellixNode_Main")
+            ->setAttribute ("VoiceCountOption", 1 + 3 * variant);
+        auto* session = xml->getChildByName ("SessionInfo");
+        session->setAttribute ("PARAM_LOCK_ZRTPellixNode_Main_Width", variant);
+        session->setAttribute ("SESSION_ID", variant == 0 ? "0123456789abcdef0123456789abcdef" : "fedcba9876543210fedcba9876543210");
+        xml->getChildByName ("session_preset_meta")->setAttribute ("preset_file_name", variant == 0 ? "First" : "Second");
+
+        int index = 0;
+        for (auto* parameter : xml->getChildByName ("App_State")->getChildByName ("Parameters")->getChildIterator())
+            parameter->setAttribute ("mapped_value", juce::String (0.13 + 0.01 * index++ + 0.5 * variant));
+
+        // Restored once, so that the block is what the instance saves in that state.
+        PluginHostSession::restoreState (*instance, replacePluginBlock (format, hostState, blockOf (*xml)));
+        variants[variant] = PluginHostSession::saveState (*instance);
+    }
+
+    std::set<std::string> states;
+    for (const auto& variant : variants)
+        states.insert (canonicalOf (extractPluginBlock (format, variant).block));
+    ASSERT_EQ (states.size(), 2u) << "two different states";
+
+    // An LV2 host never saves during its own restore.
+    std::mutex lv2HostCalls;
+    const auto hostCall = [&] { return format == BundleFormat::lv2 ? std::unique_lock<std::mutex> (lv2HostCalls) : std::unique_lock<std::mutex>(); };
+
+    std::atomic<bool> running { true };
+    std::atomic<int> saves { 0 };
+    std::set<std::string> saved;
+
+    std::thread saver ([&]
+    {
+        while (running.load())
+        {
+            juce::MemoryBlock block;
+            {
+                const auto lock = hostCall();
+                block = saveOnThisThread (format, *instance);
+            }
+            saved.insert (canonicalOf (block));
+            ++saves;
+        }
+    });
+
+    for (int i = 0; i < 24; ++i)
+    {
+        {
+            const auto lock = hostCall();
+            PluginHostSession::restoreState (*instance, variants[i % 2]);
+        }
+        pumpMessagesFor (5);
+    }
+
+    running = false;
+    saver.join();
+
+    EXPECT_GT (saves.load(), 0);
+    int mixed = 0;
+    for (const auto& block : saved)
+        if (states.count (block) == 0 && ++mixed <= 2)
+            ADD_FAILURE() << "a saved block that is neither state:\n" << block;
+
+    EXPECT_EQ (mixed, 0) << "of " << saved.size() << " different blocks in " << saves.load() << " saves";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostStateThreads, ::testing::Values (BundleFormat::vst3, BundleFormat::lv2), printFormat);

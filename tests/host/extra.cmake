@@ -9,3 +9,5 @@ target_compile_definitions(${target} PRIVATE
 # or a crash then takes down instead of the test run.
 add_dependencies(${target} pellix-host)
 target_compile_definitions(${target} PRIVATE PELLIX_HOST_TOOL="$<TARGET_FILE:pellix-host>")
+# The state thread test calls a VST3 component's own state call from a thread of its own.
+target_include_directories(${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK")
