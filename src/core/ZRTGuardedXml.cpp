@@ -257,13 +257,12 @@ ParseResult parseFile (const juce::File& file, juce::int64 maxBytes)
 
     if (text.trim().isEmpty())
     {
-        // The text ends at its first zero byte: a file with more than white space before it is
-        // not empty, it holds binary data.
+        // Without text, the file holds binary data only when its text ended at a zero byte; a
+        // byte-order mark or white space of any kind alone leaves it empty.
         const auto* begin = static_cast<const char*> (bytes.getData());
-        const auto blank = bytes.isEmpty()
-                        || std::all_of (begin, begin + bytes.getSize(),
-                                        [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-        result.failure = blank ? "empty file" : "not XML (a zero byte before any text)";
+        const auto* end = begin + bytes.getSize();
+        const auto endedAtZeroByte = std::find (begin, end, '\0') != end;
+        result.failure = endedAtZeroByte ? "not XML (a zero byte before any text)" : "empty file";
         return result;
     }
 

@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -458,6 +460,129 @@ TEST_P (HostState, HostileBlocksLeaveTheInstancePlaying)
     }
 
     EXPECT_TRUE (playsAudibly (*instance));
+}
+
+namespace
+{
+/** The plug-in's own value of each parameter in a saved state, by parameter identifier. */
+std::map<juce::String, double> blockParameterValues (BundleFormat format, const juce::MemoryBlock& hostState)
+{
+    std::map<juce::String, double> values;
+    const auto xml = xmlOf (extractPluginBlock (format, hostState).block);
+
+    if (xml != nullptr)
+        if (const auto* appState = xml->getChildByName ("App_State"))
+            if (const auto* parameters = appState->getChildByName ("Parameters"))
+                for (const auto* parameter : parameters->getChildIterator())
+                    values[parameter->getTagName()] = parameter->getDoubleAttribute ("unmapped_value", -1.0);
+
+    return values;
+}
+} // namespace
+
+TEST_P (HostState, AValidatorsRestorationCheckHoldsWhateverCameBefore)
+{
+    // A validator's check: save the state, note every parameter, move every parameter to a
+    // random value, restore the saved state, read every parameter back (within 0.1). Run in a
+    // random order, it may follow any of these.
+    //
+    // JUCE's LV2 host answers getValue from a copy of its own that a restore leaves as it is:
+    // it learns a plug-in's parameters (patch properties, not control ports) only from what the
+    // plug-in reports while it runs, and at its next run it first hands the plug-in the values
+    // set before the restore. There the check reads back its random values whatever the plug-in
+    // does; what the plug-in controls is checked instead: it holds the restored values as soon
+    // as the restore returns, and the host learns them at its next run.
+    const auto format = GetParam();
+    auto moveEveryParameter = [] (juce::AudioPluginInstance& instance, juce::Random& random)
+    {
+        for (auto* parameter : PluginHostSession::getPluginParameters (instance))
+            parameter->setValue (random.nextFloat());
+    };
+    // A restore reads each value in its own range; back in 0..1 it may lie a rounding step away.
+    auto expectSameParameterValues = [format] (const juce::MemoryBlock& actual, const juce::MemoryBlock& expected)
+    {
+        const auto actualValues = blockParameterValues (format, actual);
+        const auto expectedValues = blockParameterValues (format, expected);
+        ASSERT_EQ (actualValues.size(), 11u);
+        ASSERT_EQ (expectedValues.size(), 11u);
+
+        for (const auto& [id, value] : expectedValues)
+            EXPECT_NEAR (actualValues.at (id), value, 1.0e-5) << id;
+    };
+    auto prepare = [] (juce::AudioPluginInstance& instance)
+    {
+        instance.setRateAndBufferSizeDetails (48000.0, 512);
+        instance.prepareToPlay (48000.0, 512);
+    };
+
+    struct Before
+    {
+        const char* label;
+        std::function<void (juce::AudioPluginInstance&, juce::Random&)> run;
+        /** Whether the noted values are those in the saved state: JUCE's LV2 host saves the
+            plug-in's state without the values set since its last run. */
+        bool notedValuesSaved = true;
+    };
+
+    const Before befores[] = {
+        { "nothing", [] (auto&, auto&) {} },
+        { "audio processed and released", [&] (auto& instance, auto&) { render (instance, "noise"); } },
+        { "prepared and left prepared", [&] (auto& instance, auto&) { prepare (instance); } },
+        { "prepared twice", [&] (auto& instance, auto&) { prepare (instance); prepare (instance); } },
+        { "parameters automated while processing",
+          [&] (auto& instance, auto& random) { moveEveryParameter (instance, random); render (instance, "noise"); } },
+        { "parameters moved after processing",
+          [&] (auto& instance, auto& random) { render (instance, "noise"); moveEveryParameter (instance, random); },
+          format == BundleFormat::vst3 },
+        { "a state restored", [] (auto& instance, auto&) { PluginHostSession::restoreState (instance, PluginHostSession::saveState (instance)); } },
+    };
+
+    for (const auto seed : { 1, 3 })
+    {
+        for (const auto& before : befores)
+        {
+            SCOPED_TRACE (juce::String (before.label) + ", seed " + juce::String (seed));
+            auto instance = load();
+            ASSERT_NE (instance, nullptr);
+            juce::Random random (seed);
+            before.run (*instance, random);
+
+            const auto parameters = PluginHostSession::getPluginParameters (*instance);
+            ASSERT_EQ (parameters.size(), 11u);
+            const auto saved = PluginHostSession::saveState (*instance);
+            std::vector<float> noted;
+            for (auto* parameter : parameters)
+                noted.push_back (parameter->getValue());
+
+            moveEveryParameter (*instance, random);
+            PluginHostSession::restoreState (*instance, saved);
+
+            if (format == BundleFormat::vst3)
+            {
+                for (size_t i = 0; i < parameters.size(); ++i)
+                    EXPECT_NEAR (parameters[i]->getValue(), noted[i], 0.1f) << parameters[i]->getName (64);
+
+                instance->releaseResources();
+                continue;
+            }
+
+            expectSameParameterValues (PluginHostSession::saveState (*instance), saved);
+
+            // The values set before the restore reach the plug-in in this run; the restore
+            // after it has none left to compete with.
+            render (*instance, "noise");
+            PluginHostSession::restoreState (*instance, saved);
+            render (*instance, "noise");
+
+            if (before.notedValuesSaved)
+            {
+                for (size_t i = 0; i < parameters.size(); ++i)
+                    EXPECT_NEAR (parameters[i]->getValue(), noted[i], 1.0e-3f) << parameters[i]->getName (64);
+            }
+
+            expectSameParameterValues (PluginHostSession::saveState (*instance), saved);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostState, ::testing::Values (BundleFormat::vst3, BundleFormat::lv2), printFormat);
