@@ -257,12 +257,17 @@ ParseResult parseFile (const juce::File& file, juce::int64 maxBytes)
 
     if (text.trim().isEmpty())
     {
-        // Without text, the file holds binary data only when its text ended at a zero byte; a
-        // byte-order mark or white space of any kind alone leaves it empty.
+        // Without text, the file holds binary data only when its text ended at a zero byte;
+        // otherwise the reason says what is there: nothing (a byte-order mark is no text), or
+        // white space of any kind.
         const auto* begin = static_cast<const char*> (bytes.getData());
         const auto* end = begin + bytes.getSize();
-        const auto endedAtZeroByte = std::find (begin, end, '\0') != end;
-        result.failure = endedAtZeroByte ? "not XML (a zero byte before any text)" : "empty file";
+
+        if (std::find (begin, end, '\0') != end)
+            result.failure = "not XML (a zero byte before any text)";
+        else
+            result.failure = text.isEmpty() ? "empty file" : "white space only";
+
         return result;
     }
 

@@ -46,8 +46,8 @@ juce::String findStructuralProblem (const juce::String& text, int maxDepth = max
     the reader gives none). */
 ParseResult parseText (const juce::String& text);
 /** Reads and parses a regular file of at most `maxBytes` bytes after the checks above; a file
-    with nothing but white space or a byte-order mark in it fails as "empty file", one with a
-    zero byte before any text as binary data. */
+    with no text at all (or a byte-order mark only) fails as "empty file", one with white space
+    only as "white space only", one with a zero byte before any text as binary data. */
 ParseResult parseFile (const juce::File& file, juce::int64 maxBytes = maxFileBytes);
 
 /** The first child element of `parent` whose tag name equals `name` ignoring case; null when

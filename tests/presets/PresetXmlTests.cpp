@@ -78,9 +78,9 @@ TEST (PresetXml, AFailureAlwaysSaysWhyTheTextOrFileCouldNotBeRead)
 
     const Case cases[] = {
         { "empty", "", "empty text", "empty file" },
-        { "white space only", " \r\n\t ", "empty text", "empty file" },
+        { "white space only", " \r\n\t ", "empty text", "white space only" },
         { "a byte-order mark only", "\xef\xbb\xbf", "empty text", "empty file" },
-        { "a form feed and a line feed", "\f\n", "empty text", "empty file" },
+        { "a form feed and a line feed", "\f\n", "empty text", "white space only" },
         { "binary data from a zero byte on", std::string ("\0\x9f\x01\xff<a/>", 8), "empty text", "not XML (a zero byte before any text)" },
         { "binary data without a zero byte", "\xff\xfe\x80\x81", "not XML (no element found)", "not XML (no element found)" },
         { "words without an element", "just some words", "not XML (no element found)", "not XML (no element found)" },

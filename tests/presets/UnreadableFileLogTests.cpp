@@ -47,9 +47,9 @@ TEST (UnreadableFileLog, EveryReaderNamesWhyItCouldNotReadTheFile)
 
     const Case cases[] = {
         { "empty", "", "empty file", "empty text" },
-        { "white space only", " \r\n\t ", "empty file", "empty text" },
+        { "white space only", " \r\n\t ", "white space only", "empty text" },
         { "a byte-order mark only", "\xef\xbb\xbf", "empty file", "empty text" },
-        { "a form feed and a line feed", "\f\n", "empty file", "empty text" },
+        { "a form feed and a line feed", "\f\n", "white space only", "empty text" },
         { "binary data from a zero byte on", std::string ("\0\x9f\x01\xff<a/>", 8), "not XML (a zero byte before any text)", "empty text" },
         { "binary data without a zero byte", "\xff\xfe\x80\x81\xc0", "not XML (no element found)", "not XML (no element found)" },
         { "words without an element", "just some words", "not XML (no element found)", "not XML (no element found)" },
