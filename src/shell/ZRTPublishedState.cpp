@@ -50,9 +50,9 @@ ZRTPublishedState::~ZRTPublishedState()
 
 void ZRTPublishedState::_countChange() noexcept
 {
-    mChanges.fetch_add (1, std::memory_order_relaxed);
-    // Whatever the change writes next is ordered after the count.
-    std::atomic_thread_fence (std::memory_order_release);
+    // Acquiring keeps whatever the change writes next after the count (no fence: the thread
+    // sanitizer cannot follow fences).
+    mChanges.fetch_add (1, std::memory_order_acq_rel);
 }
 
 void ZRTPublishedState::_treeChanged()
@@ -170,9 +170,8 @@ void ZRTPublishedState::save (juce::MemoryBlock& destData)
         if (parameters != nullptr && stale != nullptr)
         {
             auto live = parameters->getParameterValueTree().createXml();
-            std::atomic_thread_fence (std::memory_order_acquire);
-
-            if (mChanges.load (std::memory_order_relaxed) == changesBefore)
+            // A read that writes nothing, released: the values read above stay before it.
+            if (mChanges.fetch_add (0, std::memory_order_acq_rel) == changesBefore)
             {
                 appState->replaceChildElement (stale, live.release());
                 juce::AudioProcessor::copyXmlToBinary (state, destData);
