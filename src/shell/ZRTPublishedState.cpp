@@ -27,22 +27,12 @@ ZRTPublishedState::ZRTPublishedState (ZRTProcessorInterface& processor) : mProce
     for (auto* tree : mWatched)
         tree->addListener (this);
 
-    if (auto* audioProcessor = mProcessor.getProcessor())
-        for (auto* parameter : audioProcessor->getParameters())
-            mParameters.push_back (parameter);
-
-    for (auto* parameter : mParameters)
-        parameter->addListener (this);
-
     publish();
 }
 
 ZRTPublishedState::~ZRTPublishedState()
 {
     cancelPendingUpdate();
-
-    for (auto* parameter : mParameters)
-        parameter->removeListener (this);
 
     for (auto* tree : mWatched)
         tree->removeListener (this);
@@ -60,14 +50,6 @@ void ZRTPublishedState::_treeChanged()
     _countChange();
     mUnpublished = true;
     triggerAsyncUpdate();
-}
-
-void ZRTPublishedState::parameterValueChanged (int, float)
-{
-    // Host automation (audio thread, host threads) is read live by every save; a change made on
-    // the message thread may be one step of several.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        _treeChanged();
 }
 
 bool ZRTPublishedState::mayReadLiveState()

@@ -29,19 +29,18 @@ class ZRTProcessorInterface;
       at that moment: the host moves parameters at any time, and a save must keep its latest
       automation. Inside one, the parameters belong to the kept block, so that they always
       match the session, node properties and preset record they were saved with.
-    - From a change of a watched tree (or of a parameter, on the message thread) until the next
-      publication, saves report the published state with its own parameter values: a switch
+    - From a change of a watched tree until the next publication, saves report the published state with its own parameter values: a switch
       of a node property may convert a parameter right after it (a mapping switch), and the
       converted value belongs to the new property only. The listener here is registered after
       the nodes' own, so the framework tells it first. A save that read the parameters live
       checks afterwards that no change began meanwhile (a count, as a sequence lock does) and
-      otherwise reports the published state as it is.
+      otherwise reports the published state as it is. Parameter changes alone leave the
+      published trees whole: a host that sets a value and saves at once gets that value.
 
     Saves on the message thread itself (or on a thread holding its lock) outside a change build
     the state directly, as before. */
 class ZRTPublishedState : private juce::AsyncUpdater,
-                          private juce::ValueTree::Listener,
-                          private juce::AudioProcessorParameter::Listener
+                          private juce::ValueTree::Listener
 {
 public:
     /** Watches the processor's session, settings and node trees and publishes the state once.
@@ -80,15 +79,10 @@ private:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { _treeChanged(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { _treeChanged(); }
     void valueTreeRedirected (juce::ValueTree&) override { _treeChanged(); }
-    /** Any thread, the audio thread included: acts only on the message thread; never allocates
-        elsewhere. */
-    void parameterValueChanged (int, float) override;
-    void parameterGestureChanged (int, bool) override {}
 
     ZRTProcessorInterface& mProcessor;
     /** The live trees listened to (members of their owners, which outlive this object). */
     std::vector<juce::ValueTree*> mWatched;
-    std::vector<juce::AudioProcessorParameter*> mParameters;
     /** Nesting depth of the running change; written by the message thread (or the lock holder). */
     std::atomic<int> mChangeDepth { 0 };
     /** Set by a change of the message thread, cleared (under the lock) by the publication. */

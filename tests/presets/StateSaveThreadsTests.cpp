@@ -189,3 +189,33 @@ TEST (StateSaveThreads, EverySaveOnTheHostsThreadIsOneWholeStateWhileTheMessageT
 
     EXPECT_EQ (mixed, 0) << "of " << saved.size() << " different blocks in " << saves.load() << " saves";
 }
+
+// A host sets a value and saves at once, on its own thread; its wrapper echoes the value on the
+// message thread meanwhile. The save must carry the value, not the state published before it.
+TEST (StateSaveThreads, AParameterSetJustBeforeASaveOnTheHostsThreadIsInTheBlock)
+{
+    ProcessorInFolder instance;
+    auto& processor = *instance.processor;
+    pumpMessagesFor (20);
+
+    const float values[] = { 0.11f, 0.62f, 0.93f };
+
+    for (const auto value : values)
+    {
+        SCOPED_TRACE (value);
+        // On the message thread, and no message-loop pass before the save.
+        parameterOf (processor, Feedback).setValueNotifyingHost (value);
+
+        juce::MemoryBlock block;
+        std::thread host ([&] { processor.getStateInformation (block); });
+        host.join();
+
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+        ASSERT_NE (xml, nullptr);
+        const auto* parameters = xml->getChildByName ("App_State")->getChildByName ("Parameters");
+        ASSERT_NE (parameters, nullptr);
+        const auto* feedback = parameters->getChildElement (Feedback);
+        ASSERT_NE (feedback, nullptr);
+        EXPECT_NEAR (feedback->getDoubleAttribute ("unmapped_value"), value, 1.0e-4) << feedback->getTagName();
+    }
+}
