@@ -1,0 +1,73 @@
+// The built VST3 unloaded while its pool threads cannot run, as on a machine so loaded (or beside
+// a host's real-time audio threads) that a thread gets no processor for seconds: the instance
+// goes within the unload bound and no thread is killed. A killed thread aborts its process, so
+// the unload runs in a fresh process of this executable.
+
+#include "host/HostFixture.h"
+#include "support/ChildTestProcess.h"
+#include "support/HeldThreads.h"
+#include "support/TestSupportFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace pellix::test;
+
+namespace
+{
+const char* const childFlag = "PELLIX_HELD_POOL_THREADS_UNLOAD_CHILD";
+
+/** Longer than the framework's 500 ms before a kill and than the instance's own wait for its
+    jobs. */
+constexpr int holdMs = 3000;
+
+/** Far more than an unload needs, and less than waiting for the held threads would be. */
+constexpr double unloadBoundSeconds = 5.0;
+} // namespace
+
+TEST (HostUnloadThreadsChild, UnloadWhileThePoolThreadsCannotRun)
+{
+    if (! isChildTestProcess (childFlag))
+        GTEST_SKIP() << "runs only as the child of HostUnloadThreads.PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled";
+
+    TemporarySupportFolder support;
+    HostedPlugin plugin (BundleFormat::vst3);
+    auto instance = plugin.load();
+    ASSERT_NE (instance, nullptr);
+
+    // The instance's start queues its service checks at once; their pool threads are there.
+    for (int i = 0; i < 1000 && threadsNamed ("Pool").empty(); ++i)
+        juce::Thread::sleep (10);
+
+    HeldThreads held ("Pool");
+    ASSERT_GE (held.count(), 1);
+    ASSERT_EQ (held.count(), held.sent());
+
+    std::thread releaser ([&held]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+        held.release();
+    });
+
+    const auto before = std::chrono::steady_clock::now();
+    instance.reset();
+    const std::chrono::duration<double> unload = std::chrono::steady_clock::now() - before;
+    releaser.join();
+
+    EXPECT_LT (unload.count(), unloadBoundSeconds);
+
+    // Released, the threads leave on their own.
+    for (int i = 0; i < 3000 && ! threadsNamed ("Pool").empty(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_TRUE (threadsNamed ("Pool").empty());
+}
+
+TEST (HostUnloadThreads, PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled)
+{
+    const auto child = runChildTests ("HostUnloadThreadsChild.UnloadWhileThePoolThreadsCannotRun", childFlag);
+    EXPECT_TRUE (child.passed()) << child.output;
+    EXPECT_FALSE (child.output.contains ("killing thread by force")) << child.output;
+}
