@@ -6,7 +6,8 @@
 #   bash tests/host/load/unload-under-load.sh [BUILD_TREE]
 #
 # BUILD_TREE defaults to build/release and must hold tools/pellix-host and the VST3 bundle
-# (targets pellix-host and Pellix_VST3). Each run is
+# (targets pellix-host and Pellix_VST3; PELLIX_FORMAT=lv2 takes the LV2 bundle, target
+# Pellix_LV2, instead). Each run is
 #   pellix-host Pellix.vst3 --signal noise --seconds 1 --state-check --idle 1
 # with a support folder of its own and the service addresses empty (offline), PELLIX_PARALLEL
 # runs at a time (default 8), PELLIX_RUNS runs in all (default 48), while PELLIX_BUSY_PER_CORE
@@ -22,7 +23,11 @@ set -u
 
 tree=${1:-build/release}
 host="$tree/tools/pellix-host"
-bundle="$tree/Pellix_artefacts/Release/VST3/Pellix.vst3"
+if [ "${PELLIX_FORMAT:-vst3}" = lv2 ]; then
+    bundle="$tree/Pellix_artefacts/Release/LV2/Pellix.lv2"
+else
+    bundle="$tree/Pellix_artefacts/Release/VST3/Pellix.vst3"
+fi
 runs=${PELLIX_RUNS:-48}
 parallel=${PELLIX_PARALLEL:-8}
 busyPerCore=${PELLIX_BUSY_PER_CORE:-3}
