@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cxxabi.h>
 
-ZRTJobPool::ZRTJobPool (int maxThreads)
+ZRTJobPool::ZRTJobPool (int maxThreads, std::chrono::milliseconds idleThreadLifetime)
     : mMaxThreads (juce::jmax (1, maxThreads)), mQueue (std::make_shared<Queue>())
 {
+    mQueue->idleThreadLifetime = idleThreadLifetime;
 }
 
 ZRTJobPool::~ZRTJobPool()
@@ -71,9 +72,10 @@ int ZRTJobPool::getNumJobs() const
     return static_cast<int> (mQueue->waiting.size() + mQueue->running.size());
 }
 
-int ZRTJobPool::getNumThreads() const
+int ZRTJobPool::getNumThreads()
 {
     const std::lock_guard<std::mutex> lock (mQueue->lock);
+    _joinLeftThreadsLocked();
     return static_cast<int> (mWorkers.size());
 }
 
@@ -237,7 +239,7 @@ void ZRTJobPool::_runThread (const std::shared_ptr<Queue>& queue, int id)
     for (;;)
     {
         ++queue->idleThreads;
-        const bool hasWork = queue->workArrived.wait_for (lock, idleThreadLifetime,
+        const bool hasWork = queue->workArrived.wait_for (lock, queue->idleThreadLifetime,
                                                           [&queue] { return queue->closing || ! queue->waiting.empty(); });
         --queue->idleThreads;
 

@@ -21,10 +21,10 @@ class ZRTJobPool
 public:
     using Clock = std::chrono::steady_clock;
 
-    /** How long a thread waits for work before it leaves. */
-    static constexpr auto idleThreadLifetime = std::chrono::seconds (5);
+    /** How long a thread waits for work before it leaves, unless the pool is told otherwise. */
+    static constexpr std::chrono::milliseconds defaultIdleThreadLifetime { 5000 };
 
-    explicit ZRTJobPool (int maxThreads);
+    explicit ZRTJobPool (int maxThreads, std::chrono::milliseconds idleThreadLifetime = defaultIdleThreadLifetime);
 
     /** Closes the pool without waiting (see close). */
     ~ZRTJobPool();
@@ -40,8 +40,9 @@ public:
     /** Jobs queued or running. Any thread. */
     int getNumJobs() const;
 
-    /** Threads started and not yet joined (idle ones included). Any thread. */
-    int getNumThreads() const;
+    /** Threads running (idle ones included), after joining those that left. Any thread; never
+        waits for a thread. */
+    int getNumThreads();
 
     /** Takes the selected queued jobs out, asks the selected running ones to stop and waits for
         them up to `timeoutMs` (negative: without limit). True when none of them runs any more.
@@ -72,6 +73,7 @@ private:
         std::deque<std::shared_ptr<ZRTThreadPoolJobBase>> waiting;
         std::vector<std::shared_ptr<ZRTThreadPoolJobBase>> running;
         std::vector<int> leftIds; // threads that left idle and await their join
+        std::chrono::milliseconds idleThreadLifetime;
         int idleThreads = 0;
         int startingThreads = 0;
         bool closing = false;

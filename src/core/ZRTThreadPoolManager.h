@@ -36,7 +36,7 @@ public:
 
     /** Whether the pool of `type` exists right now (for tests and diagnostics). */
     bool hasPool (ZRTThreadPoolType type) const;
-    /** Threads of the pool of `type` started and not yet joined; 0 without the pool. */
+    /** Threads of the pool of `type` that have not left; 0 without the pool. */
     int getNumPoolThreads (ZRTThreadPoolType type) const;
     int getNumRecordedJobs() const;
     bool isReaperRunning() const;
