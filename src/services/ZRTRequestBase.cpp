@@ -336,6 +336,7 @@ ZRTRequestResponse ZRTRequestBase::processStringResponse()
 
             watchdog.finish();
         }
+
         const auto reason = watchdog.getReason();
 
         if (reason == ZRTTransferWatchdog::Reason::Stopped || (job != nullptr && job->shouldExit()))
