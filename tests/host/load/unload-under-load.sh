@@ -11,9 +11,10 @@
 #   pellix-host Pellix.vst3 --signal noise --seconds 1 --state-check --idle 1
 # with a support folder of its own and the service addresses empty (offline), PELLIX_PARALLEL
 # runs at a time (default 8), PELLIX_RUNS runs in all (default 48), while PELLIX_BUSY_PER_CORE
-# busy loops per core (default 3) compete for the processors. PELLIX_RUN_NICE (default 0) runs
-# the hosts at that nice level, so that their threads wait longer for a processor, as beside a
-# host's real-time audio threads. The busy loops are ended when the runs are done or the script
+# busy loops per core (default 3) compete for the processors. PELLIX_RUN_NICE (default 19) runs
+# the hosts at that nice level, so that their threads wait long for a processor, as beside a
+# host's real-time audio threads; at nice 0 the busy loops alone rarely keep a thread waiting
+# for half a second. The busy loops are ended when the runs are done or the script
 # is interrupted.
 #
 # Prints one line per failed run (its exit code and last lines) and a summary: runs, failures,
@@ -31,7 +32,7 @@ fi
 runs=${PELLIX_RUNS:-48}
 parallel=${PELLIX_PARALLEL:-8}
 busyPerCore=${PELLIX_BUSY_PER_CORE:-3}
-runNice=${PELLIX_RUN_NICE:-0}
+runNice=${PELLIX_RUN_NICE:-19}
 
 if [ ! -x "$host" ] || [ ! -d "$bundle" ]; then
     echo "missing $host or $bundle: build the targets pellix-host and Pellix_VST3 first" >&2
