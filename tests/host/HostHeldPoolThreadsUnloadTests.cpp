@@ -27,10 +27,10 @@ constexpr int holdMs = 3000;
 constexpr double unloadBoundSeconds = 5.0;
 } // namespace
 
-TEST (HostUnloadThreadsChild, UnloadWhileThePoolThreadsCannotRun)
+TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
 {
     if (! isChildTestProcess (childFlag))
-        GTEST_SKIP() << "runs only as the child of HostUnloadThreads.PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled";
+        GTEST_SKIP() << "runs only as the child of HostHeldPoolThreadsUnload.PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled";
 
     TemporarySupportFolder support;
     HostedPlugin plugin (BundleFormat::vst3);
@@ -65,9 +65,9 @@ TEST (HostUnloadThreadsChild, UnloadWhileThePoolThreadsCannotRun)
     EXPECT_TRUE (threadsNamed ("Pool").empty());
 }
 
-TEST (HostUnloadThreads, PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled)
+TEST (HostHeldPoolThreadsUnload, PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled)
 {
-    const auto child = runChildTests ("HostUnloadThreadsChild.UnloadWhileThePoolThreadsCannotRun", childFlag);
+    const auto child = runChildTests ("HostHeldPoolThreadsUnloadChild.UnloadWhileThePoolThreadsCannotRun", childFlag);
     EXPECT_TRUE (child.passed()) << child.output;
     EXPECT_FALSE (child.output.contains ("killing thread by force")) << child.output;
 }
