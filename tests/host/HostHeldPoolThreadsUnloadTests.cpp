@@ -17,19 +17,19 @@ using namespace pellix::test;
 
 namespace
 {
-const char* const childFlag = "PELLIX_HELD_POOL_THREADS_UNLOAD_CHILD";
+const char* const heldPoolThreadsChildFlag = "PELLIX_HELD_POOL_THREADS_UNLOAD_CHILD";
 
 /** Longer than the framework's 500 ms before a kill and than the instance's own wait for its
     jobs. */
-constexpr int holdMs = 3000;
+constexpr int poolThreadsHoldMs = 3000;
 
 /** Far more than an unload needs, and less than waiting for the held threads would be. */
-constexpr double unloadBoundSeconds = 5.0;
+constexpr double heldThreadsUnloadBoundSeconds = 5.0;
 } // namespace
 
 TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
 {
-    if (! isChildTestProcess (childFlag))
+    if (! isChildTestProcess (heldPoolThreadsChildFlag))
         GTEST_SKIP() << "runs only as the child of HostHeldPoolThreadsUnload.PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled";
 
     TemporarySupportFolder support;
@@ -47,7 +47,7 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
 
     std::thread releaser ([&held]
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+        std::this_thread::sleep_for (std::chrono::milliseconds (poolThreadsHoldMs));
         held.release();
     });
 
@@ -56,7 +56,7 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
     const std::chrono::duration<double> unload = std::chrono::steady_clock::now() - before;
     releaser.join();
 
-    EXPECT_LT (unload.count(), unloadBoundSeconds);
+    EXPECT_LT (unload.count(), heldThreadsUnloadBoundSeconds);
 
     // Released, the threads leave on their own.
     for (int i = 0; i < 3000 && ! threadsNamed ("Pool").empty(); ++i)
@@ -67,7 +67,7 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
 
 TEST (HostHeldPoolThreadsUnload, PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled)
 {
-    const auto child = runChildTests ("HostHeldPoolThreadsUnloadChild.UnloadWhileThePoolThreadsCannotRun", childFlag);
+    const auto child = runChildTests ("HostHeldPoolThreadsUnloadChild.UnloadWhileThePoolThreadsCannotRun", heldPoolThreadsChildFlag);
     EXPECT_TRUE (child.passed()) << child.output;
     EXPECT_FALSE (child.output.contains ("killing thread by force")) << child.output;
 }
