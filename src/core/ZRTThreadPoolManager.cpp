@@ -145,9 +145,11 @@ void ZRTThreadPoolManager::stopAllJobs()
     }
 
     // The jobs that would not stop run on without this instance: once each is outside its use of
-    // the instance, it is told that the instance let go of it.
+    // the instance, it is told that the instance let go of it. A job that stops the pools itself
+    // holds its own use; it returns to code that still has the instance.
     for (const auto& job : leftRunning)
-        job->letGoOfInstance();
+        if (job.get() != ZRTThreadPoolJobBase::getCurrentJob())
+            job->letGoOfInstance();
 
     juce::Array<std::pair<std::shared_ptr<ZRTThreadPoolJobBase>, juce::String>> released;
 
