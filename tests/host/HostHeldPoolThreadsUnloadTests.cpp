@@ -6,6 +6,8 @@
 #include "host/HostFixture.h"
 #include "support/ChildTestProcess.h"
 #include "support/HeldThreads.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestSupportFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +20,14 @@ using namespace pellix::test;
 namespace
 {
 const char* const heldPoolThreadsChildFlag = "PELLIX_HELD_POOL_THREADS_UNLOAD_CHILD";
+const char* const heldRequestChildFlag = "PELLIX_HELD_REQUEST_UNLOAD_CHILD";
 
 /** Longer than the framework's 500 ms before a kill and than the instance's own wait for its
     jobs. */
 constexpr int poolThreadsHoldMs = 3000;
+
+/** Longer than an unload may take: an instance that waited for its request would fail the bound. */
+constexpr int requestThreadsHoldMs = 6000;
 
 /** Far more than an unload needs, and less than waiting for the held threads would be. */
 constexpr double heldThreadsUnloadBoundSeconds = 5.0;
@@ -63,6 +69,61 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
         juce::Thread::sleep (10);
 
     EXPECT_TRUE (threadsNamed ("Pool").empty());
+}
+
+// A request of the instance is waiting for a stalled server when its thread stops getting the
+// processor: told to stop, it cannot, and the instance goes without it. Let go on afterwards, the
+// request ends without touching the instance (under AddressSanitizer, any touch is a use after
+// free).
+TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileARequestsThreadCannotRun)
+{
+    if (! isChildTestProcess (heldRequestChildFlag))
+        GTEST_SKIP() << "runs only as the child of HostHeldPoolThreadsUnload.AnInstanceGoesWithoutTheRequestItsThreadHolds";
+
+    LocalHttpServer server;
+    auto stalled = ScriptedResponse::withStatus (200, "{}");
+    stalled.delayBeforeHeadersMs = 60000;
+    server.setRoute ("/api/v1/health", stalled);
+
+    TemporarySupportFolder support;
+    const ScopedEnvironment api ("PELLIX_API_URL", server.baseUrl());
+    const ScopedEnvironment events ("PELLIX_EVENTS_URL", server.baseUrl());
+    HostedPlugin plugin (BundleFormat::vst3);
+    auto instance = plugin.load();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (server.waitForRequestCount (1, 30000)) << "the health check waits for the server";
+
+    HeldThreads held ("Pool");
+    ASSERT_GE (held.count(), 1);
+
+    std::thread releaser ([&held]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (requestThreadsHoldMs));
+        held.release();
+    });
+
+    const auto before = std::chrono::steady_clock::now();
+    instance.reset();
+    const std::chrono::duration<double> unload = std::chrono::steady_clock::now() - before;
+    releaser.join();
+
+    EXPECT_LT (unload.count(), heldThreadsUnloadBoundSeconds);
+
+    for (int i = 0; i < 3000 && ! threadsNamed ("Pool").empty(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_TRUE (threadsNamed ("Pool").empty());
+    server.stop();
+
+    const auto log = support.getRoot().getChildFile ("Pellix/Logs/Pellix.log").loadFileAsString();
+    EXPECT_TRUE (log.contains ("did not stop in time; it is left to finish on its own")) << log;
+}
+
+TEST (HostHeldPoolThreadsUnload, AnInstanceGoesWithoutTheRequestItsThreadHolds)
+{
+    const auto child = runChildTests ("HostHeldPoolThreadsUnloadChild.UnloadWhileARequestsThreadCannotRun", heldRequestChildFlag);
+    EXPECT_TRUE (child.passed()) << child.output;
+    EXPECT_FALSE (child.output.contains ("killing thread by force")) << child.output;
 }
 
 TEST (HostHeldPoolThreadsUnload, PoolThreadsThatCannotRunWhenAnInstanceGoesAreNotKilled)
