@@ -71,8 +71,8 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
     EXPECT_TRUE (threadsNamed ("Pool").empty());
 }
 
-// A request of the instance is waiting for a stalled server when its thread stops getting the
-// processor: told to stop, it cannot, and the instance goes without it. Let go on afterwards, the
+// The requests of the instance wait for a stalled server when their threads stop getting the
+// processor: told to stop, they cannot, and the instance goes without them. Let go on afterwards, the
 // request ends without touching the instance (under AddressSanitizer, any touch is a use after
 // free).
 TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileARequestsThreadCannotRun)
@@ -80,10 +80,15 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileARequestsThreadCannotRun)
     if (! isChildTestProcess (heldRequestChildFlag))
         GTEST_SKIP() << "runs only as the child of HostHeldPoolThreadsUnload.AnInstanceGoesWithoutTheRequestItsThreadHolds";
 
+    // Both of the start's checks wait for the server, so that each pool thread is held inside
+    // its transfer, not while it uses the instance (which the instance would wait for).
     LocalHttpServer server;
     auto stalled = ScriptedResponse::withStatus (200, "{}");
     stalled.delayBeforeHeadersMs = 60000;
-    server.setRoute ("/api/v1/health", stalled);
+    const std::string stalledHealthRoute = "/api/v1/health";
+    const std::string stalledLatestRoute = "/api/v2/products/pellix/versions/latest";
+    server.setRoute (stalledHealthRoute, stalled);
+    server.setRoute (stalledLatestRoute, stalled);
 
     TemporarySupportFolder support;
     const ScopedEnvironment api ("PELLIX_API_URL", server.baseUrl());
@@ -91,7 +96,10 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileARequestsThreadCannotRun)
     HostedPlugin plugin (BundleFormat::vst3);
     auto instance = plugin.load();
     ASSERT_NE (instance, nullptr);
-    ASSERT_TRUE (server.waitForRequestCount (1, 30000)) << "the health check waits for the server";
+    for (int i = 0; i < 3000 && (server.requestsTo (stalledHealthRoute).empty() || server.requestsTo (stalledLatestRoute).empty()); ++i)
+        juce::Thread::sleep (10);
+
+    ASSERT_FALSE (server.requestsTo (stalledHealthRoute).empty() || server.requestsTo (stalledLatestRoute).empty()) << "both checks wait for the server";
 
     HeldThreads held ("Pool");
     ASSERT_GE (held.count(), 1);
