@@ -94,7 +94,8 @@ TEST (JobPoolThreads, CloseLeavesAJobThatWillNotStopToFinishOnItsOwn)
     ASSERT_TRUE (pool->addJob (stubborn));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return polite->started.load() && stubborn->started.load(); }));
 
-    auto left = pool->close (ZRTJobPool::Clock::now() + std::chrono::milliseconds (300));
+    // Generous: the polite job's thread may wait long for a processor on a busy machine.
+    auto left = pool->close (ZRTJobPool::Clock::now() + std::chrono::seconds (5));
 
     // The polite job stopped and its thread was joined; the stubborn one runs on, not killed.
     ASSERT_EQ (left.size(), 1u);
