@@ -43,7 +43,7 @@ public:
 
     /** How long `stopAllJobs` waits, for all pools together, before it leaves the jobs that will
         not stop to finish on their own. Well inside what an unload may take. */
-    static constexpr int stopTimeoutMs = 2000;
+    static constexpr int stopTimeoutMs = 3000;
 
 private:
     void timerCallback() override;

@@ -24,7 +24,7 @@ const char* const heldRequestChildFlag = "PELLIX_HELD_REQUEST_UNLOAD_CHILD";
 
 /** Longer than the framework's 500 ms before a kill and than the instance's own wait for its
     jobs. */
-constexpr int poolThreadsHoldMs = 3000;
+constexpr int poolThreadsHoldMs = 4000;
 
 /** Longer than an unload may take: an instance that waited for its request would fail the bound. */
 constexpr int requestThreadsHoldMs = 6000;
