@@ -1,5 +1,6 @@
 #include "core/ZRTThreadPoolManager.h"
 
+#include "core/ZRTLingeringThreads.h"
 #include "core/ZRTMessageManagerInterface.h"
 #include "core/ZRTProcessorInterface.h"
 
@@ -20,35 +21,13 @@ ZRTThreadPoolManager::ZRTThreadPoolManager (ZRTProcessorInterface* processorInte
 
 ZRTThreadPoolManager::~ZRTThreadPoolManager()
 {
+    // Also closes pools that jobs queued after an earlier stop.
     stopAllJobs();
-
-    for (int i = numThreadPoolTypes; --i >= 0;)
-    {
-        std::unique_ptr<juce::ThreadPool> pool;
-
-        {
-            const juce::ScopedLock sl (mJobsLock);
-            pool = std::move (mPools[static_cast<size_t> (i)]);
-        }
-
-        pool.reset();
-    }
-
-    std::vector<std::unique_ptr<juce::ThreadPool>> abandoned;
-
-    {
-        const juce::ScopedLock sl (mJobsLock);
-        abandoned.swap (mAbandonedPools);
-    }
-
-    abandoned.clear(); // waits for (or, past the framework's limit, stops) their threads
-
     stopTimer();
 
     const juce::ScopedLock sl (mJobsLock);
     mReaperRunning = false;
     mJobs.clear();
-    mAbandonedJobs.clear();
 }
 
 int ZRTThreadPoolManager::getThreadCountForPool (ZRTThreadPoolType type, int numCpus) noexcept
@@ -74,10 +53,10 @@ void ZRTThreadPoolManager::processJob (std::shared_ptr<ZRTThreadPoolJobBase> job
     auto& pool = mPools[slotOf (job->getPoolType())];
 
     if (pool == nullptr)
-        pool = std::make_unique<juce::ThreadPool> (getThreadCountForPool (job->getPoolType(), juce::SystemStats::getNumCpus()));
+        pool = std::make_shared<ZRTJobPool> (getThreadCountForPool (job->getPoolType(), juce::SystemStats::getNumCpus()));
 
     if (! _isInAnyPool (job.get()))
-        pool->addJob (job.get(), false);
+        pool->addJob (job);
 
     _startReaperIfNeeded();
 }
@@ -105,145 +84,90 @@ bool ZRTThreadPoolManager::containsJob (std::shared_ptr<ZRTThreadPoolJobBase> jo
 void ZRTThreadPoolManager::removeJobs (ZRTThreadPoolType type, const std::vector<std::shared_ptr<ZRTThreadPoolJobBase>>& jobs,
                                        int timeoutMs)
 {
-    const auto slot = slotOf (type);
-    juce::ThreadPool* pool = nullptr;
+    std::shared_ptr<ZRTJobPool> pool;
 
     {
         const juce::ScopedLock sl (mJobsLock);
-        pool = mPools[slot].get();
-
-        if (pool == nullptr)
-            return;
-
-        // Waiting happens outside the lock (a running job may queue another one meanwhile);
-        // the reaper leaves a pool alone while someone uses it.
-        ++mPoolUsers[slot];
+        pool = mPools[slotOf (type)];
     }
 
-    struct Selector final : public juce::ThreadPool::JobSelector
-    {
-        explicit Selector (const std::vector<std::shared_ptr<ZRTThreadPoolJobBase>>& j) : list (j) {}
+    if (pool == nullptr)
+        return;
 
-        bool isJobSuitable (juce::ThreadPoolJob* candidate) override
-        {
-            auto* typed = dynamic_cast<ZRTThreadPoolJobBase*> (candidate);
+    // Waits outside the lock: a running job may queue another one meanwhile.
+    pool->removeJobs ([&jobs] (const ZRTThreadPoolJobBase& candidate)
+                      {
+                          for (const auto& job : jobs)
+                              if (job.get() == &candidate)
+                                  return true;
 
-            if (typed == nullptr)
-                return false;
-
-            for (const auto& job : list)
-                if (job.get() == typed)
-                    return true;
-
-            return false;
-        }
-
-        const std::vector<std::shared_ptr<ZRTThreadPoolJobBase>>& list;
-    } jobSelector (jobs);
-
-    pool->removeAllJobs (true, timeoutMs, &jobSelector);
-
-    const juce::ScopedLock sl (mJobsLock);
-    --mPoolUsers[slot];
+                          return false;
+                      },
+                      timeoutMs);
 }
 
 void ZRTThreadPoolManager::stopAllJobs()
 {
     // Pools are stopped in rounds: a running job may queue another job while we wait, which then
     // lands in a fresh pool that the next round stops. Once the jobs of a round have ended no
-    // new ones appear, so a few rounds suffice.
+    // new ones appear, so a few rounds suffice. All rounds share one deadline.
     constexpr int maxRounds = 4;
-    std::vector<std::unique_ptr<juce::ThreadPool>> stopped;
+    const auto deadline = ZRTJobPool::Clock::now() + std::chrono::milliseconds (stopTimeoutMs);
+    std::vector<std::shared_ptr<ZRTThreadPoolJobBase>> leftRunning;
 
     for (int round = 0; round < maxRounds; ++round)
     {
-        std::array<std::unique_ptr<juce::ThreadPool>, numThreadPoolTypes> taken;
-        std::array<juce::ThreadPool*, numThreadPoolTypes> inUse {};
+        std::array<std::shared_ptr<ZRTJobPool>, numThreadPoolTypes> taken;
         bool anyPool = false;
 
         {
-            // Take the pools out so that neither the reaper nor `removeJobs` touches them while
-            // we wait. A pool that `removeJobs` is waiting on stays where it is (its caller holds
-            // it) and is stopped in place, kept from the reaper by counting us as a user.
             const juce::ScopedLock sl (mJobsLock);
 
             for (size_t i = 0; i < taken.size(); ++i)
             {
-                if (mPools[i] == nullptr)
-                    continue;
-
-                anyPool = true;
-
-                if (mPoolUsers[i] == 0)
-                {
-                    taken[i] = std::move (mPools[i]);
-                }
-                else
-                {
-                    inUse[i] = mPools[i].get();
-                    ++mPoolUsers[i];
-                }
+                anyPool = anyPool || mPools[i] != nullptr;
+                taken[i] = std::move (mPools[i]);
             }
         }
 
         if (! anyPool)
             break;
 
+        // Every pool is told first, so that their jobs stop side by side.
         for (auto& pool : taken)
             if (pool != nullptr)
-                pool->removeAllJobs (true, stopTimeoutMs);
-
-        for (size_t i = 0; i < inUse.size(); ++i)
-        {
-            if (inUse[i] == nullptr)
-                continue;
-
-            inUse[i]->removeAllJobs (true, stopTimeoutMs);
-
-            const juce::ScopedLock sl (mJobsLock);
-            --mPoolUsers[i];
-        }
+                pool->requestClose();
 
         for (auto& pool : taken)
             if (pool != nullptr)
-                stopped.push_back (std::move (pool));
+                for (auto& job : pool->close (deadline))
+                    leftRunning.push_back (std::move (job));
     }
+
+    // The jobs that would not stop run on without this instance: once each is outside its use of
+    // the instance, it is told that the instance let go of it. A job that stops the pools itself
+    // holds its own use; it returns to code that still has the instance.
+    for (const auto& job : leftRunning)
+        if (job.get() != ZRTThreadPoolJobBase::getCurrentJob())
+            job->letGoOfInstance();
 
     juce::Array<std::pair<std::shared_ptr<ZRTThreadPoolJobBase>, juce::String>> released;
 
     {
         const juce::ScopedLock sl (mJobsLock);
         released.swapWith (mJobs);
-
-        // Jobs that would not stop in time stay alive, with their pool, until they end: a pool
-        // holds plain pointers.
-        for (auto& pool : stopped)
-            if (pool->getNumJobs() > 0)
-                mAbandonedPools.push_back (std::move (pool));
-
-        for (const auto& entry : released)
-            if (_isInAnyPool (entry.first.get()))
-                mAbandonedJobs.addIfNotAlreadyThere (entry.first);
-
-        if (! mAbandonedPools.empty() || ! mAbandonedJobs.isEmpty())
-            _startReaperIfNeeded();
     }
 
-    // Idle pools go now; their threads stop here.
-    stopped.clear();
+    // Jobs may go here; their destructors run without the lock.
     released.clear();
+    leftRunning.clear();
+    ZRTLingeringThreads::joinEnded();
 }
 
 bool ZRTThreadPoolManager::_isInAnyPool (const ZRTThreadPoolJobBase* job) const
 {
-    auto* framework = const_cast<ZRTThreadPoolJobBase*> (job);
-
     for (const auto& pool : mPools)
-        if (pool != nullptr && pool->contains (framework))
-            return true;
-
-    for (const auto& pool : mAbandonedPools)
-        if (pool->contains (framework))
+        if (pool != nullptr && pool->contains (job))
             return true;
 
     return false;
@@ -267,37 +191,7 @@ void ZRTThreadPoolManager::timerCallback()
                 bus->postMessage (entry.second, {}, {}, {}, {});
     }
 
-    bool anyPoolBusy = false;
-
-    for (size_t i = 0; i < mPools.size(); ++i)
-    {
-        auto& pool = mPools[i];
-
-        if (pool == nullptr)
-            continue;
-
-        if (pool->getNumJobs() > 0 || mPoolUsers[i] > 0)
-        {
-            anyPoolBusy = true;
-            continue;
-        }
-
-        pool.reset();
-    }
-
-    for (auto it = mAbandonedPools.begin(); it != mAbandonedPools.end();)
-    {
-        if ((*it)->getNumJobs() == 0)
-            it = mAbandonedPools.erase (it);
-        else
-            ++it;
-    }
-
-    for (int j = mAbandonedJobs.size(); --j >= 0;)
-        if (! _isInAnyPool (mAbandonedJobs.getReference (j).get()))
-            mAbandonedJobs.remove (j);
-
-    if (mJobs.isEmpty() && ! anyPoolBusy && mAbandonedPools.empty() && mAbandonedJobs.isEmpty())
+    if (mJobs.isEmpty())
     {
         mReaperRunning = false;
         stopTimer();
@@ -308,6 +202,13 @@ bool ZRTThreadPoolManager::hasPool (ZRTThreadPoolType type) const
 {
     const juce::ScopedLock sl (mJobsLock);
     return mPools[slotOf (type)] != nullptr;
+}
+
+int ZRTThreadPoolManager::getNumPoolThreads (ZRTThreadPoolType type) const
+{
+    const juce::ScopedLock sl (mJobsLock);
+    const auto& pool = mPools[slotOf (type)];
+    return pool != nullptr ? pool->getNumThreads() : 0;
 }
 
 int ZRTThreadPoolManager::getNumRecordedJobs() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ZRTJobPool.h"
 #include "core/ZRTThreadPoolManagerInterface.h"
 #include "core/ZRTProcessorAccess.h"
 
@@ -8,7 +9,13 @@
 #include <array>
 
 /** The thread-pool manager of one processor instance: a pool per type, created on first use and
-    deleted by the reaper (a 100 ms message-thread timer) once idle. */
+    kept until `stopAllJobs`; its threads start on demand and leave when idle. The reaper (a
+    100 ms message-thread timer) posts the finish messages of the jobs that left their pools.
+
+    No thread is ever killed. Stopping waits a bounded time for the running jobs; a job that will
+    not stop is left to finish on its own: its pool's threads and everything they use outlive the
+    manager (ZRTLingeringThreads joins them), and the job is told that its instance let go of it,
+    so it never touches the instance again. */
 class ZRTThreadPoolManager final : public ZRTThreadPoolManagerInterface,
                                    public ZRTProcessorAccess,
                                    private juce::Timer
@@ -29,11 +36,14 @@ public:
 
     /** Whether the pool of `type` exists right now (for tests and diagnostics). */
     bool hasPool (ZRTThreadPoolType type) const;
+    /** Threads of the pool of `type` that have not left; 0 without the pool. */
+    int getNumPoolThreads (ZRTThreadPoolType type) const;
     int getNumRecordedJobs() const;
     bool isReaperRunning() const;
 
-    /** How long `stopAllJobs` waits for the running jobs of each pool. */
-    static constexpr int stopTimeoutMs = 5500;
+    /** How long `stopAllJobs` waits, for all pools together, before it leaves the jobs that will
+        not stop to finish on their own. Well inside what an unload may take. */
+    static constexpr int stopTimeoutMs = 3000;
 
 private:
     void timerCallback() override;
@@ -41,13 +51,9 @@ private:
 
     bool _isInAnyPool (const ZRTThreadPoolJobBase* job) const;
 
-    // All guarded by mJobsLock.
-    std::array<std::unique_ptr<juce::ThreadPool>, numThreadPoolTypes> mPools;
-    std::array<int, numThreadPoolTypes> mPoolUsers {}; // callers waiting on a pool outside the lock
-    // Pools whose jobs would not stop in time, and those jobs: kept alive until the pool has
-    // let go of them, because a pool holds plain pointers.
-    std::vector<std::unique_ptr<juce::ThreadPool>> mAbandonedPools;
-    juce::Array<std::shared_ptr<ZRTThreadPoolJobBase>> mAbandonedJobs;
+    // All guarded by mJobsLock. Shared, so that `removeJobs` can wait on a pool outside the lock
+    // while `stopAllJobs` closes it.
+    std::array<std::shared_ptr<ZRTJobPool>, numThreadPoolTypes> mPools;
     bool mReaperRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE (ZRTThreadPoolManager)

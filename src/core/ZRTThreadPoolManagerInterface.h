@@ -20,7 +20,9 @@ public:
                              juce::String finishMessage = {}) = 0;
 
     /** Removes every job from every pool, asking running ones to exit and waiting for them, and
-        forgets all recorded jobs (their finish messages are not posted). Blocks the caller. */
+        forgets all recorded jobs (their finish messages are not posted). Blocks the caller for a
+        bounded time: a job that will not stop by then is left to finish on its own, and from
+        then on no longer reaches the instance. */
     virtual void stopAllJobs() = 0;
 
     /** True while the job is queued or running in one of the pools. */

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-/** The job pools, one `juce::ThreadPool` each, created on demand. */
+/** The job pools of an instance, one ZRTJobPool each, created on demand. */
 enum class ZRTThreadPoolType : int
 {
     PrimaryAction = 0,

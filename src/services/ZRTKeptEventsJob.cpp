@@ -17,6 +17,9 @@ ZRTThreadPoolJobBase::JobStatus ZRTKeptEventsJob::runJob()
 
         if (shouldExit())
         {
+            // Files only: the instance may go meanwhile.
+            const BlockingSection writeMayBlock;
+
             for (size_t j = i; j < mEvents.size(); ++j)
                 ZRTPendingEvents::store (mEvents[j]);
 
@@ -28,7 +31,10 @@ ZRTThreadPoolJobBase::JobStatus ZRTKeptEventsJob::runJob()
 
         if (response.status == ZRTRequestCompletionStatus::NetworkFailure
             || response.status == ZRTRequestCompletionStatus::EarlyTermination)
+        {
+            const BlockingSection writeMayBlock;
             ZRTPendingEvents::store (event);
+        }
     }
 
     return jobHasFinished;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cxxabi.h>
 #include <exception>
 #include <map>
 
@@ -183,7 +184,7 @@ ZRTRequestResponse ZRTRequestBase::processCustom()
 
 bool ZRTRequestBase::currentJobShouldExit()
 {
-    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    auto* job = ZRTThreadPoolJobBase::getCurrentJob();
     return job != nullptr && job->shouldExit();
 }
 
@@ -195,7 +196,7 @@ juce::String ZRTRequestBase::_preamble() const
 void ZRTRequestBase::_log (int level, const juce::String& text)
 {
     const auto logLevel = static_cast<ZRTLogLevel> (level);
-    auto* logger = mProcessorInterface != nullptr ? mProcessorInterface->getLogger() : nullptr;
+    auto* logger = mProcessorInterface != nullptr && ZRTThreadPoolJobBase::mayUseInstance() ? mProcessorInterface->getLogger() : nullptr;
 
     if (logger != nullptr)
         logger->writeToLog (text, logLevel);
@@ -264,6 +265,10 @@ ZRTRequestResponse ZRTRequestBase::processBlocking()
             _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed: " + ZRTRequestLoggingHelpers::escapeServerText (e.what()));
             response = ZRTRequestResponse (ZRTRequestCompletionStatus::Unknown);
         }
+        catch (const abi::__forced_unwind&)
+        {
+            throw; // a thread being unwound must be let go
+        }
         catch (...)
         {
             _log ((int) ZRTLogLevel::Error, _preamble() + "processing failed");
@@ -280,7 +285,7 @@ ZRTRequestResponse ZRTRequestBase::processBlocking()
 
 ZRTRequestResponse ZRTRequestBase::processStringResponse()
 {
-    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    auto* job = ZRTThreadPoolJobBase::getCurrentJob();
 
     if (job != nullptr && job->shouldExit())
         return ZRTRequestResponse (ZRTRequestCompletionStatus::EarlyTermination);
@@ -312,19 +317,26 @@ ZRTRequestResponse ZRTRequestBase::processStringResponse()
         juce::MemoryBlock body;
         bool tooLarge = false;
         int code = 0;
-        const bool connected = stream.connect (nullptr);
+        bool connected = false;
 
-        if (connected)
         {
-            code = stream.getStatusCode();
-            tooLarge = transferBody (stream, mMaxResponseBytes, [&body] (const char* data, size_t size)
-                                     {
-                                         body.append (data, size);
-                                         return true;
-                                     }).end == Transfer::End::tooLarge;
+            // A stalled server may hold the transfer: the instance must be free to go meanwhile.
+            const ZRTThreadPoolJobBase::BlockingSection transferMayBlock;
+            connected = stream.connect (nullptr);
+
+            if (connected)
+            {
+                code = stream.getStatusCode();
+                tooLarge = transferBody (stream, mMaxResponseBytes, [&body] (const char* data, size_t size)
+                                         {
+                                             body.append (data, size);
+                                             return true;
+                                         }).end == Transfer::End::tooLarge;
+            }
+
+            watchdog.finish();
         }
 
-        watchdog.finish();
         const auto reason = watchdog.getReason();
 
         if (reason == ZRTTransferWatchdog::Reason::Stopped || (job != nullptr && job->shouldExit()))
@@ -366,7 +378,7 @@ ZRTRequestResponse ZRTRequestBase::processStringResponse()
 
 ZRTRequestResponse ZRTRequestBase::processDownloadRequest()
 {
-    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    auto* job = ZRTThreadPoolJobBase::getCurrentJob();
 
     if (job != nullptr && job->shouldExit())
         return ZRTRequestResponse (ZRTRequestCompletionStatus::EarlyTermination);
@@ -416,7 +428,7 @@ ZRTRequestResponse ZRTRequestBase::processDownloadRequest()
 
 ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
 {
-    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    auto* job = ZRTThreadPoolJobBase::getCurrentJob();
 
     // The existing target stays untouched until a complete download replaces it in one rename.
     juce::TemporaryFile temporary (mTargetFile, juce::TemporaryFile::useHiddenFile);
@@ -439,33 +451,44 @@ ZRTRequestResponse ZRTRequestBase::_processDownloadOnce()
 
     ZRTTransferWatchdog watchdog (stream, job, mDownloadDeadlineMs);
 
-    const bool connected = stream.connect (nullptr);
-    const int code = connected ? stream.getStatusCode() : 0;
-    const juce::int64 expected = connected ? stream.getTotalLength() : -1;
+    bool connected = false;
+    int code = 0;
+    juce::int64 expected = -1;
     juce::int64 received = 0;
     bool tooLarge = false;
     bool writeFailed = false;
+    juce::String writeError;
 
-    if (connected && code == 200)
     {
-        const auto transfer = transferBody (stream, mMaxDownloadBytes, [&output] (const char* data, size_t size)
-                                            { return output->write (data, size); });
-        tooLarge = transfer.end == Transfer::End::tooLarge;
-        writeFailed = transfer.end == Transfer::End::sinkFailed;
-        received = transfer.received;
+        // A stalled server or a slow disk may hold the transfer: the instance must be free to go
+        // meanwhile.
+        const ZRTThreadPoolJobBase::BlockingSection transferMayBlock;
+        connected = stream.connect (nullptr);
+        code = connected ? stream.getStatusCode() : 0;
+        expected = connected ? stream.getTotalLength() : -1;
+
+        if (connected && code == 200)
+        {
+            const auto transfer = transferBody (stream, mMaxDownloadBytes, [&output] (const char* data, size_t size)
+                                                { return output->write (data, size); });
+            tooLarge = transfer.end == Transfer::End::tooLarge;
+            writeFailed = transfer.end == Transfer::End::sinkFailed;
+            received = transfer.received;
+        }
+
+        watchdog.finish();
+
+        if (! writeFailed)
+        {
+            output->flush();
+            writeFailed = output->getStatus().failed();
+        }
+
+        writeError = output->getStatus().getErrorMessage();
+        output.reset();
     }
 
-    watchdog.finish();
     const auto reason = watchdog.getReason();
-
-    if (! writeFailed)
-    {
-        output->flush();
-        writeFailed = output->getStatus().failed();
-    }
-
-    const auto writeError = output->getStatus().getErrorMessage();
-    output.reset();
 
     if (reason == ZRTTransferWatchdog::Reason::Stopped || (job != nullptr && job->shouldExit()))
         return ZRTRequestResponse (ZRTRequestCompletionStatus::EarlyTermination);
@@ -522,7 +545,8 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
         _log ((int) ZRTLogLevel::Trace, _preamble() + "completed with status " + completionStatusToString (response.status)
                                             + "; dispatching callbacks");
 
-    if (mOnSuccess && mOnFailure)
+    // The callbacks belong to the instance: a job it has let go of calls none.
+    if (mOnSuccess && mOnFailure && ZRTThreadPoolJobBase::mayUseInstance())
     {
         // Callbacks parse the answer; whatever they throw is logged and goes no further.
         try
@@ -536,6 +560,10 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
         {
             _log ((int) ZRTLogLevel::Error, _preamble() + "completion callback failed: " + e.what());
         }
+        catch (const abi::__forced_unwind&)
+        {
+            throw;
+        }
         catch (...)
         {
             _log ((int) ZRTLogLevel::Error, _preamble() + "completion callback failed");
@@ -545,7 +573,7 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
     if (! mLastResponse->isSuccess() && ! offline)
         _logFailure (*mLastResponse);
 
-    if (currentJobShouldExit() || mProcessorInterface == nullptr)
+    if (currentJobShouldExit() || mProcessorInterface == nullptr || ! ZRTThreadPoolJobBase::mayUseInstance())
         return;
 
     if (auto* requestManager = mProcessorInterface->getRequestManagerInterface())
@@ -554,7 +582,7 @@ void ZRTRequestBase::_onRequestCompletion (ZRTRequestResponse response)
 
 void ZRTRequestBase::_logFailure (const ZRTRequestResponse& response)
 {
-    auto* logger = mProcessorInterface != nullptr ? mProcessorInterface->getLogger() : nullptr;
+    auto* logger = mProcessorInterface != nullptr && ZRTThreadPoolJobBase::mayUseInstance() ? mProcessorInterface->getLogger() : nullptr;
     const auto level = logger != nullptr ? logger->getLogLevel() : ZRTLogLevel::Info;
 
     if (level > ZRTLogLevel::Debug)

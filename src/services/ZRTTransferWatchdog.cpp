@@ -5,7 +5,7 @@ namespace
 constexpr auto kPollInterval = std::chrono::milliseconds (25);
 }
 
-ZRTTransferWatchdog::ZRTTransferWatchdog (juce::WebInputStream& stream, juce::ThreadPoolJob* job, int deadlineMs)
+ZRTTransferWatchdog::ZRTTransferWatchdog (juce::WebInputStream& stream, ZRTThreadPoolJobBase* job, int deadlineMs)
     : mStream (stream),
       mJob (job),
       mDeadline (std::chrono::steady_clock::now() + std::chrono::milliseconds (juce::jmax (0, deadlineMs))),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ZRTThreadPoolJobBase.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -25,7 +27,7 @@ public:
     };
 
     /** `job` may be null (no stop request to watch); `deadlineMs` <= 0 means no deadline. */
-    ZRTTransferWatchdog (juce::WebInputStream& stream, juce::ThreadPoolJob* job, int deadlineMs);
+    ZRTTransferWatchdog (juce::WebInputStream& stream, ZRTThreadPoolJobBase* job, int deadlineMs);
     ~ZRTTransferWatchdog();
 
     /** Stops watching and joins the helper thread. Idempotent. */
@@ -38,7 +40,7 @@ private:
     void _run();
 
     juce::WebInputStream& mStream;
-    juce::ThreadPoolJob* mJob;
+    ZRTThreadPoolJobBase* mJob;
     std::chrono::steady_clock::time_point mDeadline;
     bool mHasDeadline;
 

@@ -103,7 +103,13 @@ void ZRTCheckForUpdateJob::_apply (const ZRTUpdateAnswer& answer)
     }
 
     bool shortened = false;
-    const bool written = ZRTUpdateFiles::writeChangelog (version, *answer.mChangelog, [this] { return shouldExit(); }, &shortened);
+    bool written = false;
+
+    {
+        // A slow disk may hold the write: the instance must be free to go meanwhile.
+        const BlockingSection writeMayBlock;
+        written = ZRTUpdateFiles::writeChangelog (version, *answer.mChangelog, [this] { return shouldExit(); }, &shortened);
+    }
 
     if (shouldExit())
         return;

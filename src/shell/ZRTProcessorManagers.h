@@ -63,8 +63,9 @@ protected:
         constructor, so that no pool thread sees a half-built processor. Message thread. */
     virtual void startBackgroundWork();
 
-    /** Stops and joins every background job (idempotent). Called first thing in the most derived
-        destructor, while every manager and the whole object still exist. */
+    /** Stops every background job (idempotent), waiting a bounded time: a job that will not stop
+        is left to finish on its own and no longer reaches this instance. Called first thing in
+        the most derived destructor, while every manager and the whole object still exist. */
     virtual void stopBackgroundWork();
 
 private:

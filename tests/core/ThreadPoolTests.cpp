@@ -3,10 +3,14 @@
 
 #include "core/ZRTMessageListener.h"
 #include "core/ZRTThreadPoolManager.h"
+#include "support/ChildTestProcess.h"
 #include "support/CoreServicesHarness.h"
+#include "support/HeldThreads.h"
 #include "support/MessagePump.h"
 
 #include <atomic>
+#include <chrono>
+#include <pthread.h>
 #include <thread>
 
 using pellix::test::CoreServicesHarness;
@@ -14,7 +18,16 @@ using pellix::test::pumpMessagesUntil;
 
 namespace
 {
-/** A job that runs until released (or asked to exit, when it listens), counting its runs. */
+/** The calling thread's name as the system shows it. */
+juce::String currentThreadName()
+{
+    char name[32] = {};
+    pthread_getname_np (pthread_self(), name, sizeof (name));
+    return juce::String (name);
+}
+
+/** A job that runs until released (or asked to exit, when it listens), counting its runs. It
+    waits as a blocked transfer would, outside its use of the instance. */
 class GateJob : public ZRTThreadPoolJobBase
 {
 public:
@@ -25,8 +38,10 @@ public:
     {
         ++runs;
         // Written before `started`, which readers wait for.
-        threadName = juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : "";
+        threadName = currentThreadName();
         started = true;
+
+        const BlockingSection waiting;
 
         while (! released.load() && ! (externalRelease != nullptr && externalRelease->load()))
         {
@@ -112,22 +127,22 @@ TEST (ThreadPoolManager, JobRunsInThePoolOfItsTypeAndPostsStartAndFinish)
         EXPECT_EQ (job->threadName, "Pool");
         EXPECT_TRUE (manager.containsJob (job));
 
+        // Pools stay once made: the pools of the types run so far exist, no other.
         for (int other = 0; other < numThreadPoolTypes; ++other)
-            EXPECT_EQ (manager.hasPool (static_cast<ZRTThreadPoolType> (other)), other == type) << type << " " << other;
+            EXPECT_EQ (manager.hasPool (static_cast<ZRTThreadPoolType> (other)), other <= type) << type << " " << other;
 
         job->released = true;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return counter.received.size() == 2; }));
         EXPECT_EQ (counter.received[1], "JOB_FINISHED");
         EXPECT_TRUE (job->finished.load());
 
-        // The idle pool goes and the reaper stops.
+        // The reaper stops once nothing is left to announce.
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! manager.isReaperRunning(); }));
-        EXPECT_FALSE (manager.hasPool (static_cast<ZRTThreadPoolType> (type)));
         EXPECT_EQ (manager.getNumRecordedJobs(), 0);
     }
 }
 
-TEST (ThreadPoolManager, FinishMessageAndPoolRemovalHappenInTheSameReaperTick)
+TEST (ThreadPoolManager, FinishMessageComesFromTheReaperWhichThenStops)
 {
     CoreServicesHarness harness;
     auto& manager = *harness.getThreadPoolManager();
@@ -149,11 +164,12 @@ TEST (ThreadPoolManager, FinishMessageAndPoolRemovalHappenInTheSameReaperTick)
     manager.processJob (job, {}, "DONE");
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return finishes == 1; }));
-    // The message goes out first within the tick, then the pool and the timer.
+    // The message goes out first within the tick, then the timer stops; the pool stays for the
+    // next job.
     EXPECT_TRUE (poolExistedAtFinish);
     EXPECT_TRUE (reaperRunningAtFinish);
     pellix::test::pumpMessagesFor (50);
-    EXPECT_FALSE (manager.hasPool (ZRTThreadPoolType::LocalFileManipulation));
+    EXPECT_TRUE (manager.hasPool (ZRTThreadPoolType::LocalFileManipulation));
     EXPECT_FALSE (manager.isReaperRunning());
 }
 
@@ -536,5 +552,75 @@ TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForI
         releaser.join();
     }
 
-    EXPECT_TRUE (weakJob.expired());
+    // Its thread lets go of it once it has ended, without anyone waiting for that.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return weakJob.expired(); }, 30000));
+}
+
+namespace
+{
+constexpr const char* heldPoolThreadsChildFlag = "PELLIX_TEST_HELD_POOL_THREADS_CHILD";
+
+/** Far more than stopping takes, and less than waiting for a held thread would: a hang detector,
+    not a speed test. */
+constexpr double ownerGoneBoundSeconds = 5.0;
+} // namespace
+
+// The body of the test below, in a process of its own: a forced kill aborts the process.
+TEST (ThreadPoolManagerThreadsChild, OwnerGoesWhileItsPoolThreadsCannotRun)
+{
+    if (! pellix::test::isChildTestProcess (heldPoolThreadsChildFlag))
+        GTEST_SKIP() << "runs only as the child of ThreadPoolManagerThreads.PoolThreadsThatCannotRunWhenTheirOwnerGoesAreNotKilled";
+
+    CoreServicesHarness harness;
+    auto owner = std::make_unique<ZRTThreadPoolManager> (&harness);
+
+    // Jobs at once on two pools, so that each has threads; then they go idle.
+    std::vector<std::shared_ptr<GateJob>> jobs;
+
+    for (auto type : { ZRTThreadPoolType::PrimaryAction, ZRTThreadPoolType::BackgroundDownload })
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            jobs.push_back (std::make_shared<GateJob> (type));
+            owner->processJob (jobs.back());
+        }
+    }
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return std::all_of (jobs.begin(), jobs.end(), [] (auto& j) { return j->started.load(); }); }));
+
+    for (auto& job : jobs)
+        job->released = true;
+
+    // Not pumping messages: the pools stay as they are, whatever the reaper would do.
+    for (int i = 0; i < 30000 && ! std::all_of (jobs.begin(), jobs.end(), [] (auto& j) { return j->finished.load(); }); ++i)
+        juce::Thread::sleep (1);
+
+    // Every pool thread is held past both the framework's 500 ms and our own wait.
+    pellix::test::HeldThreads held ("Pool");
+    ASSERT_GE (held.count(), 2);
+    ASSERT_EQ (held.count(), held.sent());
+
+    std::thread releaser ([&held]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (ZRTThreadPoolManager::stopTimeoutMs + 1000));
+        held.release();
+    });
+
+    const auto before = std::chrono::steady_clock::now();
+    owner.reset();
+    const std::chrono::duration<double> ownerGone = std::chrono::steady_clock::now() - before;
+    releaser.join();
+
+    EXPECT_LT (ownerGone.count(), ownerGoneBoundSeconds);
+
+    // Released, the threads leave on their own.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return pellix::test::threadsNamed ("Pool").empty(); }, 30000));
+}
+
+TEST (ThreadPoolManagerThreads, PoolThreadsThatCannotRunWhenTheirOwnerGoesAreNotKilled)
+{
+    const auto child = pellix::test::runChildTests ("ThreadPoolManagerThreadsChild.OwnerGoesWhileItsPoolThreadsCannotRun",
+                                                    heldPoolThreadsChildFlag);
+    EXPECT_TRUE (child.passed()) << child.output;
+    EXPECT_FALSE (child.output.contains ("killing thread by force")) << child.output;
 }
