@@ -31,6 +31,30 @@ constexpr int requestThreadsHoldMs = 6000;
 
 /** Far more than an unload needs, and less than waiting for the held threads would be. */
 constexpr double heldThreadsUnloadBoundSeconds = 5.0;
+
+/** Unloads the instance while `held` keeps its pool threads from running for `holdMs`, then
+    checks that the unload kept its bound and that the threads, let go, leave on their own. */
+template <typename Instance>
+void unloadWhileHeld (Instance& instance, HeldThreads& held, int holdMs)
+{
+    std::thread releaser ([&held, holdMs]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+        held.release();
+    });
+
+    const auto before = std::chrono::steady_clock::now();
+    instance.reset();
+    const std::chrono::duration<double> unload = std::chrono::steady_clock::now() - before;
+    releaser.join();
+
+    EXPECT_LT (unload.count(), heldThreadsUnloadBoundSeconds);
+
+    for (int i = 0; i < 3000 && ! threadsNamed ("Pool").empty(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_TRUE (threadsNamed ("Pool").empty());
+}
 } // namespace
 
 TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
@@ -51,24 +75,7 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
     ASSERT_GE (held.count(), 1);
     ASSERT_EQ (held.count(), held.sent());
 
-    std::thread releaser ([&held]
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (poolThreadsHoldMs));
-        held.release();
-    });
-
-    const auto before = std::chrono::steady_clock::now();
-    instance.reset();
-    const std::chrono::duration<double> unload = std::chrono::steady_clock::now() - before;
-    releaser.join();
-
-    EXPECT_LT (unload.count(), heldThreadsUnloadBoundSeconds);
-
-    // Released, the threads leave on their own.
-    for (int i = 0; i < 3000 && ! threadsNamed ("Pool").empty(); ++i)
-        juce::Thread::sleep (10);
-
-    EXPECT_TRUE (threadsNamed ("Pool").empty());
+    unloadWhileHeld (instance, held, poolThreadsHoldMs);
 }
 
 // The requests of the instance wait for a stalled server when their threads stop getting the
@@ -104,23 +111,7 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileARequestsThreadCannotRun)
     HeldThreads held ("Pool");
     ASSERT_GE (held.count(), 1);
 
-    std::thread releaser ([&held]
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (requestThreadsHoldMs));
-        held.release();
-    });
-
-    const auto before = std::chrono::steady_clock::now();
-    instance.reset();
-    const std::chrono::duration<double> unload = std::chrono::steady_clock::now() - before;
-    releaser.join();
-
-    EXPECT_LT (unload.count(), heldThreadsUnloadBoundSeconds);
-
-    for (int i = 0; i < 3000 && ! threadsNamed ("Pool").empty(); ++i)
-        juce::Thread::sleep (10);
-
-    EXPECT_TRUE (threadsNamed ("Pool").empty());
+    unloadWhileHeld (instance, held, requestThreadsHoldMs);
     server.stop();
 
     const auto log = support.getRoot().getChildFile ("Pellix/Logs/Pellix.log").loadFileAsString();

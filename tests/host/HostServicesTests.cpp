@@ -24,8 +24,8 @@ constexpr const char* healthPath = "/api/v1/health";
 constexpr const char* latestPath = "/api/v2/products/pellix/versions/latest";
 constexpr const char* eventsPath = "/api/v2/events";
 
-/** Far more than an unload needs, and less than a job that has to be stopped by force takes:
-    a hang detector, not a speed test. */
+/** Far more than an unload needs, and less than waiting out a job that will not stop would
+    take: a hang detector, not a speed test. */
 constexpr double unloadBoundSeconds = 5.0;
 
 /** A support folder of its own (the kept events and the log live there) and both service
