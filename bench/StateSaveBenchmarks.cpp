@@ -3,6 +3,7 @@
 // moment) and a restore on the message thread (which also keeps the state from before it and
 // publishes the state after it).
 #include "shell/PellixAudioProcessor.h"
+#include "shell/ZRTProcessorStateChunk.h"
 
 #include "BenchSupportFolder.h"
 
@@ -34,11 +35,10 @@ static void StateSaveOnMessageThread (benchmark::State& state)
 }
 BENCHMARK (StateSaveOnMessageThread)->Unit (benchmark::kMicrosecond);
 
-// Each save runs on a thread of its own, as a host's autosave does; only the save is timed.
-static void StateSaveOnHostThread (benchmark::State& state)
+/** Times `save` alone, each call on a thread of its own as a host's autosave makes it. */
+template <typename Save>
+void timeEachOnAHostThread (benchmark::State& state, Save save)
 {
-    auto processor = makeProcessor();
-
     for (auto _ : state)
     {
         double seconds = 0.0;
@@ -46,7 +46,7 @@ static void StateSaveOnHostThread (benchmark::State& state)
         {
             const auto start = std::chrono::steady_clock::now();
             juce::MemoryBlock block;
-            processor->getStateInformation (block);
+            save (block);
             benchmark::DoNotOptimize (block.getData());
             seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         });
@@ -54,7 +54,22 @@ static void StateSaveOnHostThread (benchmark::State& state)
         state.SetIterationTime (seconds);
     }
 }
+
+static void StateSaveOnHostThread (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    timeEachOnAHostThread (state, [&] (juce::MemoryBlock& block) { processor->getStateInformation (block); });
+}
 BENCHMARK (StateSaveOnHostThread)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+// The block built from the live trees on a host thread, as every save was made before saves off
+// the message thread reported the published state: the baseline of the figure above.
+static void StateWriteFromLiveTreesOnHostThread (benchmark::State& state)
+{
+    auto processor = makeProcessor();
+    timeEachOnAHostThread (state, [&] (juce::MemoryBlock& block) { ZRTProcessorStateChunk::write (*processor, block); });
+}
+BENCHMARK (StateWriteFromLiveTreesOnHostThread)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 // No audio has run, so there is no fade to wait for: the cost of applying alone.
 static void StateRestoreOnMessageThread (benchmark::State& state)
