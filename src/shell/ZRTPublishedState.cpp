@@ -1,6 +1,7 @@
 #include "shell/ZRTPublishedState.h"
 
 #include "audio/graph/ZRTAudioGraphManagerInterface.h"
+#include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTProcessorInterface.h"
 #include "parameters/ZRTParameterManagerInterface.h"
@@ -12,6 +13,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+
 ZRTPublishedState::ZRTPublishedState (ZRTProcessorInterface& processor) : mProcessor (processor)
 {
     if (auto* session = mProcessor.getSessionInfo())
@@ -22,7 +25,14 @@ ZRTPublishedState::ZRTPublishedState (ZRTProcessorInterface& processor) : mProce
 
     if (auto* graph = mProcessor.getAudioGraphManagerInterface())
         for (auto* node : graph->getNodeProcessors())
+        {
             mWatched.push_back (&node->mNodeState);
+
+            if (node->mParameterHandler != nullptr)
+                for (auto* parameter : node->mParameterHandler->mParameters)
+                    if (parameter != nullptr && parameter->getParamInfo().activeMappingProperty.isValid())
+                        mMappingProperties.push_back ({ &node->mNodeState, parameter->getParamInfo().activeMappingProperty });
+        }
 
     for (auto* tree : mWatched)
         tree->addListener (this);
@@ -45,10 +55,20 @@ void ZRTPublishedState::_countChange() noexcept
     mChanges.fetch_add (1, std::memory_order_acq_rel);
 }
 
-void ZRTPublishedState::_treeChanged()
+bool ZRTPublishedState::_isMappingSwitch (const juce::ValueTree& tree, const juce::Identifier& property) const
 {
-    _countChange();
-    mUnpublished = true;
+    return std::any_of (mMappingProperties.begin(), mMappingProperties.end(), [&] (const MappingProperty& mapping)
+                        { return mapping.property == property && *mapping.node == tree; });
+}
+
+void ZRTPublishedState::_treeChanged (bool givesParametersAnotherMeaning)
+{
+    if (givesParametersAnotherMeaning)
+    {
+        _countChange();
+        mParametersHeld = true;
+    }
+
     triggerAsyncUpdate();
 }
 
@@ -65,7 +85,7 @@ void ZRTPublishedState::publish()
     std::shared_ptr<const juce::XmlElement> state = ZRTProcessorStateChunk::createStateXml (mProcessor);
     const std::lock_guard<std::mutex> lock (mLock);
     mPublished = std::move (state);
-    mUnpublished = false;
+    mParametersHeld = false;
 }
 
 void ZRTPublishedState::beginChange()
@@ -91,7 +111,7 @@ void ZRTPublishedState::endChange()
     const std::lock_guard<std::mutex> lock (mLock);
     mPublished = std::move (after);
     mBeforeChange.reset();
-    mUnpublished = false;
+    mParametersHeld = false;
 }
 
 void ZRTPublishedState::handleAsyncUpdate()
@@ -112,14 +132,14 @@ void ZRTPublishedState::save (juce::MemoryBlock& destData)
 
     std::shared_ptr<const juce::MemoryBlock> before;
     std::shared_ptr<const juce::XmlElement> published;
-    bool unpublished = false;
+    bool parametersHeld = false;
     std::uint64_t changesBefore = 0;
 
     {
         const std::lock_guard<std::mutex> lock (mLock);
         before = mBeforeChange;
         published = mPublished;
-        unpublished = mUnpublished.load();
+        parametersHeld = mParametersHeld.load();
         changesBefore = mChanges.load (std::memory_order_relaxed);
     }
 
@@ -140,7 +160,7 @@ void ZRTPublishedState::save (juce::MemoryBlock& destData)
 
     destData.reset();
 
-    if (! unpublished)
+    if (! parametersHeld)
     {
         // The published trees with the parameters as they are now (atomics, safe to read here),
         // unless a change began while they were read: they may then belong to it.

@@ -27,15 +27,19 @@ class ZRTProcessorInterface;
       change, nor for its fade.
     - Outside such a change, a save reports the published trees with the parameter values read
       at that moment: the host moves parameters at any time, and a save must keep its latest
-      automation. Inside one, the parameters belong to the kept block, so that they always
-      match the session, node properties and preset record they were saved with.
-    - From a change of a watched tree until the next publication, saves report the published state with its own parameter values: a switch
-      of a node property may convert a parameter right after it (a mapping switch), and the
-      converted value belongs to the new property only. The listener here is registered after
-      the nodes' own, so the framework tells it first. A save that read the parameters live
-      checks afterwards that no change began meanwhile (a count, as a sequence lock does) and
-      otherwise reports the published state as it is. Parameter changes alone leave the
-      published trees whole: a host that sets a value and saves at once gets that value.
+      automation, however long the message thread takes to publish a change of the trees (a
+      session field, a lock or a node property that is not yet in the published trees leaves
+      the parameters as they are). Inside a change, the parameters belong to the kept block, so
+      that they always match the session, node properties and preset record they were saved
+      with.
+    - The one change that gives a parameter another meaning is a node's switch of a
+      parameter's mapping: the node converts the parameter right after it, and the converted
+      value belongs to the new mapping only. From such a switch until the next publication,
+      saves report the published state with its own parameter values. The listener here is
+      registered after the nodes' own, so the framework tells it first. A save that read the
+      parameters live checks afterwards that no such switch (and no change made of several
+      steps) began meanwhile (a count, as a sequence lock does) and otherwise reports the
+      published state as it is.
 
     Saves on the message thread itself (or on a thread holding its lock) outside a change build
     the state directly, as before. */
@@ -68,26 +72,40 @@ public:
 private:
     static bool mayReadLiveState();
 
-    /** The trees changed since the last publication (the thread that changes them). */
-    void _treeChanged();
-    /** Counts a change of the message thread before it is made. */
+    /** The trees changed since the last publication (the thread that changes them);
+        `givesParametersAnotherMeaning` when the change is a switch of a parameter's mapping. */
+    void _treeChanged (bool givesParametersAnotherMeaning);
+    /** Counts a change that may give the parameters another meaning, before it is made. */
     void _countChange() noexcept;
+    bool _isMappingSwitch (const juce::ValueTree& tree, const juce::Identifier& property) const;
 
     void handleAsyncUpdate() override;
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { _treeChanged(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { _treeChanged(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { _treeChanged(); }
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { _treeChanged(); }
-    void valueTreeRedirected (juce::ValueTree&) override { _treeChanged(); }
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
+    {
+        _treeChanged (_isMappingSwitch (tree, property));
+    }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { _treeChanged (false); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { _treeChanged (false); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { _treeChanged (false); }
+    // A tree that now shares another's data may carry other mappings.
+    void valueTreeRedirected (juce::ValueTree&) override { _treeChanged (true); }
+
+    /** A node property that selects one of its parameter's mappings. */
+    struct MappingProperty
+    {
+        const juce::ValueTree* node;
+        juce::Identifier property;
+    };
 
     ZRTProcessorInterface& mProcessor;
     /** The live trees listened to (members of their owners, which outlive this object). */
     std::vector<juce::ValueTree*> mWatched;
+    std::vector<MappingProperty> mMappingProperties;
     /** Nesting depth of the running change; written by the message thread (or the lock holder). */
     std::atomic<int> mChangeDepth { 0 };
-    /** Set by a change of the message thread, cleared (under the lock) by the publication. */
-    std::atomic<bool> mUnpublished { false };
-    /** Counts the message thread's changes (and the openings of changes made of several steps),
+    /** Set by a switch of a parameter's mapping, cleared (under the lock) by the publication. */
+    std::atomic<bool> mParametersHeld { false };
+    /** Counts the switches of a mapping (and the openings of changes made of several steps),
         each counted before the change, so that a save finds out whether the parameters it read
         live may belong to a change its published trees do not hold yet. */
     std::atomic<std::uint64_t> mChanges { 0 };

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -191,31 +192,54 @@ TEST (StateSaveThreads, EverySaveOnTheHostsThreadIsOneWholeStateWhileTheMessageT
 }
 
 // A host sets a value and saves at once, on its own thread; its wrapper echoes the value on the
-// message thread meanwhile. The save must carry the value, not the state published before it.
+// message thread meanwhile. The save must carry the value, not the state published before it,
+// whatever else the message thread changed and has not published yet: on a busy machine that
+// publication may come long after.
 TEST (StateSaveThreads, AParameterSetJustBeforeASaveOnTheHostsThreadIsInTheBlock)
 {
     ProcessorInFolder instance;
     auto& processor = *instance.processor;
     pumpMessagesFor (20);
 
+    struct Case
+    {
+        const char* unpublishedChange;
+        std::function<void (int)> make;
+    };
+
+    const Case cases[] = {
+        { "none", [] (int) {} },
+        { "a session field", [&] (int round) { processor.getSessionInfo()->getTree().setProperty ("BROWSER_SORT_TYPE", round, nullptr); } },
+        { "a lock", [&] (int round) { processor.getSessionInfo()->setParameterLocked (StringID[Width], round % 2 == 0); } },
+        { "the voice count",
+          [&] (int round)
+          { effectNodeOf (processor).mNodeState.setProperty (ZRTPellixNodeInfo::VoiceCountOptionPropertyIdentifier, 1 + round % 4, nullptr); } },
+        { "a processing setting",
+          [&] (int round) { processor.getProcessorSettings()->getSettingsTree().setProperty ("InternalBlockSize", round % 4, nullptr); } },
+    };
+
     const float values[] = { 0.11f, 0.62f, 0.93f };
 
-    for (const auto value : values)
+    for (const auto& change : cases)
     {
-        SCOPED_TRACE (value);
-        // On the message thread, and no message-loop pass before the save.
-        parameterOf (processor, Feedback).setValueNotifyingHost (value);
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE (std::string ("unpublished change: ") + change.unpublishedChange + ", value " + std::to_string (values[round]));
+            // On the message thread, and no message-loop pass before the save.
+            change.make (round);
+            parameterOf (processor, Feedback).setValueNotifyingHost (values[round]);
 
-        juce::MemoryBlock block;
-        std::thread host ([&] { processor.getStateInformation (block); });
-        host.join();
+            juce::MemoryBlock block;
+            std::thread host ([&] { processor.getStateInformation (block); });
+            host.join();
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
-        ASSERT_NE (xml, nullptr);
-        const auto* parameters = xml->getChildByName ("App_State")->getChildByName ("Parameters");
-        ASSERT_NE (parameters, nullptr);
-        const auto* feedback = parameters->getChildElement (Feedback);
-        ASSERT_NE (feedback, nullptr);
-        EXPECT_NEAR (feedback->getDoubleAttribute ("unmapped_value"), value, 1.0e-4) << feedback->getTagName();
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+            ASSERT_NE (xml, nullptr);
+            const auto* parameters = xml->getChildByName ("App_State")->getChildByName ("Parameters");
+            ASSERT_NE (parameters, nullptr);
+            const auto* feedback = parameters->getChildElement (Feedback);
+            ASSERT_NE (feedback, nullptr);
+            EXPECT_NEAR (feedback->getDoubleAttribute ("unmapped_value"), values[round], 1.0e-4) << feedback->getTagName();
+        }
     }
 }
