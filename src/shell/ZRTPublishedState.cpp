@@ -4,6 +4,7 @@
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
 #include "core/ZRTProcessorInterface.h"
+#include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManagerInterface.h"
 #include "parameters/ZRTSessionInfo.h"
 #include "presets/ZRTPresetActions.h"
