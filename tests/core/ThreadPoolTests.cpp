@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
 
@@ -18,6 +20,34 @@ using pellix::test::pumpMessagesUntil;
 
 namespace
 {
+/** Tells another thread that a step is done; that thread waits for it at most a bound that only
+    a fault reaches (it then goes on regardless, so that the fault fails the test instead of
+    hanging it). */
+class StepDone
+{
+public:
+    void tell()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mMutex);
+            mDone = true;
+        }
+        mChanged.notify_all();
+    }
+
+    /** Returns whether the step was done within the bound. */
+    bool waitAtMost (std::chrono::seconds bound)
+    {
+        std::unique_lock<std::mutex> lock (mMutex);
+        return mChanged.wait_for (lock, bound, [this] { return mDone; });
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mDone = false;
+};
+
 /** The calling thread's name as the system shows it. */
 juce::String currentThreadName()
 {
@@ -433,8 +463,9 @@ TEST (ThreadPoolManagerThreads, StopAllJobsAlsoStopsThePoolThatRemoveJobsIsWaiti
     auto& manager = *harness.getThreadPoolManager();
     const auto type = ZRTThreadPoolType::PrimaryDownload;
 
-    // `slow` keeps running for a while after being asked to exit, so `removeJobs` is still
-    // waiting on the pool when `stopAllJobs` comes; `other` would run until asked to exit.
+    // `slow` keeps running after being asked to exit until `stopAllJobs` has reached its pool
+    // (it asks `other` to exit), so `removeJobs` is still waiting on the pool when the stop
+    // comes; `other` would run until asked to exit.
     auto slow = std::make_shared<GateJob> (type, false);
     auto gate = std::make_shared<std::atomic<bool>> (false);
     slow->externalRelease = gate;
@@ -446,9 +477,12 @@ TEST (ThreadPoolManagerThreads, StopAllJobsAlsoStopsThePoolThatRemoveJobsIsWaiti
     std::thread remover ([&] { manager.removeJobs (type, { slow }, -1); });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return slow->shouldExit(); }));
 
-    std::thread releaser ([gate]
+    std::thread releaser ([gate, other]
     {
-        juce::Thread::sleep (300);
+        // The bound lets a stop that never reaches the pool end, and fail below.
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        while (! other->shouldExit() && ! other->finished.load() && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         *gate = true;
     });
 
@@ -536,9 +570,12 @@ TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForI
         manager.processJob (stubborn);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return stubborn->started.load(); }));
 
-        std::thread releaser ([gate]
+        // The job goes on until the checks below are done; a stop that waited for it would wait
+        // until the bound and then find it finished.
+        StepDone checked;
+        std::thread releaser ([gate, &checked]
         {
-            juce::Thread::sleep (ZRTThreadPoolManager::stopTimeoutMs + 700);
+            checked.waitAtMost (std::chrono::seconds (60));
             *gate = true;
         });
 
@@ -549,6 +586,7 @@ TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForI
         {
             EXPECT_FALSE (job->finished.load());
         }
+        checked.tell();
         releaser.join();
     }
 
@@ -559,10 +597,6 @@ TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForI
 namespace
 {
 constexpr const char* heldPoolThreadsChildFlag = "PELLIX_TEST_HELD_POOL_THREADS_CHILD";
-
-/** Far more than stopping takes, and less than waiting for a held thread would: a hang detector,
-    not a speed test. */
-constexpr double ownerGoneBoundSeconds = 5.0;
 } // namespace
 
 // The body of the test below, in a process of its own: a forced kill aborts the process.
@@ -600,18 +634,23 @@ TEST (ThreadPoolManagerThreadsChild, OwnerGoesWhileItsPoolThreadsCannotRun)
     ASSERT_GE (held.count(), 2);
     ASSERT_EQ (held.count(), held.sent());
 
-    std::thread releaser ([&held]
+    // Held until the owner has gone: an owner that waited for them would wait until the bound,
+    // far past its own wait and the framework's.
+    StepDone ownerGone;
+    std::atomic<bool> released { false };
+    std::thread releaser ([&held, &ownerGone, &released]
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (ZRTThreadPoolManager::stopTimeoutMs + 1000));
+        ownerGone.waitAtMost (std::chrono::seconds (60));
+        released = true;
         held.release();
     });
 
-    const auto before = std::chrono::steady_clock::now();
     owner.reset();
-    const std::chrono::duration<double> ownerGone = std::chrono::steady_clock::now() - before;
+    const bool heldWhenOwnerWent = ! released.load();
+    ownerGone.tell();
     releaser.join();
 
-    EXPECT_LT (ownerGone.count(), ownerGoneBoundSeconds);
+    EXPECT_TRUE (heldWhenOwnerWent) << "the owner waited for pool threads that could not run";
 
     // Released, the threads leave on their own.
     EXPECT_TRUE (pumpMessagesUntil ([] { return pellix::test::threadsNamed ("Pool").empty(); }, 30000));

@@ -4,6 +4,7 @@
 // (recording) platform launcher.
 #include "editor/PellixAudioProcessorEditor.h"
 
+#include "core/ZRTVersionHelpers.h"
 #include "platform/ZRTPlatformLauncher.h"
 #include "services/UpdateTestHarness.h"
 #include "services/ZRTIssueDownloadNewVersion.h"
@@ -58,6 +59,17 @@ protected:
         return card != nullptr && std::dynamic_pointer_cast<T> (card->getIssue()) != nullptr ? card : nullptr;
     }
 
+    /** A service that offers version 1.4.0, with its notes and its installer. */
+    void offerNewerVersion()
+    {
+        const auto answer = nlohmann::json { { "version", "1.4.0" },
+                                             { "changelog", "1.4.0\nFaster voices\n  - smoother feedback\n1.3.5\nNew presets" },
+                                             { "download_url_mac", mServer.urlFor (installerPath) },
+                                             { "last_forced_update_version", "0.0.0" } };
+        mServer.setRoute (latestPath, ScriptedResponse::withStatus (200, answer.dump()));
+        mServer.setRoute (installerPath, ScriptedResponse::withStatus (200, std::string (200000, 'P')));
+    }
+
     static juce::StringArray buttonTexts (ZRTActionableIssueView::Panel& card)
     {
         juce::StringArray texts;
@@ -79,12 +91,7 @@ protected:
 
 TEST_F (UpdateChainThroughEditor, ANewerVersionIsOfferedWithItsNotesDownloadedAndInstalledFromTheCards)
 {
-    const auto answer = nlohmann::json { { "version", "1.4.0" },
-                                         { "changelog", "1.4.0\nFaster voices\n  - smoother feedback\n1.3.5\nNew presets" },
-                                         { "download_url_mac", mServer.urlFor (installerPath) },
-                                         { "last_forced_update_version", "0.0.0" } };
-    mServer.setRoute (latestPath, ScriptedResponse::withStatus (200, answer.dump()));
-    mServer.setRoute (installerPath, ScriptedResponse::withStatus (200, std::string (200000, 'P')));
+    offerNewerVersion();
 
     mProcessor = std::make_unique<PellixAudioProcessor>();
     auto& issues = *mProcessor->getActionableIssueManager();
@@ -93,6 +100,9 @@ TEST_F (UpdateChainThroughEditor, ANewerVersionIsOfferedWithItsNotesDownloadedAn
     {
         return ! mProcessor->getThreadPoolManagerInterface()->anyActiveJobsMatchingType<ZRTCheckForUpdateJob>();
     }, 30000));
+    // The check hands the version it learned to the message thread, which stores it; an editor
+    // opened before that shows the offer once the message arrives (the next test).
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ZRTVersionHelpers::getLastKnownVersion (mProcessor.get()) == "1.4.0"; }, 30000));
 
     // The editor opens with the offer: a first sighting of a newer version asks to be shown.
     mEditor.reset (dynamic_cast<PellixAudioProcessorEditor*> (mProcessor->createEditor()));
@@ -142,5 +152,28 @@ TEST_F (UpdateChainThroughEditor, ANewerVersionIsOfferedWithItsNotesDownloadedAn
     pressButton (*progress, "Dismiss");
     EXPECT_EQ (issues.getNumIssues(), 0);
     EXPECT_FALSE (popup().isVisible());
+}
+
+// A busy message thread may not yet have heard of a finished check when the user opens the
+// editor: the popup then opens with the offer as soon as the check's messages arrive.
+TEST_F (UpdateChainThroughEditor, AnEditorOpenedBeforeTheCheckReachesTheMessageThreadShowsTheOfferWhenItDoes)
+{
+    offerNewerVersion();
+
+    mProcessor = std::make_unique<PellixAudioProcessor>();
+    auto& issues = *mProcessor->getActionableIssueManager();
+
+    // No message is handled meanwhile: the check's messages all wait for the editor's thread.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+    while (queuedIssuesOf<DownloadNewVersion> (issues).empty() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::Thread::sleep (1);
+    ASSERT_FALSE (queuedIssuesOf<DownloadNewVersion> (issues).empty());
+
+    mEditor.reset (dynamic_cast<PellixAudioProcessorEditor*> (mProcessor->createEditor()));
+    ASSERT_NE (mEditor, nullptr);
+    auto* offer = waitForCardOf<DownloadNewVersion>();
+    ASSERT_NE (offer, nullptr);
+    EXPECT_TRUE (popup().isVisible());
+    EXPECT_EQ (buttonTexts (*offer), (juce::StringArray { "Ignore", "Download" }));
 }
 } // namespace pellix::test

@@ -40,7 +40,8 @@ CheckRun runProcessorCheck (LocalHttpServer& server, const juce::File& root)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return server.requestsTo (latestPath).size() >= 1; }, 20000));
     auto* pools = processor->getThreadPoolManagerInterface();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! pools->anyActiveJobsMatchingType<ZRTCheckForUpdateJob>(); }, 30000));
-    pumpMessagesFor (50);
+    // What the check handed to the message thread before it ended arrives before this marker.
+    EXPECT_TRUE (pumpPostedMessages());
 
     processor->prepareToPlay (44100.0, 128);
     juce::AudioBuffer<float> block (2, 128);

@@ -268,7 +268,7 @@ TEST_F (UpdateDownloadTest, AnotherInstancesCheckLeavesADownloadInProgressAlone)
     }
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! mHarness.pools().containsJob (download); }, 60000));
-    pumpMessagesFor (30);
+    ASSERT_TRUE (pumpPostedMessages());
 
     const auto installer = folder.getChildFile ("Pellix v1.4.0.pkg");
     EXPECT_TRUE (installer.loadFileAsString().toStdString() == mPayload) << "size " << installer.getSize();

@@ -36,7 +36,8 @@ void waitForUpdateCheck (PellixAudioProcessor& processor, const LocalHttpServer&
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.requestsTo (latestPath).size() >= count; }, 20000));
     auto* pools = processor.getThreadPoolManagerInterface();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! pools->anyActiveJobsMatchingType<ZRTCheckForUpdateJob>(); }, 30000));
-    pumpMessagesFor (50);
+    // What the check handed to the message thread before it ended arrives before this marker.
+    ASSERT_TRUE (pumpPostedMessages());
 }
 
 template <typename T>

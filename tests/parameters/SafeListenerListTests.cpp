@@ -12,6 +12,7 @@
 
 using pellix::test::pumpMessagesFor;
 using pellix::test::pumpMessagesUntil;
+using pellix::test::pumpPostedMessages;
 
 namespace
 {
@@ -155,7 +156,9 @@ TEST (SafeListenerList, DeliveryAfterDestructionCallsNobodyAndLogsOnce)
         sender.join();
     }
 
-    pumpMessagesFor (200);
+    // The posted call runs when the loop turns, finds the list gone and says so.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countInLog (afterDeletion) > 0; }, 30000));
+    pumpPostedMessages();
     EXPECT_TRUE (log.empty());
     EXPECT_EQ (countInLog (afterDeletion), 1);
 }
@@ -220,7 +223,9 @@ TEST (SafeListenerList, ListDestroyedWithCallsStillQueued)
 
     pumpMessagesUntil ([&] { return a.calls.load() >= 10; }, 10000);
     list.reset();
-    pumpMessagesFor (300);
+    // Each call still queued runs when the loop turns and, finding the list gone, says so.
+    pumpMessagesUntil ([&] { return a.calls.load() + countInLog (afterDeletion) >= sent.load(); }, 30000);
+    pumpPostedMessages();
 
     EXPECT_EQ (a.calls.load() + countInLog (afterDeletion), sent.load());
 }

@@ -596,6 +596,9 @@ TEST (StateChunkThreads, RestoresAndSavesWhileAudioRuns)
         }
     });
 
+    // The restores below are to meet running audio (and its fades), not a thread still starting.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return blocks.load() > 0; }, 30000));
+
     std::thread host ([&]
     {
         for (int i = 0; i < 10; ++i)

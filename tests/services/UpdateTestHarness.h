@@ -59,8 +59,8 @@ public:
     {
         pools().processJob (job, {}, {});
         const bool ended = pumpMessagesUntil ([&] { return ! pools().containsJob (job); }, timeoutMs);
-        pumpMessagesFor (30);
-        return ended;
+        // Whatever the job posted before it ended arrives before this marker.
+        return pumpPostedMessages() && ended;
     }
 
 private:

@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <memory>
+
 namespace juce
 {
 // JUCE's Linux message loop step; public in the library, though not declared in a header.
@@ -26,5 +29,16 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
 void pumpMessagesFor (int durationMs)
 {
     pumpMessagesUntil ([] { return false; }, durationMs);
+}
+
+bool pumpPostedMessages (int timeoutMs)
+{
+    // Shared: a marker that arrives after a timed-out wait must not write to a gone frame.
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+
+    if (! juce::MessageManager::callAsync ([arrived] { arrived->store (true); }))
+        return false;
+
+    return pumpMessagesUntil ([&arrived] { return arrived->load(); }, timeoutMs);
 }
 } // namespace pellix::test

@@ -152,8 +152,9 @@ TEST_F (ArrowStepping, TheArrowButtonsStepAndNotifyLikeAChoiceFromThePopup)
     dropdown.leftArrowButton->triggerClick();
     dropdown.leftArrowButton->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return box().getSelectedId() == 1; }));
-    settle();
-    EXPECT_EQ (rig.sessionTree().getProperty (choiceProperty), juce::var (0));
+    // The selection moves with the click; the write follows with the change notification.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rig.sessionTree().getProperty (choiceProperty) == juce::var (0); }))
+        << rig.sessionTree().getProperty (choiceProperty).toString().toStdString();
 }
 
 TEST_F (DropdownBinding, PropertyValuesSelectByIndexOrByIdAndMissingOrClearedValuesAsTheRulesSay)

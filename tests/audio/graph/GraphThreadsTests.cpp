@@ -186,8 +186,10 @@ TEST (GraphThreads, StateApplicationRebuildsAndAudioNeverRace)
 
     host.join();
     graph.setNodeBypassed (3, false);
-    pumpMessagesFor (20);
 
+    // The node, released while bypassed, asks from its next block to be prepared on this thread.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return running.fixture.effectNode->isNodePrepared(); }, 30000))
+        << "the node was never prepared again";
     const auto blocksBefore = audio.getBlocks();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return audio.getBlocks() > blocksBefore + 10; }, 30000));
     audio.stop();

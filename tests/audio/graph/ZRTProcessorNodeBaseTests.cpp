@@ -667,9 +667,10 @@ TEST (ZRTPellixNode, ChangesAfterTheParametersSettledStillReachTheValues)
 }
 
 // A mapping switch changes the parameter under the node's processing lock, and the host hears
-// of it once the lock is released: a slow host (50 ms here) then costs the real-time blocks on
-// the audio thread nothing, where under the lock each would give up on it and be silent. The
-// parameter's own listeners still hear of the mapping before the value.
+// of it once the lock is released: a slow host then costs the real-time blocks on the audio
+// thread nothing, where under the lock each would give up on it and be silent. The host here
+// stays busy until the audio thread has run a number of blocks meanwhile, however late the
+// machine schedules it. The parameter's own listeners still hear of the mapping before the value.
 TEST (ZRTPellixNode, AMappingSwitchTellsTheHostAfterReleasingTheProcessingLock)
 {
     NodeFixture fixture;
@@ -678,8 +679,14 @@ TEST (ZRTPellixNode, AMappingSwitchTellsTheHostAfterReleasingTheProcessingLock)
     fixture.graph.graph->prepareToPlay (44100.0, 512);
     processBlocks (node, 8, 128);
 
+    static constexpr int blocksWanted = 11;
+    std::atomic<int> blocksWhileHostBusy { 0 }, silentBlocks { 0 };
+
     struct SlowHost final : juce::AudioProcessorParameter::Listener
     {
+        explicit SlowHost (const std::atomic<int>& blocksMeanwhile) : blocks (blocksMeanwhile) {}
+
+        const std::atomic<int>& blocks;
         std::atomic<bool> busy { false };
         int calls = 0;
 
@@ -687,7 +694,10 @@ TEST (ZRTPellixNode, AMappingSwitchTellsTheHostAfterReleasingTheProcessingLock)
         {
             ++calls;
             busy = true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            // Blocked audio would never get there: the bound only ends a faulty run.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+            while (blocks.load() < blocksWanted && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
             busy = false;
         }
 
@@ -703,13 +713,12 @@ TEST (ZRTPellixNode, AMappingSwitchTellsTheHostAfterReleasingTheProcessingLock)
         void lockStateChanged (const juce::String&) override {}
     };
 
-    SlowHost host;
+    SlowHost host { blocksWhileHostBusy };
     OrderListener listener;
     rate.addListener (&host);
     rate.addListener (&listener);
 
     std::atomic<bool> stop { false };
-    std::atomic<int> blocksWhileHostBusy { 0 }, silentBlocks { 0 };
     const auto input = makeSine (2, 128, 440.0, 44100.0, 0.5f);
 
     std::thread audio ([&]
@@ -740,7 +749,7 @@ TEST (ZRTPellixNode, AMappingSwitchTellsTheHostAfterReleasingTheProcessingLock)
 
     EXPECT_EQ (rate.getActiveMappingIndex(), 1);
     EXPECT_EQ (host.calls, 1);
-    EXPECT_GT (blocksWhileHostBusy.load(), 10) << "blocks ran while the host was busy";
+    EXPECT_GE (blocksWhileHostBusy.load(), blocksWanted) << "blocks ran while the host was busy";
     EXPECT_EQ (silentBlocks.load(), 0) << "no block waited for the switch";
     EXPECT_EQ (listener.heard, (std::vector<std::string> { "mapping", "value" }));
 }

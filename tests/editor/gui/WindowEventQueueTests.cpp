@@ -183,6 +183,8 @@ TEST_F (WindowEventQueue, AfterEachSaveThroughTheRealSaveDialogTheWindowShowsThe
             << "the save did not finish";
 
         // What the screen shows must become what the editor paints now, without any further event.
+        // Nothing reaches the window while this waits, so a stale area stays stale for the whole
+        // bound: the bound only has to outlast a repaint on a busy machine.
         int differing = 0;
         juce::Image shown;
         const auto matches = [&]
@@ -192,7 +194,7 @@ TEST_F (WindowEventQueue, AfterEachSaveThroughTheRealSaveDialogTheWindowShowsThe
             differing = countDifferingPixels (shown, painted, 24);
             return differing < shown.getWidth() * shown.getHeight() / 200;
         };
-        EXPECT_TRUE (pumpMessagesUntil (matches, 1000)) << differing << " pixels still differ from the editor a second after the save";
+        EXPECT_TRUE (pumpMessagesUntil (matches, 15000)) << differing << " pixels still differ from the editor long after the save";
         saveSnapshotIfRequested (shown, "after-save-" + juce::String (save));
     }
 }
@@ -220,15 +222,15 @@ TEST_F (WindowEventQueue, ACloseRequestThatArrivesWhileTheEditorWaitsOnTheServer
         editor.requestShowingCheck();
         editor.stepFrame (juce::Time::getMillisecondCounterHiRes() + 1000.0 * (round + 1));
         ASSERT_EQ (editor.getNumShowingQueries(), queriesBefore + 1) << "the editor did not ask the server";
-        const auto asked = juce::Time::getMillisecondCounterHiRes();
 
         // Nothing else reaches the window: the request must be handled before the loop goes idle.
         host::dispatchPendingMessages();
+        const auto idle = juce::Time::getMillisecondCounterHiRes();
         EXPECT_EQ (window.closeRequests, before + 1) << "the close request waits in Xlib's queue";
 
         // Left waiting, it would be handled only when some later event reaches the window.
         ASSERT_TRUE (pumpMessagesUntil ([&] { return window.closeRequests == before + 1; }, 2000));
-        EXPECT_LT (window.lastCloseRequestTime - asked, 100.0);
+        EXPECT_LE (window.lastCloseRequestTime, idle) << "handled only after the loop went idle";
     }
 }
 } // namespace pellix::test
