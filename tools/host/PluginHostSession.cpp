@@ -1,18 +1,242 @@
 #include "host/PluginHostSession.h"
 
+#include <juce_audio_processors/format_types/LV2_SDK/lv2/lv2/core/lv2.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace pellix::host
 {
-PluginHostSession::PluginHostSession()
+namespace
 {
-    auto vst3 = std::make_unique<juce::VST3PluginFormat>();
-    auto lv2 = std::make_unique<juce::LV2PluginFormat>();
-    mVst3 = vst3.get();
-    mLv2 = lv2.get();
-    mFormatManager.addFormat (vst3.release());
-    mFormatManager.addFormat (lv2.release());
+/** Points HOME at another folder for its lifetime, then puts it back. The environment belongs to
+    the whole process: sessions' switches are serialised here, and each lasts only while an LV2
+    format is made, before the session has an instance; a thread of another session's plug-in
+    that read HOME just then would see the private folder. */
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const juce::File& folder) : mLock (getMutex())
+    {
+        if (const char* previous = std::getenv ("HOME"))
+            mPrevious = previous;
+
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedHome()
+    {
+        if (mPrevious.has_value())
+            ::setenv ("HOME", mPrevious->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+    }
+
+    ScopedHome (const ScopedHome&) = delete;
+    ScopedHome& operator= (const ScopedHome&) = delete;
+
+private:
+    static std::mutex& getMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    std::lock_guard<std::mutex> mLock;
+    std::optional<std::string> mPrevious;
+};
+
+/** The file itself, with every link on its path followed (as it is when unresolvable). */
+juce::File resolveLinks (const juce::File& file)
+{
+    char resolved[PATH_MAX] = {};
+    return ::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::File (juce::String::fromUTF8 (resolved))
+                                                                               : file;
 }
+
+/** The LV2 entry points (`lv2_descriptor`) of shared objects already mapped into this process.
+    The objects are held open (without loading anything) for the lifetime of this object, so the
+    entry points stay callable. */
+class MappedLv2Binaries
+{
+public:
+    using EntryPoint = const LV2_Descriptor* (*) (uint32_t);
+
+    MappedLv2Binaries() = default;
+    ~MappedLv2Binaries()
+    {
+        for (auto* handle : mHandles)
+            ::dlclose (handle);
+    }
+
+    /** The entry point of the mapped object that `name` opens, if it has one. A path opens the
+        object mapped from the same file, whatever name it was loaded by. */
+    EntryPoint find (const std::string& name)
+    {
+        auto* handle = ::dlopen (name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+
+        if (handle == nullptr)
+            return nullptr;
+
+        mHandles.push_back (handle);
+        return reinterpret_cast<EntryPoint> (::dlsym (handle, "lv2_descriptor"));
+    }
+
+    /** Every mapped object offering the plug-in `uri`, by entry point, with the name it was
+        loaded by. */
+    std::map<EntryPoint, std::string> findAllOffering (const juce::String& uri)
+    {
+        std::map<EntryPoint, std::string> result;
+
+        for (const auto& name : getMappedObjectNames())
+            if (auto entry = find (name); entry != nullptr && offers (entry, uri))
+                result.emplace (entry, name);
+
+        return result;
+    }
+
+    static bool offers (EntryPoint entry, const juce::String& uri)
+    {
+        for (uint32_t index = 0; index < 1024; ++index)
+        {
+            const auto* descriptor = entry (index);
+
+            if (descriptor == nullptr)
+                return false;
+
+            if (descriptor->URI != nullptr && uri == juce::String::fromUTF8 (descriptor->URI))
+                return true;
+        }
+
+        return false;
+    }
+
+    MappedLv2Binaries (const MappedLv2Binaries&) = delete;
+    MappedLv2Binaries& operator= (const MappedLv2Binaries&) = delete;
+
+private:
+    /** The program itself has no name here and is left out: it is no plug-in. */
+    static std::vector<std::string> getMappedObjectNames()
+    {
+        std::vector<std::string> names;
+
+        ::dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*> (data)->emplace_back (info->dlpi_name);
+            return 0;
+        }, &names);
+
+        return names;
+    }
+
+    std::vector<void*> mHandles;
+};
+
+/** Empty when every binary mapped into this process that offers the LV2 plug-in `uri` is a file
+    of `bundle` (and there is one); else what was found instead. */
+juce::String findForeignLv2Binaries (const juce::File& bundle, const juce::String& uri)
+{
+    MappedLv2Binaries mapped;
+    std::set<MappedLv2Binaries::EntryPoint> own;
+
+    for (const auto& file : bundle.findChildFiles (juce::File::findFiles, true, "*.so"))
+        if (auto entry = mapped.find (file.getFullPathName().toStdString()); entry != nullptr)
+            own.insert (entry);
+
+    const auto offering = mapped.findAllOffering (uri);
+    juce::StringArray foreign;
+
+    for (const auto& [entry, name] : offering)
+        if (own.count (entry) == 0)
+            foreign.add (name);
+
+    if (! foreign.isEmpty())
+        return "another copy of the LV2 plug-in <" + uri + "> than the one in " + bundle.getFullPathName()
+               + " is loaded into this process (" + foreign.joinIntoString (", ")
+               + ") and an instance may run its code: a copy installed in a system LV2 folder is read along"
+                 " with the bundle given";
+
+    if (own.empty() || offering.empty())
+        return "the binary of " + bundle.getFullPathName() + " was not loaded for <" + uri + ">";
+
+    return {};
+}
+} // namespace
+
+/** An LV2 format whose world holds the plug-ins of one bundle and no other copy of them from the
+    user's folder. JUCE's format loads its world from "~/.lv2" and then the system's LV2 folders
+    when it is made. lilv keeps the first copy of a plug-in it meets (a later one replaces it only
+    with a higher version), yet the files of the copies it ignores stay in the world, and their
+    binaries can still be opened for it: so the format is made while HOME names a private folder
+    whose .lv2 holds nothing but a link to the bundle. A copy in a system folder cannot be kept
+    out; `findForeignLv2Binaries` catches it once an instance is made. The world reads the
+    bundle through the link for as long as it lives. */
+class PluginHostSession::Lv2BundleFormat
+{
+public:
+    static std::unique_ptr<Lv2BundleFormat> create (const juce::File& bundle, juce::String& error)
+    {
+        const auto target = resolveLinks (bundle);
+        const auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getChildFile ("pellix-host-lv2-XXXXXX")
+                                 .getFullPathName()
+                                 .toStdString();
+        std::vector<char> path (pattern.begin(), pattern.end());
+        path.push_back ('\0');
+
+        if (::mkdtemp (path.data()) == nullptr)
+        {
+            error = "cannot make a folder for the LV2 search path: " + juce::String (pattern);
+            return nullptr;
+        }
+
+        std::unique_ptr<Lv2BundleFormat> result (new Lv2BundleFormat (bundle, juce::File (juce::String::fromUTF8 (path.data()))));
+        const auto searched = result->mHome.getChildFile (".lv2");
+
+        if (! searched.createDirectory() || ! target.createSymbolicLink (searched.getChildFile (target.getFileName()), false))
+        {
+            error = "cannot link " + target.getFullPathName() + " into " + searched.getFullPathName();
+            return nullptr;
+        }
+
+        const ScopedHome home (result->mHome);
+        result->mFormat = std::make_unique<juce::LV2PluginFormat>();
+        return result;
+    }
+
+    ~Lv2BundleFormat()
+    {
+        mFormat.reset();
+        // Removes the link, not what it points at.
+        mHome.deleteRecursively (false);
+    }
+
+    bool isFor (const juce::File& bundle) const { return resolveLinks (bundle) == resolveLinks (mBundle); }
+    const juce::File& getBundle() const noexcept { return mBundle; }
+    juce::LV2PluginFormat& getFormat() noexcept { return *mFormat; }
+
+    /** The plug-in URIs of the bundle's own manifest that the world knows. */
+    juce::StringArray& getUris() noexcept { return mUris; }
+
+private:
+    Lv2BundleFormat (const juce::File& bundle, const juce::File& home) : mBundle (bundle), mHome (home) {}
+
+    juce::File mBundle;
+    juce::File mHome;
+    std::unique_ptr<juce::LV2PluginFormat> mFormat;
+    juce::StringArray mUris;
+};
+
+PluginHostSession::PluginHostSession() : mVst3 (std::make_unique<juce::VST3PluginFormat>()) {}
 
 PluginHostSession::~PluginHostSession() = default;
 
@@ -23,12 +247,6 @@ std::optional<PluginHostSession::BundleKind> PluginHostSession::getBundleKind (c
     if (bundle.hasFileExtension (".lv2"))
         return BundleKind::lv2;
     return std::nullopt;
-}
-
-juce::AudioPluginFormat* PluginHostSession::_getFormat (BundleKind kind) const
-{
-    return kind == BundleKind::vst3 ? static_cast<juce::AudioPluginFormat*> (mVst3)
-                                    : static_cast<juce::AudioPluginFormat*> (mLv2);
 }
 
 bool PluginHostSession::findPlugin (const juce::File& bundle, juce::PluginDescription& result, juce::String& error)
@@ -65,22 +283,32 @@ bool PluginHostSession::findPlugin (const juce::File& bundle, juce::PluginDescri
 
 bool PluginHostSession::_findLv2Plugin (const juce::File& bundle, juce::PluginDescription& result, juce::String& error)
 {
-    // LV2 plug-ins are found by URI once their bundle's folder is searched; the bundle's own
-    // manifest tells which of the URIs found belong to it.
-    const auto known = mLv2->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
-                                                    false, false);
+    if (mLv2Formats.empty() || ! mLv2Formats.back()->isFor (bundle))
+    {
+        auto format = Lv2BundleFormat::create (bundle, error);
+
+        if (format == nullptr)
+            return false;
+
+        mLv2Formats.push_back (std::move (format));
+    }
+
+    // LV2 plug-ins are found by URI; the bundle's own manifest tells which URIs belong to it.
+    auto& format = *mLv2Formats.back();
     const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
 
-    for (const auto& uri : known)
+    // An empty search path loads nothing more: the world's plug-ins are listed as they are.
+    for (const auto& uri : format.getFormat().searchPathsForPlugins ({}, false, false))
     {
         if (! manifest.contains ("<" + uri + ">"))
             continue;
 
         juce::OwnedArray<juce::PluginDescription> types;
-        mLv2->findAllTypesForFile (types, uri);
+        format.getFormat().findAllTypesForFile (types, uri);
 
         if (! types.isEmpty())
         {
+            format.getUris().addIfNotAlreadyThere (uri);
             result = *types.getFirst();
             return true;
         }
@@ -94,7 +322,32 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHostSession::createInstance (co
                                                                              double sampleRate, int blockSize,
                                                                              juce::String& error)
 {
-    return mFormatManager.createPluginInstance (description, sampleRate, blockSize, error);
+    if (description.pluginFormatName == juce::VST3PluginFormat::getFormatName())
+        return mVst3->createInstanceFromDescription (description, sampleRate, blockSize, error);
+
+    // The world of the bundle last described with the plug-in holds it.
+    const auto uri = description.fileOrIdentifier;
+    const auto format = std::find_if (mLv2Formats.rbegin(), mLv2Formats.rend(),
+                                      [&] (const auto& candidate) { return candidate->getUris().contains (uri); });
+
+    if (description.pluginFormatName != juce::LV2PluginFormat::getFormatName() || format == mLv2Formats.rend())
+    {
+        error = "no bundle described in this session holds " + description.pluginFormatName + " plug-in " + uri;
+        return nullptr;
+    }
+
+    auto instance = (*format)->getFormat().createInstanceFromDescription (description, sampleRate, blockSize, error);
+
+    if (instance == nullptr)
+        return nullptr;
+
+    if (const auto foreign = findForeignLv2Binaries ((*format)->getBundle(), uri); foreign.isNotEmpty())
+    {
+        error = foreign;
+        return nullptr;
+    }
+
+    return instance;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHostSession::loadBundle (const juce::File& bundle, double sampleRate,

@@ -36,7 +36,12 @@ struct RenderOptions
 
 /** Loads built plug-in bundles (.vst3, .lv2) with JUCE's hosting classes and drives them as a
     host does: parameters by value or text, block-wise rendering, state save and restore.
-    Shared by the command-line host and the host tests. Message thread only. */
+    Shared by the command-line host and the host tests. Message thread only.
+
+    An instance comes from the binary of the bundle given, whatever other copies of the plug-in
+    are installed; where that cannot be made sure of, creating it fails with an error that says
+    so. An LV2 instance reads files of its session (its editor's library among them): it must not
+    outlive the session. */
 class PluginHostSession
 {
 public:
@@ -82,12 +87,14 @@ public:
     static void restoreState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
 
 private:
-    juce::AudioPluginFormat* _getFormat (BundleKind kind) const;
+    class Lv2BundleFormat;
+
     bool _findLv2Plugin (const juce::File& bundle, juce::PluginDescription& result, juce::String& error);
 
-    juce::AudioPluginFormatManager mFormatManager;
-    juce::VST3PluginFormat* mVst3 = nullptr;
-    juce::LV2PluginFormat* mLv2 = nullptr;
+    std::unique_ptr<juce::VST3PluginFormat> mVst3;
+    /** The LV2 format of the bundle last described; those of earlier bundles stay for the
+        instances made from them. */
+    std::vector<std::unique_ptr<Lv2BundleFormat>> mLv2Formats;
 
     JUCE_DECLARE_NON_COPYABLE (PluginHostSession)
 };
