@@ -16,7 +16,9 @@ ZRTParameterControlBase::~ZRTParameterControlBase()
 
 void ZRTParameterControlBase::connectToParameter (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // A VST3 host may build the editor on its own thread, holding the message manager's lock
+    // while the plug-in's message thread waits: the lock is what keeps the listener lists safe.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     auto* manager = processorInterface != nullptr ? processorInterface->getParameterManagerInterface() : nullptr;
     auto* parameter = manager != nullptr ? manager->getParameterForID (index) : nullptr;

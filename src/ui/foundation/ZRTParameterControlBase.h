@@ -7,8 +7,9 @@ class ZRTProcessorInterface;
 /** Mix-in that ties a widget to one host parameter: it listens to the parameter and turns the
     parameter's notifications into calls of the widget's update hooks.
 
-    Message thread only: binding, the hooks and destruction. The parameter delivers its listener
-    calls on the message thread, also for changes made on other threads.
+    Binding, the hooks and destruction: on the message thread, or on a thread holding the message
+    manager's lock (a host that builds or closes the editor on a thread of its own). The parameter
+    delivers its listener calls on the message thread, also for changes made on other threads.
 
     A concrete widget calls `disconnectFromParameter()` at the start of its own destructor, so
     that no notification reaches a hook while the widget's members are being destroyed (this

@@ -46,7 +46,9 @@ void ZRTPopupMenuWindows::add (juce::Component& window)
 
 int ZRTPopupMenuWindows::closeMenusOf (const juce::Component& owner)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // A VST3 host may close the editor on its own thread, holding the message manager's lock
+    // while the plug-in's message thread waits: the lock is what keeps the records and windows safe.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto& all = records();
     all.dropDeletedWindows();
 

@@ -8,7 +8,9 @@
     The framework means to close a menu whose target component is deleted, but it compares two
     weak references to that target, which both clear: such a menu stays on the screen until the
     application loses the focus, still using the look-and-feel of the editor that went.
-    Message thread only; never locks; recording allocates. */
+    Recording on the message thread; closing there too, or on a thread holding the message
+    manager's lock (a host closing the editor on a thread of its own). Never locks; recording
+    allocates. */
 class ZRTPopupMenuWindows
 {
 public:

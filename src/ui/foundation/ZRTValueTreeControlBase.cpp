@@ -41,7 +41,9 @@ juce::ValueTree ZRTValueTreeControlBase::findTreeForNode (int firstNodeID) const
 
 void ZRTValueTreeControlBase::setNodePropertyID (int nodeID, const juce::Identifier& property)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // A VST3 host may build the editor on its own thread, holding the message manager's lock
+    // while the plug-in's message thread waits: the lock is what keeps the tree's listeners safe.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     nodeIDs.add (nodeID);
     propertyID = property;

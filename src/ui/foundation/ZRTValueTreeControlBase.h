@@ -19,11 +19,13 @@ inline constexpr int GLOBAL_NODE_ID = 2130440;
     manager hands node trees out by value, and a listener added to a temporary handle would be
     lost with it. The handle shares the tree's data, so reads and writes see the tree itself.
 
-    Threads: binding, reading, writing and destruction on the message thread only;
-    `valueTreePropertyChanged` may run on any thread, `updateFromValueTree` always runs on the
-    message thread. A concrete widget calls `stopListeningToValueTree()` at the start of its own
-    destructor, so that no change reaches `updateFromValueTree` while the widget's members are
-    being destroyed. */
+    Threads: binding and destruction on the message thread, or on a thread holding the message
+    manager's lock (a host that builds or closes the editor on a thread of its own); reading and
+    writing on the message thread (a global setting written elsewhere would only be posted);
+    `valueTreePropertyChanged` may run on any thread; `updateFromValueTree` runs on the message
+    thread, or during binding on the thread that binds. A concrete widget calls
+    `stopListeningToValueTree()` at the start of its own destructor, so that no change reaches
+    `updateFromValueTree` while the widget's members are being destroyed. */
 class ZRTValueTreeControlBase : public juce::ValueTree::Listener,
                                 public ZRTProcessorAccess
 {
@@ -32,7 +34,8 @@ public:
     ~ZRTValueTreeControlBase() override;
 
     /** Binds the widget to `property`; the first node id ever given picks the tree, later ones
-        only change the property. Brings the widget up to date at once. Message thread. */
+        only change the property. Brings the widget up to date at once. Message thread, or the
+        message manager's lock held. */
     void setNodePropertyID (int nodeID, const juce::Identifier& property);
 
     /** The bound property's value, void when the tree is invalid or lacks it. Message thread. */
