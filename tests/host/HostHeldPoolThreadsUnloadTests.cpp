@@ -1,19 +1,16 @@
 // The built VST3 unloaded while its pool threads cannot run, as on a machine so loaded (or beside
 // a host's real-time audio threads) that a thread gets no processor for seconds: the instance
-// goes within the unload bound and no thread is killed. A killed thread aborts its process, so
+// goes while they are still held, and no thread is killed. A killed thread aborts its process, so
 // the unload runs in a fresh process of this executable.
 
+#include "host/HeldThreadsUnload.h"
 #include "host/HostFixture.h"
 #include "support/ChildTestProcess.h"
-#include "support/HeldThreads.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestSupportFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 using namespace pellix::test;
 
@@ -21,40 +18,6 @@ namespace
 {
 const char* const heldPoolThreadsChildFlag = "PELLIX_HELD_POOL_THREADS_UNLOAD_CHILD";
 const char* const heldRequestChildFlag = "PELLIX_HELD_REQUEST_UNLOAD_CHILD";
-
-/** Longer than the framework's 500 ms before a kill and than the instance's own wait for its
-    jobs. */
-constexpr int poolThreadsHoldMs = 4000;
-
-/** Longer than an unload may take: an instance that waited for its request would fail the bound. */
-constexpr int requestThreadsHoldMs = 6000;
-
-/** Far more than an unload needs, and less than waiting for the held threads would be. */
-constexpr double heldThreadsUnloadBoundSeconds = 5.0;
-
-/** Unloads the instance while `held` keeps its pool threads from running for `holdMs`, then
-    checks that the unload kept its bound and that the threads, let go, leave on their own. */
-template <typename Instance>
-void unloadWhileHeld (Instance& instance, HeldThreads& held, int holdMs)
-{
-    std::thread releaser ([&held, holdMs]
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
-        held.release();
-    });
-
-    const auto before = std::chrono::steady_clock::now();
-    instance.reset();
-    const std::chrono::duration<double> unload = std::chrono::steady_clock::now() - before;
-    releaser.join();
-
-    EXPECT_LT (unload.count(), heldThreadsUnloadBoundSeconds);
-
-    for (int i = 0; i < 3000 && ! threadsNamed ("Pool").empty(); ++i)
-        juce::Thread::sleep (10);
-
-    EXPECT_TRUE (threadsNamed ("Pool").empty());
-}
 } // namespace
 
 TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
@@ -75,7 +38,7 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
     ASSERT_GE (held.count(), 1);
     ASSERT_EQ (held.count(), held.sent());
 
-    unloadWhileHeld (instance, held, poolThreadsHoldMs);
+    unloadWhileHeld (instance, held, "Pool");
 }
 
 // The requests of the instance wait for a stalled server when their threads stop getting the
@@ -111,7 +74,7 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileARequestsThreadCannotRun)
     HeldThreads held ("Pool");
     ASSERT_GE (held.count(), 1);
 
-    unloadWhileHeld (instance, held, requestThreadsHoldMs);
+    unloadWhileHeld (instance, held, "Pool");
     server.stop();
 
     const auto log = support.getRoot().getChildFile ("Pellix/Logs/Pellix.log").loadFileAsString();

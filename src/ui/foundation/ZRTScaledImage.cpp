@@ -1,11 +1,75 @@
 #include "ui/foundation/ZRTScaledImage.h"
 
+#include "core/ZRTJoinableThread.h"
+#include "core/ZRTLingeringThreads.h"
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
 {
+/** The decodes asked for ahead of use, shared by the preload thread and the images it decodes
+    for, so that a thread still decoding when they go touches nothing freed. */
+struct PreloadQueue
+{
+    struct Preload
+    {
+        const void* data;
+        int dataSize;
+        juce::Image image;
+        bool done;
+    };
+
+    std::mutex lock;
+    std::condition_variable changed; // a preload queued or decoded, or the thread told to stop
+    std::vector<Preload> preloads;
+    bool threadStarted = false;
+    bool stopping = false;
+
+    /** The preload thread: decodes the queued bytes in turn until told to stop. */
+    static void run (const std::shared_ptr<PreloadQueue>& queue)
+    {
+        std::unique_lock<std::mutex> held (queue->lock);
+
+        for (;;)
+        {
+            const auto undecoded = [&queue]
+            {
+                return std::find_if (queue->preloads.begin(), queue->preloads.end(), [] (const Preload& p) { return ! p.done; });
+            };
+
+            queue->changed.wait (held, [&] { return queue->stopping || undecoded() != queue->preloads.end(); });
+
+            if (queue->stopping)
+                return;
+
+            const auto* data = undecoded()->data;
+            const auto dataSize = undecoded()->dataSize;
+            held.unlock();
+
+            // The readers the image cache decodes with, in the same order.
+            auto image = juce::ImageFileFormat::loadFrom (data, (size_t) juce::jmax (0, dataSize));
+
+            held.lock();
+
+            for (auto& pending : queue->preloads)
+            {
+                if (pending.data == data)
+                {
+                    pending.image = std::move (image);
+                    pending.done = true;
+                }
+            }
+
+            queue->changed.notify_all();
+        }
+    }
+};
+
 /** Holds one more reference to every image a scaled image has decoded, for the rest of the
     process. The image cache lets go of an image that only it references once its timeout has
     passed, so without this every editor opened a few seconds after the last one closed would
@@ -19,16 +83,31 @@ namespace
     backplate takes longer than the rest of the first open together. The thread only decodes;
     the image enters the framework's cache on the thread that first asks for it, so the cache
     is never built or filled from a thread that may outlive it at shutdown. */
-class ImagesKeptForProcess final : private juce::DeletedAtShutdown,
-                                   private juce::Thread
+class ImagesKeptForProcess final : private juce::DeletedAtShutdown
 {
 public:
-    ImagesKeptForProcess() : juce::Thread ("Pellix image preload") {}
+    ImagesKeptForProcess() = default;
 
     ~ImagesKeptForProcess() override
     {
-        // Decoding cannot be cut short; it ends within a fraction of a second.
-        stopThread (-1);
+        // The framework shuts down here when a host lets go of the last instance, and the host
+        // waits for that. A decode cannot be cut short, and on a loaded machine it takes as long
+        // as the processor lets it (far longer than the rest of an unload): the thread is told
+        // to stop and left to end on its own, holding the queue it uses.
+        {
+            const std::lock_guard<std::mutex> held (mQueue->lock);
+            mQueue->stopping = true;
+        }
+
+        mQueue->changed.notify_all();
+
+        if (mThread != nullptr)
+        {
+            std::vector<std::unique_ptr<ZRTJoinableThread>> threads;
+            threads.push_back (std::move (mThread));
+            ZRTLingeringThreads::adopt (std::move (threads));
+        }
+
         clearSingletonInstance();
     }
 
@@ -36,44 +115,46 @@ public:
     void preload (const void* data, int dataSize)
     {
         {
-            const juce::ScopedLock lock (mLock);
+            const std::lock_guard<std::mutex> held (mQueue->lock);
 
-            for (const auto& pending : mPreloads)
+            for (const auto& pending : mQueue->preloads)
                 if (pending.data == data)
                     return;
 
-            mPreloads.push_back ({ data, dataSize, {}, false });
+            mQueue->preloads.push_back ({ data, dataSize, {}, false });
+
+            if (mThread == nullptr)
+            {
+                mThread = std::make_unique<ZRTJoinableThread> ("Pellix preload", [queue = mQueue] { PreloadQueue::run (queue); });
+                mQueue->threadStarted = mThread->isStarted();
+            }
         }
 
-        if (! isThreadRunning())
-            startThread (juce::Thread::Priority::low);
-
-        notify();
+        mQueue->changed.notify_all();
     }
 
     /** Waits for a preload of these bytes to finish and takes its image (null without one).
         Waiting is never longer than decoding here would take. */
     juce::Image takePreloaded (const void* data)
     {
-        for (;;)
-        {
-            {
-                const juce::ScopedLock lock (mLock);
-                auto pending = std::find_if (mPreloads.begin(), mPreloads.end(), [data] (const Preload& p) { return p.data == data; });
+        std::unique_lock<std::mutex> held (mQueue->lock);
+        auto& preloads = mQueue->preloads;
+        const auto find = [&preloads, data] { return std::find_if (preloads.begin(), preloads.end(), [data] (const auto& p) { return p.data == data; }); };
 
-                if (pending == mPreloads.end())
-                    return {};
+        if (find() == preloads.end())
+            return {};
 
-                if (pending->done || ! isThreadRunning())
-                {
-                    auto image = std::move (pending->image);
-                    mPreloads.erase (pending);
-                    return image;
-                }
-            }
+        // Without a thread (the system refused one) the caller decodes the bytes itself.
+        mQueue->changed.wait (held, [&] { return find() == preloads.end() || find()->done || ! mQueue->threadStarted; });
 
-            mPreloadDone.wait (50);
-        }
+        const auto pending = find();
+
+        if (pending == preloads.end())
+            return {};
+
+        auto image = std::move (pending->image);
+        preloads.erase (pending);
+        return image;
     }
 
     void keepDecoded (const juce::Image& image)
@@ -118,61 +199,6 @@ public:
     JUCE_DECLARE_SINGLETON (ImagesKeptForProcess, false)
 
 private:
-    struct Preload
-    {
-        const void* data;
-        int dataSize;
-        juce::Image image;
-        bool done;
-    };
-
-    void run() override
-    {
-        while (! threadShouldExit())
-        {
-            const void* data = nullptr;
-            int dataSize = 0;
-
-            {
-                const juce::ScopedLock lock (mLock);
-
-                for (const auto& pending : mPreloads)
-                {
-                    if (! pending.done)
-                    {
-                        data = pending.data;
-                        dataSize = pending.dataSize;
-                        break;
-                    }
-                }
-            }
-
-            if (data == nullptr)
-            {
-                wait (-1);
-                continue;
-            }
-
-            // The readers the image cache decodes with, in the same order.
-            auto image = juce::ImageFileFormat::loadFrom (data, (size_t) juce::jmax (0, dataSize));
-
-            {
-                const juce::ScopedLock lock (mLock);
-
-                for (auto& pending : mPreloads)
-                {
-                    if (pending.data == data)
-                    {
-                        pending.image = std::move (image);
-                        pending.done = true;
-                    }
-                }
-            }
-
-            mPreloadDone.signal();
-        }
-    }
-
     struct Rescaled
     {
         // The decoded image's data, held alive in mDecoded, so the address stays its own.
@@ -183,8 +209,8 @@ private:
     juce::CriticalSection mLock;
     std::vector<juce::Image> mDecoded;
     std::vector<Rescaled> mRescaled;
-    std::vector<Preload> mPreloads;
-    juce::WaitableEvent mPreloadDone;
+    const std::shared_ptr<PreloadQueue> mQueue = std::make_shared<PreloadQueue>();
+    std::unique_ptr<ZRTJoinableThread> mThread;
 };
 
 JUCE_IMPLEMENT_SINGLETON (ImagesKeptForProcess)

@@ -25,10 +25,11 @@ public:
         process, past the cache's timeout. Null for bytes no reader recognises. Any thread. */
     static juce::Image getDecodedImage (const void* data, int dataSize);
 
-    /** Decodes embedded bytes on a background thread of low priority, so that the first
-        `getDecodedImage` for them (the first editor's paint) finds them decoded, or waits for
-        the rest of the decoding rather than starting it over. Returns at once; message thread
-        (a processor's construction), like the cache it checks. */
+    /** Decodes embedded bytes on a background thread, so that the first `getDecodedImage` for
+        them (the first editor's paint) finds them decoded, or waits for the rest of the
+        decoding rather than starting it over. Returns at once; message thread (a processor's
+        construction), like the cache it checks. The framework's shutdown (a host letting go of
+        the last instance) does not wait for a decode: the thread is left to end on its own. */
     static void preloadDecodedImage (const void* data, int dataSize);
 
     juce::Image image;
