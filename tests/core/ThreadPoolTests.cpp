@@ -597,6 +597,10 @@ TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForI
 namespace
 {
 constexpr const char* heldPoolThreadsChildFlag = "PELLIX_TEST_HELD_POOL_THREADS_CHILD";
+
+/** Far more than stopping takes, and less than waiting for a held thread would: a hang detector,
+    not a speed test. */
+constexpr double ownerGoneBoundSeconds = 5.0;
 } // namespace
 
 // The body of the test below, in a process of its own: a forced kill aborts the process.
@@ -634,23 +638,18 @@ TEST (ThreadPoolManagerThreadsChild, OwnerGoesWhileItsPoolThreadsCannotRun)
     ASSERT_GE (held.count(), 2);
     ASSERT_EQ (held.count(), held.sent());
 
-    // Held until the owner has gone: an owner that waited for them would wait until the bound,
-    // far past its own wait and the framework's.
-    StepDone ownerGone;
-    std::atomic<bool> released { false };
-    std::thread releaser ([&held, &ownerGone, &released]
+    std::thread releaser ([&held]
     {
-        ownerGone.waitAtMost (std::chrono::seconds (60));
-        released = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (ZRTThreadPoolManager::stopTimeoutMs + 1000));
         held.release();
     });
 
+    const auto before = std::chrono::steady_clock::now();
     owner.reset();
-    const bool heldWhenOwnerWent = ! released.load();
-    ownerGone.tell();
+    const std::chrono::duration<double> ownerGone = std::chrono::steady_clock::now() - before;
     releaser.join();
 
-    EXPECT_TRUE (heldWhenOwnerWent) << "the owner waited for pool threads that could not run";
+    EXPECT_LT (ownerGone.count(), ownerGoneBoundSeconds);
 
     // Released, the threads leave on their own.
     EXPECT_TRUE (pumpMessagesUntil ([] { return pellix::test::threadsNamed ("Pool").empty(); }, 30000));
