@@ -3,10 +3,31 @@
 #include <algorithm>
 #include <atomic>
 
+#include <dlfcn.h>
+
 namespace
 {
 // Set once the registry exists; asking before that must not make it.
 std::atomic<bool> registryMade { false };
+
+/** Keeps the library that holds this code mapped until the process ends. A host's dlclose of
+    the plug-in would otherwise run the registry's destructor, which must wait for every thread
+    still running our code, however long a loaded machine keeps it from the processor. GCC
+    builds are never unmapped anyway (their unique symbols pin them); this makes every build
+    behave so once a thread lingers. In the executable itself it changes nothing. */
+void keepOurCodeMapped()
+{
+    static std::once_flag pinned;
+
+    std::call_once (pinned, []
+    {
+        Dl_info info {};
+
+        if (dladdr (reinterpret_cast<const void*> (&keepOurCodeMapped), &info) != 0 && info.dli_fname != nullptr)
+            if (auto* handle = dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+                dlclose (handle); // drops the reference taken here; the flag stays
+    });
+}
 } // namespace
 
 ZRTLingeringThreads& ZRTLingeringThreads::get()
@@ -39,6 +60,9 @@ void ZRTLingeringThreads::adopt (std::vector<std::unique_ptr<ZRTJoinableThread>>
             registry.mThreads.push_back (std::move (thread));
 
     registry._joinEndedLocked();
+
+    if (! registry.mThreads.empty())
+        keepOurCodeMapped();
 }
 
 void ZRTLingeringThreads::joinEnded()

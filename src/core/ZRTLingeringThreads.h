@@ -10,7 +10,9 @@
     idle pool thread that had not yet had the processor to leave. Each keeps what it uses alive by
     shared ownership. Held here until they end: joined as they are found ended, and all joined,
     without limit, when the plug-in's library is unloaded or the process ends, so that no thread
-    of ours runs code of an unloaded library and none is ever killed.
+    of ours runs code of an unloaded library and none is ever killed. Once a thread is held, the
+    library stays mapped until the process ends, so a host unloading it never waits for that
+    thread either.
 
     Made on the first hand-over, so that it goes before the statics that the lingering threads'
     jobs were already using. */
