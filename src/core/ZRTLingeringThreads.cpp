@@ -53,15 +53,21 @@ ZRTLingeringThreads::~ZRTLingeringThreads()
 void ZRTLingeringThreads::adopt (std::vector<std::unique_ptr<ZRTJoinableThread>> threads)
 {
     auto& registry = get();
-    const std::lock_guard<std::mutex> lock (registry.mLock);
+    bool anyLingers = false;
 
-    for (auto& thread : threads)
-        if (thread != nullptr && ! thread->isJoined())
-            registry.mThreads.push_back (std::move (thread));
+    {
+        const std::lock_guard<std::mutex> lock (registry.mLock);
 
-    registry._joinEndedLocked();
+        for (auto& thread : threads)
+            if (thread != nullptr && ! thread->isJoined())
+                registry.mThreads.push_back (std::move (thread));
 
-    if (! registry.mThreads.empty())
+        registry._joinEndedLocked();
+        anyLingers = ! registry.mThreads.empty();
+    }
+
+    // Outside the lock: the loader's own lock is held while an unload runs our destructor.
+    if (anyLingers)
         keepOurCodeMapped();
 }
 
