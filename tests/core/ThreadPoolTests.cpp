@@ -597,10 +597,6 @@ TEST (ThreadPoolManagerThreads, JobThatIgnoresExitOutlivesStopAndIsKeptAliveForI
 namespace
 {
 constexpr const char* heldPoolThreadsChildFlag = "PELLIX_TEST_HELD_POOL_THREADS_CHILD";
-
-/** Far more than stopping takes, and less than waiting for a held thread would: a hang detector,
-    not a speed test. */
-constexpr double ownerGoneBoundSeconds = 5.0;
 } // namespace
 
 // The body of the test below, in a process of its own: a forced kill aborts the process.
@@ -629,27 +625,35 @@ TEST (ThreadPoolManagerThreadsChild, OwnerGoesWhileItsPoolThreadsCannotRun)
     for (auto& job : jobs)
         job->released = true;
 
-    // Not pumping messages: the pools stay as they are, whatever the reaper would do.
+    // Not pumping messages: the pools stay as they are, whatever the reaper would do. Each thread
+    // is held once it waits for work: caught on its way there, it could hold its pool's lock.
     for (int i = 0; i < 30000 && ! std::all_of (jobs.begin(), jobs.end(), [] (auto& j) { return j->finished.load(); }); ++i)
         juce::Thread::sleep (1);
+
+    ASSERT_TRUE (pellix::test::waitUntilAllWaitOnACondition ("Pool"));
 
     // Every pool thread is held past both the framework's 500 ms and our own wait.
     pellix::test::HeldThreads held ("Pool");
     ASSERT_GE (held.count(), 2);
     ASSERT_EQ (held.count(), held.sent());
 
-    std::thread releaser ([&held]
+    // Held until the owner has gone: an owner that waited for them would wait until the bound,
+    // far past its own wait and the framework's.
+    StepDone ownerGone;
+    std::atomic<bool> released { false };
+    std::thread releaser ([&held, &ownerGone, &released]
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (ZRTThreadPoolManager::stopTimeoutMs + 1000));
+        ownerGone.waitAtMost (std::chrono::seconds (60));
+        released = true;
         held.release();
     });
 
-    const auto before = std::chrono::steady_clock::now();
     owner.reset();
-    const std::chrono::duration<double> ownerGone = std::chrono::steady_clock::now() - before;
+    const bool heldWhenOwnerWent = ! released.load();
+    ownerGone.tell();
     releaser.join();
 
-    EXPECT_LT (ownerGone.count(), ownerGoneBoundSeconds);
+    EXPECT_TRUE (heldWhenOwnerWent) << "the owner waited for pool threads that could not run";
 
     // Released, the threads leave on their own.
     EXPECT_TRUE (pumpMessagesUntil ([] { return pellix::test::threadsNamed ("Pool").empty(); }, 30000));

@@ -30,9 +30,10 @@ TEST (HostHeldPoolThreadsUnloadChild, UnloadWhileThePoolThreadsCannotRun)
     auto instance = plugin.load();
     ASSERT_NE (instance, nullptr);
 
-    // The instance's start queues its service checks at once; their pool threads are there.
-    for (int i = 0; i < 1000 && threadsNamed ("Pool").empty(); ++i)
-        juce::Thread::sleep (10);
+    // The instance's start queues its service checks at once; their pool threads are held once
+    // they wait for more work: caught in a job or on their way back, they could hold a lock that
+    // the unload takes too.
+    ASSERT_TRUE (waitUntilAllWaitOnACondition ("Pool"));
 
     HeldThreads held ("Pool");
     ASSERT_GE (held.count(), 1);

@@ -4,6 +4,7 @@
 // handler that waits until released, as on a machine so loaded that a thread gets no processor
 // for seconds. What the thread was doing (waiting for work, about to leave) resumes afterwards.
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -26,6 +27,42 @@ inline std::vector<pid_t> threadsNamed (const juce::String& name)
             ids.push_back (static_cast<pid_t> (entry.getFile().getFileName().getIntValue()));
 
     return ids;
+}
+
+/** Whether thread `id` of this process sleeps in a condition wait. A condition variable of the
+    C library sleeps in a futex wait with a bitset; a thread waiting for a mutex sleeps without
+    one, and a running thread in no system call. Read from the kernel's view of the thread. */
+inline bool waitsOnACondition (pid_t id)
+{
+    constexpr int futexSystemCall = 202;
+    constexpr unsigned long futexCommandMask = 0x7f; // without the private and clock flags
+    constexpr unsigned long futexWaitBitset = 9;
+
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/task/" + juce::String (id) + "/syscall").loadFileAsString(), false);
+
+    if (fields.size() < 3 || fields[0].getIntValue() != futexSystemCall)
+        return false;
+
+    return (std::stoul (fields[2].toStdString(), nullptr, 16) & futexCommandMask) == futexWaitBitset;
+}
+
+/** Waits until there are threads named `name` and each sleeps in a condition wait (at most
+    `boundMs`). A thread then holds no lock of the code it waits in, so holding it there keeps it
+    from running without keeping anyone else from a lock: the condition of a starved idle
+    thread, not of one starved inside a critical section, which would stall any code. */
+inline bool waitUntilAllWaitOnACondition (const juce::String& name, int boundMs = 30000)
+{
+    for (int waited = 0; waited < boundMs; waited += 5)
+    {
+        const auto ids = threadsNamed (name);
+
+        if (! ids.empty() && std::all_of (ids.begin(), ids.end(), waitsOnACondition))
+            return true;
+
+        juce::Thread::sleep (5);
+    }
+
+    return false;
 }
 
 /** Holds every thread named `name` from construction until release() or destruction. One at a
