@@ -1,9 +1,12 @@
 #include "core/ZRTLingeringThreads.h"
 
+#include "core/ZRTLogger.h"
+
 #include <algorithm>
 #include <atomic>
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace
 {
@@ -14,7 +17,8 @@ std::atomic<bool> registryMade { false };
     the plug-in would otherwise run the registry's destructor, which must wait for every thread
     still running our code, however long a loaded machine keeps it from the processor. GCC
     builds are never unmapped anyway (their unique symbols pin them); this makes every build
-    behave so once a thread lingers. In the executable itself it changes nothing. */
+    behave so once a thread lingers. In the executable itself there is nothing to keep. When the
+    library cannot be kept, one log line says so: an unload may then wait for the thread. */
 void keepOurCodeMapped()
 {
     static std::once_flag pinned;
@@ -22,13 +26,42 @@ void keepOurCodeMapped()
     std::call_once (pinned, []
     {
         Dl_info info {};
+        link_map* ourObject = nullptr;
 
-        if (dladdr (reinterpret_cast<const void*> (&keepOurCodeMapped), &info) != 0 && info.dli_fname != nullptr)
-            if (auto* handle = dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
-                dlclose (handle); // drops the reference taken here; the flag stays
+        if (dladdr1 (reinterpret_cast<const void*> (&keepOurCodeMapped), &info, reinterpret_cast<void**> (&ourObject), RTLD_DL_LINKMAP) == 0
+            || ourObject == nullptr)
+        {
+            ZRTLogger::writeToLogStatic ("A thread still runs, and the library that holds its code could not be found to keep "
+                                         "it loaded: an unload waits for the thread to end",
+                                         ZRTLogLevel::Warn);
+            return;
+        }
+
+        // The executable is named by the empty string, and is never unloaded.
+        if (ourObject->l_name != nullptr && ourObject->l_name[0] != '\0')
+            ZRTLingeringThreads::keepLibraryLoaded (ourObject->l_name);
     });
 }
 } // namespace
+
+bool ZRTLingeringThreads::keepLibraryLoaded (const char* path)
+{
+    dlerror();
+    auto* handle = dlopen (path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+
+    if (handle == nullptr)
+    {
+        const auto* reason = dlerror();
+        ZRTLogger::writeToLogStatic ("A thread still runs, and the library that holds its code (" + juce::String (path)
+                                         + ") could not be kept loaded: " + juce::String (reason != nullptr ? reason : "it is not loaded")
+                                         + "; an unload waits for the thread to end",
+                                     ZRTLogLevel::Warn);
+        return false;
+    }
+
+    dlclose (handle); // drops the reference taken here; the library stays
+    return true;
+}
 
 ZRTLingeringThreads& ZRTLingeringThreads::get()
 {

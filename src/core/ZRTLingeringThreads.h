@@ -29,6 +29,11 @@ public:
     /** The threads held right now (for tests and diagnostics). Any thread. */
     static int getNumHeld();
 
+    /** Keeps the loaded library at `path`, which holds a lingering thread's code, mapped until
+        the process ends, whatever dlclose later asks. False, with a log line, when it cannot (it
+        is not loaded, or the system refuses). Any thread; takes the loader's lock. */
+    static bool keepLibraryLoaded (const char* path);
+
     ~ZRTLingeringThreads();
 
     ZRTLingeringThreads (const ZRTLingeringThreads&) = delete;

@@ -19,8 +19,9 @@
     display (no window system, another platform) a watch does nothing.
 
     Make and destroy a watch with the message manager locked: on the message thread, or on a
-    thread that holds a `juce::MessageManagerLock` (the VST3 wrapper builds the editor so, on the
-    host's thread, before that thread becomes the message thread). A watch made elsewhere does
+    thread that holds the message manager's lock (the VST3 wrapper builds the editor so, on the
+    host's thread, before that thread becomes the message thread; our own code takes that lock
+    with ZRTMessageThreadLock). A watch made elsewhere does
     nothing, and one destroyed elsewhere leaves the hook in place. Installing and removing the
     hook briefly take Xlib's display lock and the framework's run-loop lock. The hook itself runs
     on any thread that reads the X connection. */

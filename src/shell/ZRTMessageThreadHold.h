@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "core/ZRTMessageThreadLock.h"
 
 #include <optional>
 
@@ -19,18 +19,13 @@ protected:
 
     /** Blocks until the message thread is between callbacks, then keeps it there until this
         object goes. Any thread; waits. */
-    void holdMessageThread()
-    {
-        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-        if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
-            return;
-
-        mHold.emplace();
-    }
+    void holdMessageThread() { mHold.emplace(); }
 
 private:
-    std::optional<juce::MessageManagerLock> mHold;
+    // The message thread frees the lock itself, after it has let go of it: it is still inside
+    // the lock when the holder sees it gained, and the holder here is freed right after the
+    // release.
+    std::optional<ZRTMessageThreadLock> mHold;
 
     JUCE_DECLARE_NON_COPYABLE (ZRTMessageThreadHold)
 };

@@ -123,3 +123,17 @@ TEST (JobPoolThreads, CloseLeavesAJobThatWillNotStopToFinishOnItsOwn)
         return weakStubborn.expired() && ZRTLingeringThreads::getNumHeld() == 0;
     }, 30000));
 }
+
+// A library that cannot be kept loaded for a lingering thread is named in the log: an unload
+// may then wait for that thread. One that is loaded is kept.
+TEST (LingeringThreads, ALibraryThatCannotBeKeptLoadedIsLogged)
+{
+    const char* const missing = "/nonexistent/libpellix-missing.so";
+    EXPECT_FALSE (ZRTLingeringThreads::keepLibraryLoaded (missing));
+    const auto log = ZRTLogger::getLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("the library that holds its code (" + juce::String (missing) + ") could not be kept loaded: "))
+        << log;
+
+    EXPECT_TRUE (ZRTLingeringThreads::keepLibraryLoaded ("libc.so.6"));
+    EXPECT_FALSE (ZRTLogger::getLogFile().loadFileAsString().contains ("(libc.so.6) could not be kept loaded"));
+}

@@ -41,4 +41,29 @@ bool pumpPostedMessages (int timeoutMs)
 
     return pumpMessagesUntil ([&arrived] { return arrived->load(); }, timeoutMs);
 }
+
+class BusyMessageThread::Work final : private juce::Timer
+{
+public:
+    Work() { startTimer (1); }
+    ~Work() override { stopTimer(); }
+
+    std::atomic<int> deliveries { 0 };
+
+private:
+    void timerCallback() override
+    {
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 0.5;
+
+        while (juce::Time::getMillisecondCounterHiRes() < until) {}
+
+        ++deliveries;
+    }
+};
+
+BusyMessageThread::BusyMessageThread() : mWork (std::make_unique<Work>()) {}
+
+BusyMessageThread::~BusyMessageThread() = default;
+
+int BusyMessageThread::deliveries() const noexcept { return mWork->deliveries.load(); }
 } // namespace pellix::test

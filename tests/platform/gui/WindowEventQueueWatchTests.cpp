@@ -4,6 +4,7 @@
 // wrapper builds the editor on the host's thread) counts like one made on the message thread.
 #include <gtest/gtest.h>
 
+#include "core/ZRTMessageThreadLock.h"
 #include "platform/ZRTWindowEventQueueWatch.h"
 #include "support/MessagePump.h"
 
@@ -207,7 +208,7 @@ TEST (WindowEventQueueWatchThreads, AWatchMadeAndDestroyedUnderTheMessageManager
             OtherThread thread ([&]
             {
                 {
-                    const juce::MessageManagerLock lock;
+                    const ZRTMessageThreadLock lock;
                     watch = std::make_unique<ZRTWindowEventQueueWatch>();
                     installedWithIt = ZRTWindowEventQueueWatch::isInstalled();
                     fdsWithIt = juce::LinuxEventLoopInternal::getRegisteredFds().size();
@@ -215,7 +216,7 @@ TEST (WindowEventQueueWatchThreads, AWatchMadeAndDestroyedUnderTheMessageManager
 
                 if (! destroyOnMessageThread)
                 {
-                    const juce::MessageManagerLock lock;
+                    const ZRTMessageThreadLock lock;
                     watch.reset();
                     removedAfterIt = ! ZRTWindowEventQueueWatch::isInstalled();
                 }
@@ -249,12 +250,12 @@ TEST (WindowEventQueueWatchThreads, WatchesComingAndGoingOnTheMessageThreadAndUn
         {
             std::unique_ptr<ZRTWindowEventQueueWatch> watch;
             {
-                const juce::MessageManagerLock lock;
+                const ZRTMessageThreadLock lock;
                 watch = std::make_unique<ZRTWindowEventQueueWatch>();
                 if (! ZRTWindowEventQueueWatch::isInstalled())
                     ++missedOnThread;
             }
-            const juce::MessageManagerLock lock;
+            const ZRTMessageThreadLock lock;
             watch.reset();
         }
     });
