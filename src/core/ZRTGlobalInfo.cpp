@@ -124,25 +124,19 @@ ZRTGlobalInfo::ZRTGlobalInfo (ZRTProcessorInterface* processorInterface)
     // Hand-offs from other threads copy weak references: create the anchor here, once.
     masterReference.getSharedPointer (this);
 
+    // Off the message thread, the owner's parts go on wiring themselves to the tree here, and
+    // no other thread may change it before they are done.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        mBuilding = ! messageManager->isThisTheMessageThread();
+
     mGlobalValueTree.addListener (this);
 
     _removeStaleTemporaries();
     loadFromDisk();
 
-    // The defaults reach the file in one save: a save per default rewrote the whole file four
-    // times at every construction.
-    if (_isOnSettingsThread())
-    {
-        _storeConstructionDefaults();
-        return;
-    }
-
-    juce::WeakReference<ZRTGlobalInfo> weakThis (this);
-    juce::MessageManager::callAsync ([weakThis]
-    {
-        if (auto* settings = weakThis.get())
-            settings->_storeConstructionDefaults();
-    });
+    // Nobody else holds the tree yet: the defaults go in here, and reach the file in one save
+    // (a save per default rewrote the whole file four times at every construction).
+    _storeConstructionDefaults();
 }
 
 void ZRTGlobalInfo::_storeConstructionDefaults()
@@ -207,10 +201,90 @@ juce::String ZRTGlobalInfo::createFileText (const juce::ValueTree& tree)
     return xml != nullptr ? normaliseLineEnds (xml->toString()) : juce::String();
 }
 
+bool ZRTGlobalInfo::_isBuildingThread() const
+{
+    return mBuilding.load() && std::this_thread::get_id() == mBuildingThread;
+}
+
 bool ZRTGlobalInfo::_isOnSettingsThread() const
 {
+    if (mBuilding.load())
+        return std::this_thread::get_id() == mBuildingThread;
+
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     return messageManager == nullptr || messageManager->isThisTheMessageThread();
+}
+
+void ZRTGlobalInfo::_change (Change change)
+{
+    if (_isBuildingThread())
+    {
+        change (*this);
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (mWaitingLock);
+
+        if (mBuilding.load())
+        {
+            mWaitingChanges.push_back (std::move (change));
+            return;
+        }
+    }
+
+    if (_isOnSettingsThread())
+    {
+        // Changes kept while the instance was built were made first; their message may not
+        // have come yet.
+        _applyWaitingChanges();
+        change (*this);
+        return;
+    }
+
+    juce::WeakReference<ZRTGlobalInfo> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis, change = std::move (change)]
+    {
+        if (auto* settings = weakThis.get())
+        {
+            settings->_applyWaitingChanges();
+            change (*settings);
+        }
+    });
+}
+
+void ZRTGlobalInfo::_applyWaitingChanges()
+{
+    std::vector<Change> changes;
+
+    {
+        const juce::ScopedLock sl (mWaitingLock);
+        changes.swap (mWaitingChanges);
+    }
+
+    for (auto& change : changes)
+        change (*this);
+}
+
+void ZRTGlobalInfo::constructionFinished()
+{
+    if (! _isBuildingThread())
+        return;
+
+    // Handed over under the lock: a change another thread makes from now on is posted after
+    // these, and so lands after them.
+    const juce::ScopedLock sl (mWaitingLock);
+    mBuilding = false;
+
+    if (mWaitingChanges.empty())
+        return;
+
+    juce::WeakReference<ZRTGlobalInfo> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* settings = weakThis.get())
+            settings->_applyWaitingChanges();
+    });
 }
 
 void ZRTGlobalInfo::loadFromDisk()
@@ -363,18 +437,7 @@ bool ZRTGlobalInfo::isPointingToStaging() const
 
 void ZRTGlobalInfo::setSetting (const juce::Identifier& key, const juce::var& value)
 {
-    if (_isOnSettingsThread())
-    {
-        _setSettingNow (key, value);
-        return;
-    }
-
-    juce::WeakReference<ZRTGlobalInfo> weakThis (this);
-    juce::MessageManager::callAsync ([weakThis, key, value]
-    {
-        if (auto* settings = weakThis.get())
-            settings->_setSettingNow (key, value);
-    });
+    _change ([key, value] (ZRTGlobalInfo& settings) { settings._setSettingNow (key, value); });
 }
 
 void ZRTGlobalInfo::_setSettingNow (const juce::Identifier& key, const juce::var& value)
@@ -394,17 +457,13 @@ void ZRTGlobalInfo::_setSettingNow (const juce::Identifier& key, const juce::var
 
 void ZRTGlobalInfo::setDefaultSetting (const juce::Identifier& key, const juce::var& value)
 {
-    if (! _isOnSettingsThread())
-    {
-        juce::WeakReference<ZRTGlobalInfo> weakThis (this);
-        juce::MessageManager::callAsync ([weakThis, key, value]
-        {
-            if (auto* settings = weakThis.get())
-                settings->setDefaultSetting (key, value);
-        });
-        return;
-    }
+    // Whether the key is there is asked where the change is made: a change made earlier may
+    // still wait.
+    _change ([key, value] (ZRTGlobalInfo& settings) { settings._setDefaultSettingNow (key, value); });
+}
 
+void ZRTGlobalInfo::_setDefaultSettingNow (const juce::Identifier& key, const juce::var& value)
+{
     const juce::ScopedLock sl (mTreeLock);
 
     if (! mGlobalValueTree.hasProperty (key))
@@ -456,18 +515,7 @@ void ZRTGlobalInfo::setDevFeatureValue (const juce::Identifier& feature, bool va
     if (! mDevFeaturesModeOn)
         return;
 
-    if (_isOnSettingsThread())
-    {
-        _setDevFeatureValueNow (feature, value);
-        return;
-    }
-
-    juce::WeakReference<ZRTGlobalInfo> weakThis (this);
-    juce::MessageManager::callAsync ([weakThis, feature, value]
-    {
-        if (auto* settings = weakThis.get())
-            settings->_setDevFeatureValueNow (feature, value);
-    });
+    _change ([feature, value] (ZRTGlobalInfo& settings) { settings._setDevFeatureValueNow (feature, value); });
 }
 
 void ZRTGlobalInfo::_setDevFeatureValueNow (const juce::Identifier& feature, bool value)

@@ -77,6 +77,10 @@ ZRTProcessorManagers::~ZRTProcessorManagers()
 
 void ZRTProcessorManagers::startBackgroundWork()
 {
+    // The processor is complete: nothing wires itself to the settings any more, and the changes
+    // other threads made to them meanwhile may now reach the message thread.
+    mGlobalInfo->constructionFinished();
+
     if (mBackgroundWorkStopped.load() || mBackgroundWorkStarted.exchange (true))
         return;
 

@@ -59,8 +59,10 @@ public:
     bool isBackgroundWorkRunning() const noexcept override { return mBackgroundWorkStarted.load() && ! mBackgroundWorkStopped.load(); }
 
 protected:
-    /** Sends the health check. Called once by the most derived processor at the end of its
-        constructor, so that no pool thread sees a half-built processor. Message thread. */
+    /** Ends the global settings' construction (see ZRTGlobalInfo::constructionFinished) and
+        sends the health check. Called once by the most derived processor at the end of its
+        constructor, so that no pool thread sees a half-built processor: the thread that built
+        the processor, which need not be the message thread. Allocates; does not wait. */
     virtual void startBackgroundWork();
 
     /** Stops every background job (idempotent), waiting a bounded time: a job that will not stop

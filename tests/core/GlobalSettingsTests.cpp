@@ -1,5 +1,6 @@
 // The machine-wide settings file: its exact form, when it is written, bad files, frame rates,
-// developer features, merging between instances and writes from other threads.
+// developer features, merging between instances and writes from other threads, also while an
+// instance built off the message thread is still being built.
 #include <gtest/gtest.h>
 
 #include "core/ZRTGlobalInfo.h"
@@ -10,12 +11,17 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using namespace ZRTGlobalInfoDefines;
 using pellix::test::CoreServicesHarness;
 using pellix::test::pumpMessagesUntil;
+using pellix::test::pumpPostedMessages;
 using pellix::test::TemporarySupportFolder;
 
 namespace
@@ -402,4 +408,144 @@ TEST (GlobalSettingsThreads, SettingFromAWorkerIsAppliedOnTheMessageThread)
 
     for (int t = 0; t < workers; ++t)
         EXPECT_TRUE (settingsFile().loadFileAsString().contains ("WORKER_" + juce::String (t) + "=\"" + juce::String (t + 10) + "\""));
+}
+
+// Built off the message thread, the settings are wired up on the building thread until their
+// owner says construction has finished: that thread's changes are made at once, every other
+// thread's (the message thread's too) wait and then land on the message thread in the order
+// they were made, before any change made after.
+TEST (GlobalSettingsThreads, ChangesWhileBuiltOffTheMessageThreadWaitAndLandInOrder)
+{
+    TemporarySupportFolder folder;
+    writeSettings ("DEV_FEATURES_MODE=\"1\"");
+    const juce::Identifier feature { "PROCESSOR_PROFILING" };
+
+    enum class From { messageThread, worker };
+    enum class Kind { set, setDefault, devFeature };
+
+    struct Change
+    {
+        From from;
+        Kind kind;
+        const char* key;
+        const char* value;
+    };
+
+    const Change whileBuilt[] = {
+        { From::messageThread, Kind::set, "ORDER", "message 1" },
+        { From::worker, Kind::set, "ORDER", "worker 2" },
+        { From::worker, Kind::set, "KEPT", "worker" },
+        { From::messageThread, Kind::setDefault, "KEPT", "default" }, // KEPT is there when it lands
+        { From::messageThread, Kind::setDefault, "FRESH", "default" },
+        { From::worker, Kind::devFeature, "PROCESSOR_PROFILING", "1" },
+    };
+
+    /** Notes the values of ORDER in the order listeners hear them, and the threads they hear
+        changes on. */
+    struct Recorder final : public juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& key) override
+        {
+            const std::scoped_lock lock (mutex);
+            threads.insert (std::this_thread::get_id());
+
+            if (key == juce::Identifier ("ORDER"))
+                orders.add (tree[key].toString());
+        }
+
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        juce::StringArray orders;
+    } builderRecorder, laterRecorder;
+
+    std::unique_ptr<ZRTGlobalInfo> settings;
+    std::atomic<int> stage { 0 };
+    std::atomic<bool> defaultsSavedAtOnce { false }, ownChangeAtOnce { false };
+    std::thread::id builderId;
+
+    const auto waitForStage = [&stage] (int wanted)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+        while (stage.load() < wanted && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    };
+
+    std::thread builder ([&]
+    {
+        builderId = std::this_thread::get_id();
+        settings = std::make_unique<ZRTGlobalInfo> (nullptr);
+        defaultsSavedAtOnce = settingsFile().loadFileAsString().contains ("ENABLE_OPEN_GL=\"0\"");
+        settings->getGlobalValueTree().addListener (&builderRecorder);
+        settings->setSetting ("BUILDER", 1);
+        ownChangeAtOnce = static_cast<int> (settings->getSetting ("BUILDER", 0)) == 1;
+
+        stage = 1;
+        waitForStage (2);
+
+        // Still wiring itself to the tree while the others' changes wait.
+        settings->getGlobalValueTree().addListener (&laterRecorder);
+        settings->constructionFinished();
+        stage = 3;
+    });
+
+    const bool built = pumpMessagesUntil ([&] { return stage.load() >= 1; }, 60000);
+
+    if (built)
+    {
+        for (const auto& change : whileBuilt)
+        {
+            const auto make = [&settings, &change]
+            {
+                switch (change.kind)
+                {
+                    case Kind::set:        settings->setSetting (change.key, change.value); break;
+                    case Kind::setDefault: settings->setDefaultSetting (change.key, change.value); break;
+                    case Kind::devFeature: settings->setDevFeatureValue (change.key, juce::String (change.value) == "1"); break;
+                }
+            };
+
+            if (change.from == From::worker)
+                std::thread (make).join();
+            else
+                make();
+        }
+
+        for (const auto* key : { "ORDER", "KEPT", "FRESH" })
+            EXPECT_FALSE (settings->getGlobalValueTree().hasProperty (key)) << key << " changed while the instance was built";
+
+        EXPECT_FALSE (settings->hasDevFeature (feature));
+    }
+
+    stage = 2;
+    const bool finished = pumpMessagesUntil ([&] { return stage.load() >= 3; }, 60000);
+    builder.join();
+    ASSERT_TRUE (built && finished);
+
+    EXPECT_TRUE (defaultsSavedAtOnce.load());
+    EXPECT_TRUE (ownChangeAtOnce.load());
+
+    // A change made now lands after the waiting ones, whose message has not come yet.
+    settings->setSetting ("ORDER", "message 3");
+    EXPECT_EQ (settings->getSetting ("ORDER", {}).toString(), "message 3");
+    EXPECT_EQ (settings->getSetting ("KEPT", {}).toString(), "worker");
+    EXPECT_EQ (settings->getSetting ("FRESH", {}).toString(), "default");
+    EXPECT_TRUE (settings->getDevFeatureValue (feature));
+    ASSERT_TRUE (pumpPostedMessages());
+    EXPECT_EQ (settings->getSetting ("ORDER", {}).toString(), "message 3");
+
+    settings->getGlobalValueTree().removeListener (&builderRecorder);
+    settings->getGlobalValueTree().removeListener (&laterRecorder);
+
+    EXPECT_EQ (builderRecorder.orders.joinIntoString (", "), "message 1, worker 2, message 3");
+    EXPECT_EQ (laterRecorder.orders.joinIntoString (", "), "message 1, worker 2, message 3");
+    EXPECT_EQ (laterRecorder.threads, std::set<std::thread::id> { std::this_thread::get_id() });
+    EXPECT_EQ (builderRecorder.threads, (std::set<std::thread::id> { builderId, std::this_thread::get_id() }));
+
+    const auto saved = settingsFile().loadFileAsString();
+    settings.reset();
+
+    for (const auto* expected : { "BUILDER=\"1\"", "ORDER=\"message 3\"", "KEPT=\"worker\"", "FRESH=\"default\"",
+                                  "TOOLTIP_STATE=\"1\"", "PROCESSOR_PROFILING=\"1\"" })
+        EXPECT_TRUE (saved.contains (expected)) << expected << " in " << saved;
 }

@@ -4,8 +4,10 @@
 #include "ProcessorTestHost.h"
 
 #include "audio/graph/ZRTAudioGraphManager.h"
+#include "audio/graph/ZRTPellixNodeInfo.h"
 #include "audio/graph/ZRTNodeHandler_Parameters.h"
 #include "audio/graph/ZRTProcessorNodeBase.h"
+#include "core/ZRTGlobalInfo.h"
 #include "core/ZRTThreadPoolManager.h"
 #include "parameters/ZRTParameter.h"
 #include "parameters/ZRTParameterManagerInterface.h"
@@ -20,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include "support/ScopedEnvironment.h"
 
 namespace
@@ -211,6 +215,113 @@ TEST (ProcessorLifecycleThreads, FiftyProcessorsWithHealthChecksInFlight)
     EXPECT_GE (server.requestCount(), expectedRequests);
     for (const auto& request : server.requestsTo ("/api/v1/health"))
         EXPECT_EQ (request.method, "GET");
+}
+
+// Hosts build instances on threads of their own while the framework's message thread runs
+// beside them. Each round builds a processor on such a thread over a settings file that lacks
+// every default, the message thread pumping meanwhile; what construction writes (the settings'
+// defaults, the effect's reset defaults, the logger's level) must all reach the tree and the file,
+// and no other thread may change the tree while the constructor wires listeners to it.
+TEST (ProcessorLifecycleThreads, BuiltOnAHostThreadKeepsWhatConstructionWrites)
+{
+    using namespace ZRTGlobalInfoDefines;
+    TemporarySupportFolder folder;
+    ScopedEnvironment offline ("PELLIX_API_URL", std::string());
+    const auto file = ZRTGlobalInfo::getSettingsFilePath();
+
+    const std::pair<juce::Identifier, juce::String> written[] = {
+        { TOOLTIP_STATE, "1" },
+        { FRAME_RATE_INDEX, "2" },
+        { CRASH_LOG, "0" },
+        { ENABLE_OPEN_GL, "0" },
+        { ZRTPellixNodeInfo::NodeStartResetSetting, "0" },
+        { ZRTPellixNodeInfo::NodeStopResetSetting, "1" },
+        { LOG_LEVEL, "2" },
+        { EDITOR_SCALE_FACTOR, "1.25" }, // the user's, when the file has it
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::AudioProcessor::WrapperType wrapper;
+        bool fileWithAUserKey; // otherwise no file at all
+        bool destroyedOnAHostThread;
+    };
+
+    // The standalone's test audio listens to the settings too.
+    const Case cases[] = {
+        { "VST3, no file", juce::AudioProcessor::wrapperType_VST3, false, true },
+        { "VST3, a user key", juce::AudioProcessor::wrapperType_VST3, true, false },
+        { "standalone, a user key", juce::AudioProcessor::wrapperType_Standalone, true, true },
+    };
+
+    const auto holdsAll = [&] (const juce::ValueTree& tree, bool withUserKey)
+    {
+        for (const auto& [key, text] : written)
+            if ((key != EDITOR_SCALE_FACTOR || withUserKey) && tree.getProperty (key).toString() != text)
+                return false;
+
+        return true;
+    };
+
+    const auto fileHoldsAll = [&] (bool withUserKey)
+    {
+        const auto xml = juce::XmlDocument::parse (file);
+        return xml != nullptr && holdsAll (juce::ValueTree::fromXml (*xml), withUserKey);
+    };
+
+    for (int round = 0; round < 30; ++round)
+    {
+        const auto& c = cases[static_cast<size_t> (round) % std::size (cases)];
+        SCOPED_TRACE (juce::String (c.name) + ", round " + juce::String (round));
+
+        file.deleteFile();
+
+        if (c.fileWithAUserKey)
+        {
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText ("<GLOBAL_INFO EDITOR_SCALE_FACTOR=\"1.25\"/>\r\n"));
+        }
+
+        std::unique_ptr<PellixAudioProcessor> processor;
+        std::atomic<bool> built { false };
+        std::thread host ([&]
+        {
+            juce::AudioProcessor::setTypeOfNextNewPlugin (c.wrapper);
+            processor = std::make_unique<PellixAudioProcessor>();
+            juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+            built = true;
+        });
+
+        const bool finished = pumpMessagesUntil ([&] { return built.load(); }, 60000);
+        host.join(); // a host thread that never finishes leaves the test to its time-out
+        ASSERT_TRUE (finished);
+
+        auto* settings = processor->getGlobalInfo();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return holdsAll (settings->getGlobalValueTree(), c.fileWithAUserKey); }, 30000))
+            << settings->getGlobalValueTree().toXmlString();
+
+        if (c.destroyedOnAHostThread)
+        {
+            // As a host does: the destructor holds the message thread, which must go on running.
+            std::atomic<bool> destroyed { false };
+            std::thread destroyer ([&]
+            {
+                processor.reset();
+                destroyed = true;
+            });
+
+            const bool gone = pumpMessagesUntil ([&] { return destroyed.load(); }, 60000);
+            destroyer.join();
+            ASSERT_TRUE (gone);
+        }
+        else
+        {
+            processor.reset();
+        }
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return fileHoldsAll (c.fileWithAUserKey); }, 30000)) << file.loadFileAsString();
+    }
 }
 
 TEST (ProcessorLifecycleThreads, OfflineHealthCheckSendsNothing)

@@ -19,6 +19,10 @@ CoreServicesHarness::CoreServicesHarness (Options options)
         mThreadPoolManager = std::make_unique<ZRTThreadPoolManager> (this);
 
     mMessageManager = std::make_unique<ZRTMessageManager> (this);
+
+    // As the processor does once it is complete; built off the message thread, other threads'
+    // settings changes would wait for this for good.
+    mGlobalInfo->constructionFinished();
 }
 
 CoreServicesHarness::~CoreServicesHarness()

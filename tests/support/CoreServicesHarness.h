@@ -19,7 +19,7 @@ namespace pellix::test
     Construct it on the message thread, after pointing PELLIX_SUPPORT_DIR at a temporary folder
     (TestMain does that for the whole run; `TemporarySupportFolder` does it per test). Like the
     processor, it creates the application folder first, then the managers in the processor's
-    order; it stops all jobs before its managers go. */
+    order, and then ends the settings' construction; it stops all jobs before its managers go. */
 class CoreServicesHarness : public ZRTProcessorInterface
 {
 public:
