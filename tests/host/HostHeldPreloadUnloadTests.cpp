@@ -1,12 +1,15 @@
 // The built plug-in unloaded while the thread that decodes its artwork ahead of the first editor
 // cannot run, as on a machine so loaded that a thread gets no processor for seconds: the last
-// instance takes the framework's shutdown with it, and goes while the decode is still held,
-// and no thread is killed. A killed thread aborts its process, so the unload runs in a fresh
-// process of this executable.
+// instance takes the framework's shutdown with it, which tells the thread to stop, and goes while
+// the thread is still held; no thread is killed. The thread is held once its decode is done and
+// it sleeps until more work comes or it is told to stop: there it holds no lock, whereas caught
+// anywhere else it might hold its queue's lock, which the shutdown takes too. A killed thread
+// aborts its process, so the unload runs in a fresh process of this executable.
 
 #include "host/HeldThreadsUnload.h"
 #include "host/HostFixture.h"
 #include "support/ChildTestProcess.h"
+#include "support/HeldThreads.h"
 #include "support/TestSupportFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +28,10 @@ void unloadWhileThePreloadThreadIsHeld (BundleFormat format)
     auto instance = plugin.load();
     ASSERT_NE (instance, nullptr);
 
-    // The instance's construction starts the decode. A VST3 host's scan made an instance and
-    // let go of it before: that one's decode may still be running too.
-    for (int i = 0; i < 1000 && threadsNamed (preloadThreadName).empty(); ++i)
-        juce::Thread::sleep (10);
+    // The instance's construction starts the decode of its artwork; done, the thread sleeps
+    // until the shutdown wakes it. A VST3 host's scan made an instance and let go of it before:
+    // that one's thread may still be decoding, and leaves once done.
+    ASSERT_TRUE (waitUntilAllWaitOnACondition (preloadThreadName, 60000)) << "the preload thread finishes its decode and waits";
 
     HeldThreads held (preloadThreadName);
     ASSERT_GE (held.count(), 1);

@@ -7,6 +7,7 @@
 #include "audio/graph/ZRTPellixNodeInfo.h"
 #include "parameters/ZRTParamInfo.h"
 #include "parameters/ZRTParameters.h"
+#include "support/MessagePump.h"
 #include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
@@ -211,8 +212,9 @@ private:
             for (const auto& [name, value] : properties)
                 node->setAttribute (name, value.toString());
 
-        juce::MemoryBlock componentData;
-        juce::AudioProcessor::copyXmlToBinary (*wrapped.chunk, componentData);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*wrapped.chunk, chunk);
+        auto componentData = chunk;
         componentData.append (static_cast<const char*> (wrapped.componentData.getData()) + wrapped.chunkEnd,
                               wrapped.componentData.getSize() - wrapped.chunkEnd);
         wrapped.component->deleteAllTextElements();
@@ -221,6 +223,19 @@ private:
         juce::MemoryBlock changed;
         juce::AudioProcessor::copyXmlToBinary (*wrapped.outer, changed);
         PluginHostSession::restoreState (instance, changed);
+
+        // The plug-in applies the state on its own message thread, and the host's thread may go
+        // on first on a busy machine: parameters set before it is applied would be overwritten,
+        // and audio would be rendered without the properties. Until then a save hands back the
+        // chunk as given; applied, the plug-in saves its own (with each node's "Bypassed").
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return chunkOf (PluginHostSession::saveState (instance)) != chunk; }, 60000))
+            << "the plug-in still saves the chunk it was given";
+    }
+
+    static juce::MemoryBlock chunkOf (const juce::MemoryBlock& state)
+    {
+        const auto wrapped = unwrap (state);
+        return juce::MemoryBlock (wrapped.componentData.getData(), wrapped.chunkEnd);
     }
 
     HostedPlugin mPlugin;

@@ -162,6 +162,25 @@ juce::MemoryBlock blockOf (const juce::XmlElement& xml)
     return block;
 }
 
+/** Text in the block's envelope, with a length field of the caller's choosing. */
+juce::MemoryBlock envelopeOf (const juce::String& text, juce::int64 lengthField)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) stateMagic);
+    out.writeInt ((int) lengthField);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+/** A block the plug-in wrote, with its XML laid out over indented lines: the same state, which
+    the plug-in saves in its own single-line layout once it has applied it. */
+juce::MemoryBlock inAnotherLayout (const juce::MemoryBlock& pluginBlock)
+{
+    const auto text = xmlOf (pluginBlock)->toString();
+    return envelopeOf (text, (juce::int64) text.getNumBytesAsUTF8());
+}
+
 /** Sets every node property, lock, session field, the record of loaded sub-presets and the preset
     record to non-defaults. */
 void changeWhatOnlyTheBlockCarries (juce::XmlElement& xml)
@@ -299,6 +318,28 @@ std::string canonicalOf (const juce::MemoryBlock& pluginBlock)
     return xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
 }
 
+/** The host's state of the instance once the plug-in has applied the restore of `restored`.
+    The plug-in applies a restore on its own message thread; the restoring thread (here the
+    host's message thread) waits for that only so long and, on a busy machine, goes on first.
+    Until then a save hands back the plug-in's block as it was given. Applied, the plug-in saves
+    its own block, never byte for byte one it did not write (applying adds each node's
+    "Bypassed" and writes every value in its own form; a block it wrote goes in through
+    inAnotherLayout). So this saves until the block differs from the one given, pumping the
+    host's messages meanwhile. */
+juce::MemoryBlock saveOnceApplied (BundleFormat format, juce::AudioPluginInstance& instance, const juce::MemoryBlock& restored)
+{
+    const auto given = extractPluginBlock (format, restored).block;
+    juce::MemoryBlock saved;
+    const auto applied = pumpMessagesUntil ([&]
+    {
+        saved = PluginHostSession::saveState (instance);
+        return extractPluginBlock (format, saved).block != given;
+    }, 60000);
+
+    EXPECT_TRUE (applied) << "the plug-in still saves the block it was given:\n" << canonicalOf (given);
+    return saved;
+}
+
 } // namespace
 
 TEST_P (HostState, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
@@ -331,9 +372,10 @@ TEST_P (HostState, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
             parameter->setAttribute ("mapped_value", juce::String (0.13 + 0.01 * index++));
     }
 
-    PluginHostSession::restoreState (*first, replacePluginBlock (format, hostState, blockOf (*xml)));
+    const auto restored = replacePluginBlock (format, hostState, blockOf (*xml));
+    PluginHostSession::restoreState (*first, restored);
 
-    const auto savedState = PluginHostSession::saveState (*first);
+    const auto savedState = saveOnceApplied (format, *first, restored);
     const auto saved = extractPluginBlock (format, savedState).block;
     const auto savedXml = xmlOf (saved);
     ASSERT_NE (savedXml, nullptr);
@@ -363,7 +405,10 @@ TEST_P (HostState, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
 
     auto second = load();
     ASSERT_NE (second, nullptr);
-    PluginHostSession::restoreState (*second, savedState);
+    // In another layout, so that a save tells once it has been applied.
+    const auto restoredAgain = replacePluginBlock (format, savedState, inAnotherLayout (saved));
+    PluginHostSession::restoreState (*second, restoredAgain);
+    const auto savedAgain = extractPluginBlock (format, saveOnceApplied (format, *second, restoredAgain)).block;
 
     if (hostSetsParameters)
     {
@@ -379,7 +424,6 @@ TEST_P (HostState, EverythingComesBackInASecondInstanceWhichSavesTheSameBytes)
         }
     }
 
-    const auto savedAgain = extractPluginBlock (format, PluginHostSession::saveState (*second)).block;
     EXPECT_EQ (savedAgain, saved) << "byte for byte:\n" << savedXml->toString() << "\n" << xmlOf (savedAgain)->toString();
 }
 
@@ -389,20 +433,12 @@ TEST_P (HostState, HostileBlocksLeaveTheInstancePlaying)
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     // One restore first: from then on the instance saves what every restored instance saves.
-    PluginHostSession::restoreState (*instance, PluginHostSession::saveState (*instance));
-    const auto hostState = PluginHostSession::saveState (*instance);
+    const auto fresh = PluginHostSession::saveState (*instance);
+    PluginHostSession::restoreState (*instance, fresh);
+    const auto hostState = saveOnceApplied (format, *instance, fresh);
     const auto good = extractPluginBlock (format, hostState).block;
     ASSERT_GT (good.getSize(), 9u);
 
-    auto withText = [] (const juce::String& text, juce::int64 lengthField)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt ((int) stateMagic);
-        out.writeInt ((int) lengthField);
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    };
     auto edited = [&] (std::function<void (juce::XmlElement&)> edit)
     {
         auto xml = xmlOf (good);
@@ -417,10 +453,10 @@ TEST_P (HostState, HostileBlocksLeaveTheInstancePlaying)
         { "empty", juce::MemoryBlock() },
         { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
         { "wrong magic", wrongMagic },
-        { "zero length", withText (xmlOf (good)->toString(), 0) },
-        { "negative length", withText (xmlOf (good)->toString(), -1) },
-        { "huge length", withText ("<Pellix><App_State/>", 0x7fffffff) },
-        { "not XML", withText ("no state here", 13) },
+        { "zero length", envelopeOf (xmlOf (good)->toString(), 0) },
+        { "negative length", envelopeOf (xmlOf (good)->toString(), -1) },
+        { "huge length", envelopeOf ("<Pellix><App_State/>", 0x7fffffff) },
+        { "not XML", envelopeOf ("no state here", 13) },
         { "no App_State", edited ([] (auto& xml) { xml.removeChildElement (xml.getChildByName ("App_State"), true); }) },
         { "no SessionInfo", edited ([] (auto& xml) { xml.removeChildElement (xml.getChildByName ("SessionInfo"), true); }) },
         { "another product", edited ([] (auto& xml) { xml.getChildByName ("Meta")->setAttribute ("PRODUCT_ID", "halden"); }) },
@@ -433,7 +469,9 @@ TEST_P (HostState, HostileBlocksLeaveTheInstancePlaying)
     for (const auto& [label, block] : blocks)
     {
         SCOPED_TRACE (label);
-        PluginHostSession::restoreState (*instance, replacePluginBlock (format, hostState, block));
+        const auto restored = replacePluginBlock (format, hostState, block);
+        PluginHostSession::restoreState (*instance, restored);
+        auto now = xmlOf (extractPluginBlock (format, saveOnceApplied (format, *instance, restored)).block);
 
         // An LV2 host makes a new instance from the saved state in every prepareToPlay, so
         // there one render at the end tells as much as one per block.
@@ -442,7 +480,6 @@ TEST_P (HostState, HostileBlocksLeaveTheInstancePlaying)
             EXPECT_TRUE (playsAudibly (*instance));
         }
 
-        auto now = xmlOf (extractPluginBlock (format, PluginHostSession::saveState (*instance)).block);
         auto expected = xmlOf (good);
         ASSERT_NE (now, nullptr);
 
@@ -628,8 +665,9 @@ TEST_P (HostStateThreads, AHostThreadThatSavesWhileTheHostRestoresGetsOneWholeSt
             parameter->setAttribute ("mapped_value", juce::String (0.13 + 0.01 * index++ + 0.5 * variant));
 
         // Restored once, so that the block is what the instance saves in that state.
-        PluginHostSession::restoreState (*instance, replacePluginBlock (format, hostState, blockOf (*xml)));
-        variants[variant] = PluginHostSession::saveState (*instance);
+        const auto restored = replacePluginBlock (format, hostState, blockOf (*xml));
+        PluginHostSession::restoreState (*instance, restored);
+        variants[variant] = saveOnceApplied (format, *instance, restored);
     }
 
     std::set<std::string> states;
